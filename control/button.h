@@ -1,0 +1,347 @@
+// Button: the push-button control.
+//
+// One class with plain fields and private procedures. The host's program sees the accessors
+// (get_/put_/putref_ as in the dual interface), the four methods and the eleven events (through
+// the Host's EventSink); the container sees the Control notifications. Every visible change ends
+// in one Redraw, and nothing else draws.
+//
+// Where the procedures live:
+//   control/lifecycle.cpp     InitProperties, the host notifications, Refresh, ShowAboutBox
+//   control/persistence.cpp   ReadProperties, WriteProperties
+//   control/accessors.cpp     every getter and setter, the Appearance presets
+//   control/colors.cpp        TranslateColor, SplitColor, MakeRGB, OffsetColor, UpdateColors
+//   control/caption_text.cpp  TrimCaption, UpdateAccessKeys
+//   control/transparency.cpp  ApplyTransparency, ApplyMask
+//   render/redraw.cpp         Redraw, DrawBackground, DrawBorder, EventHolds
+//   render/primitives.cpp     DrawBox, DrawLine, DrawFrame
+//   render/released.cpp       DrawBorderUp
+//   render/pressed.cpp        DrawBorderDown
+//   render/shades.cpp         BuildShades
+//   render/caption.cpp        DrawCaption, FontToLogFont
+//   render/picture_layout.cpp DrawPicture
+//   render/picture_paint.cpp  PaintPicture, TransparentBlit
+//   render/focus.cpp          DrawFocus
+//   interact/input.cpp        the mouse, keyboard, access-key and focus notifications
+//   interact/hover.cpp        HoverTick
+//   interact/fading.cpp       StartFade, StopFade, FadeDelta, FadeTick, StartFading, StopFading
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "control/enums.h"
+#include "host/gdi.h"
+#include "host/host.h"
+#include "host/ole.h"
+#include "host/types.h"
+
+namespace larkspur {
+
+// Colour helpers with no state (SplitColor takes a single-precision colour, as its callers
+// convert their 32-bit RGB value first; every value in 0..0xFFFFFF converts exactly).
+void SplitColor(float color, int32_t& red, int32_t& green, int32_t& blue);
+COLORREF MakeRGB(int32_t red, int32_t green, int32_t blue);
+COLORREF OffsetColor(COLORREF color, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue);
+
+// Caption text helper: the text cut before its first NUL character.
+String TrimCaption(StringView text);
+
+// The state of a running (or the last) caption fade.
+struct FadeStateRecord {
+  int16_t FadeStepCount = 0;
+  int16_t FadeHalfCycles = 0;
+  int32_t FadeStartRed = 0, FadeStartGreen = 0, FadeStartBlue = 0;
+  int32_t FadeEndRed = 0, FadeEndGreen = 0, FadeEndBlue = 0;
+  int32_t FadeRed = 0, FadeGreen = 0, FadeBlue = 0;
+  int32_t FadeIncRed = 0, FadeIncGreen = 0, FadeIncBlue = 0;
+};
+
+class Button final : public Control {
+ public:
+  // The button keeps a reference to its host, which must outlive it. All private state starts
+  // zero; the container then sends InitProperties or ReadProperties.
+  explicit Button(Host& host);
+  ~Button() override;
+  Button(const Button&) = delete;
+  Button& operator=(const Button&) = delete;
+
+  // ---- Control notifications ------------------------------------------------------------------
+  void InitProperties() override;
+  void ReadProperties(PropertyBag& store) override;
+  void WriteProperties(PropertyBag& store) override;
+  void OnPaint() override;
+  void OnResize() override;
+  void OnShow() override;
+  void OnHide() override;
+  void OnAmbientChanged(std::string_view name) override;
+  void OnTerminate() override;
+  void OnMouseDown(int16_t& button, int16_t& shift, float& x, float& y) override;
+  void OnMouseMove(int16_t& button, int16_t& shift, float& x, float& y) override;
+  void OnMouseUp(int16_t& button, int16_t& shift, float& x, float& y) override;
+  void OnClick() override;
+  void OnDblClick() override;
+  void OnKeyDown(int16_t& keyCode, int16_t& shift) override;
+  void OnKeyPress(int16_t& keyAscii) override;
+  void OnKeyUp(int16_t& keyCode, int16_t& shift) override;
+  void OnAccessKeyPress(int16_t& keyAscii) override;
+  void OnGotFocus() override;
+  void OnLostFocus() override;
+  void OnTimer(TimerId timer) override;
+
+  // ---- Methods ---------------------------------------------------------------------------------
+  void Refresh();
+  Variant ShowAboutBox();
+  Variant StartFading();
+  Variant StopFading();
+
+  // ---- Properties, in interface order ------------------------------------------------------------
+  OLE_COLOR get_BackColor() const { return BackColor; }
+  void put_BackColor(OLE_COLOR value);
+  String get_Caption() const { return Caption; }
+  void put_Caption(StringView value);
+  OLE_COLOR get_ForeColor() const { return ForeColor; }
+  void put_ForeColor(OLE_COLOR value);
+  Bool16 get_Enabled();
+  void put_Enabled(Bool16 value);
+  FontRef get_Font() const { return Font; }
+  void putref_Font(FontRef value);
+  int32_t get_Appearance() const { return Appearance; }
+  void put_Appearance(int32_t value);
+  Bool16 get_BeTransparent() const { return BeTransparent; }
+  void put_BeTransparent(Bool16 value);
+  OLE_COLOR get_BeTransparentColor() const { return BeTransparentColor; }
+  void put_BeTransparentColor(OLE_COLOR value);
+  int32_t get_hwnd();
+  OLE_COLOR get_MaskColor() const { return MaskColor; }
+  void put_MaskColor(OLE_COLOR value);
+  PictureRef get_MouseIcon();
+  void putref_MouseIcon(PictureRef value);
+  int16_t get_MousePointer();
+  void put_MousePointer(int16_t value);
+  PictureRef get_Picture() const { return Picture; }
+  void putref_Picture(PictureRef value);
+  Bool16 get_RightToLeft();
+  void put_RightToLeft(Bool16 value);
+  OLE_COLOR get_BackOver() const { return BackOver; }
+  void put_BackOver(OLE_COLOR value);
+  OLE_COLOR get_BorderColor() const { return BorderColor; }
+  void put_BorderColor(OLE_COLOR value);
+  OLE_COLOR get_BorderColorDark() const { return BorderColorDark; }
+  void put_BorderColorDark(OLE_COLOR value);
+  OLE_COLOR get_BorderColorMedium() const { return BorderColorMedium; }
+  void put_BorderColorMedium(OLE_COLOR value);
+  OLE_COLOR get_BorderColorLight() const { return BorderColorLight; }
+  void put_BorderColorLight(OLE_COLOR value);
+  int32_t get_BorderDrawEvent() const { return BorderDrawEvent; }
+  void put_BorderDrawEvent(int32_t value);
+  int16_t get_BorderWidth() const { return BorderWidth; }
+  void put_BorderWidth(int16_t value);
+  int32_t get_CaptionAlign() const { return CaptionAlign; }
+  void put_CaptionAlign(int32_t value);
+  int32_t get_CaptionEffect() const { return CaptionEffect; }
+  void put_CaptionEffect(int32_t value);
+  int32_t get_CaptionEffectEvent() const { return CaptionEffectEvent; }
+  void put_CaptionEffectEvent(int32_t value);
+  int16_t get_CaptionOffsetX() const { return CaptionOffsetX; }
+  void put_CaptionOffsetX(int16_t value);
+  int16_t get_CaptionOffsetY() const { return CaptionOffsetY; }
+  void put_CaptionOffsetY(int16_t value);
+  int32_t get_CaptionPosition() const { return CaptionPosition; }
+  void put_CaptionPosition(int32_t value);
+  int16_t get_CornerRounded() const { return CornerRounded; }
+  void put_CornerRounded(int16_t value);
+  int16_t get_DropDepth() const { return DropDepth; }
+  void put_DropDepth(int16_t value);
+  int32_t get_DropEvent() const { return DropEvent; }
+  void put_DropEvent(int32_t value);
+  int32_t get_DropMode() const { return DropMode; }
+  void put_DropMode(int32_t value);
+  OLE_COLOR get_FadeColorEnd() const { return FadeColorEnd; }
+  void put_FadeColorEnd(OLE_COLOR value);
+  OLE_COLOR get_FadeColorStart() const { return FadeColorStart; }
+  void put_FadeColorStart(OLE_COLOR value);
+  int16_t get_FadeCycle() const { return FadeCycle; }
+  void put_FadeCycle(int16_t value);
+  int32_t get_FadeEvent() const { return FadeEvent; }
+  void put_FadeEvent(int32_t value);
+  int16_t get_FadeStep() const { return FadeStep; }
+  void put_FadeStep(int16_t value);
+  OLE_COLOR get_ForeHighlight() const { return ForeHighlight; }
+  void put_ForeHighlight(OLE_COLOR value);
+  int32_t get_ForeHighlightEvent() const { return ForeHighlightEvent; }
+  void put_ForeHighlightEvent(int32_t value);
+  OLE_COLOR get_ForeDisable() const { return ForeDisable; }
+  void put_ForeDisable(OLE_COLOR value);
+  Bool16 get_ShowFocus() const { return ShowFocus; }
+  void put_ShowFocus(Bool16 value);
+  PictureRef get_PictureDisabled() const { return PictureDisabled; }
+  void putref_PictureDisabled(PictureRef value);
+  PictureRef get_PictureDown() const { return PictureDown; }
+  void putref_PictureDown(PictureRef value);
+  PictureRef get_PictureFocus() const { return PictureFocus; }
+  void putref_PictureFocus(PictureRef value);
+  PictureRef get_PictureOver() const { return PictureOver; }
+  void putref_PictureOver(PictureRef value);
+  int32_t get_PicturePosition() const { return PicturePosition; }
+  void put_PicturePosition(int32_t value);
+  int16_t get_PictureOffsetX() const { return PictureOffsetX; }
+  void put_PictureOffsetX(int16_t value);
+  int16_t get_PictureOffsetY() const { return PictureOffsetY; }
+  void put_PictureOffsetY(int16_t value);
+  Bool16 get_ToggleMode() const { return ToggleMode; }
+  void put_ToggleMode(Bool16 value);
+  Bool16 get_ToggleValue() const { return ToggleValue; }
+  void put_ToggleValue(Bool16 value);
+  Bool16 get_AutoColor() const { return AutoColor; }
+  void put_AutoColor(Bool16 value);
+
+ private:
+  friend struct ButtonProbe;  // tests read the private state through this
+
+  // ---- Lifecycle, colours, caption text, transparency ---------------------------------------------
+  COLORREF TranslateColor(OLE_COLOR color);
+  void UpdateColors();
+  void UpdateAccessKeys();
+  void ApplyTransparency();
+  void ApplyMask();  // the last step of Redraw
+  void ApplyAppearancePreset();
+
+  // ---- Rendering --------------------------------------------------------------------------------
+  void Redraw();
+  void DrawBackground();
+  void DrawBorder();
+  void DrawBorderUp(Bool16 BorderVisible);
+  void DrawBorderDown(Bool16 BorderVisible);
+  void BuildShades(COLORREF baseColor, int32_t mode);
+  void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t penWidth,
+               COLORREF penColor, COLORREF fillColor, Bool16 rounded);
+  void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, COLORREF color);
+  void DrawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, COLORREF color);
+  void DrawPicture();
+  void PaintPicture(gdi::HDC destDC, int32_t x, int32_t y, int32_t width, int32_t height,
+                    const PictureRef& picture, int32_t srcX, int32_t srcY, OLE_COLOR maskColor,
+                    gdi::HPALETTE palette);
+  void TransparentBlit(gdi::HDC destDC, int32_t destX, int32_t destY, int32_t width,
+                       int32_t height, gdi::HDC srcDC, int32_t srcX, int32_t srcY,
+                       OLE_COLOR maskColor, gdi::HPALETTE palette);
+  void DrawCaption();
+  void FontToLogFont(const FontRef& font, gdi::HDC dc, gdi::LOGFONTA& logFont);
+  void DrawFocus();
+  // Whether an ecEvents value holds for the current flags.
+  bool EventHolds(int32_t ecEventsValue) const;
+  COLORREF FaceColor() const;
+
+  // ---- Interaction ------------------------------------------------------------------------------
+  void ClickAction();
+  void HoverTick();
+  void StartFade();
+  void StopFade();
+  int32_t FadeDelta(int32_t startChannel, int32_t endChannel);
+  void FadeTick();
+
+  // ---- The host ---------------------------------------------------------------------------------
+  Host* host_;
+
+  // ---- Property storage (host-held properties live in the Host) ---------------------------------
+  OLE_COLOR BackColor = 0;
+  String Caption;
+  OLE_COLOR ForeColor = 0;
+  FontRef Font;
+  int32_t Appearance = 0;
+  Bool16 BeTransparent = kFalse;
+  OLE_COLOR BeTransparentColor = 0;
+  OLE_COLOR MaskColor = 0;
+  PictureRef Picture;
+  OLE_COLOR BackOver = 0;
+  OLE_COLOR BorderColor = 0;
+  OLE_COLOR BorderColorDark = 0;
+  OLE_COLOR BorderColorMedium = 0;
+  OLE_COLOR BorderColorLight = 0;
+  int32_t BorderDrawEvent = 0;
+  int16_t BorderWidth = 0;
+  int32_t CaptionAlign = 0;
+  int32_t CaptionEffect = 0;
+  int32_t CaptionEffectEvent = 0;
+  int16_t CaptionOffsetX = 0;
+  int16_t CaptionOffsetY = 0;
+  int32_t CaptionPosition = 0;
+  int16_t CornerRounded = 0;
+  int16_t DropDepth = 0;
+  int32_t DropEvent = 0;
+  int32_t DropMode = 0;
+  OLE_COLOR FadeColorEnd = 0;
+  OLE_COLOR FadeColorStart = 0;
+  int16_t FadeCycle = 0;
+  int32_t FadeEvent = 0;
+  int16_t FadeStep = 0;
+  OLE_COLOR ForeHighlight = 0;
+  int32_t ForeHighlightEvent = 0;
+  OLE_COLOR ForeDisable = 0;
+  Bool16 ShowFocus = kFalse;
+  PictureRef PictureDisabled;
+  PictureRef PictureDown;
+  PictureRef PictureFocus;
+  PictureRef PictureOver;
+  int32_t PicturePosition = 0;
+  int16_t PictureOffsetX = 0;
+  int16_t PictureOffsetY = 0;
+  Bool16 ToggleMode = kFalse;
+  Bool16 ToggleValue = kFalse;
+  Bool16 AutoColor = kFalse;
+
+  // ---- Private state ----------------------------------------------------------------------------
+  Bool16 IsHidden = kFalse;
+  Bool16 MouseIsOver = kFalse;
+  Bool16 IsPressed = kFalse;
+  Bool16 HasFocus = kFalse;
+  int16_t ButtonWidth = 0;
+  int16_t ButtonHeight = 0;
+  int16_t LastMouseButton = 0;
+  Bool16 FadeRequested = kFalse;
+
+  // The colour cache, written only by UpdateColors.
+  COLORREF RgbBack = 0;
+  COLORREF RgbMask = 0;
+  COLORREF RgbBackOver = 0;
+  COLORREF RgbBorder = 0;
+  COLORREF RgbBorderDark = 0;
+  COLORREF RgbBorderMedium = 0;
+  COLORREF RgbBorderLight = 0;
+  COLORREF RgbFadeStart = 0;
+  COLORREF RgbFadeEnd = 0;
+  COLORREF RgbForeHighlight = 0;
+  COLORREF RgbForeDisable = 0;
+  COLORREF RgbTransparent = 0;
+
+  // Shade rows of the shaded styles; replaced by every BuildShades in a valid mode.
+  std::vector<COLORREF> ShadeTable;
+
+  FadeStateRecord FadeState;
+
+  // Layout rectangles, written by DrawPicture and read by DrawCaption in the same repaint.
+  RECT CaptionRect;
+  RECT AreaTop;
+  RECT AreaLeft;
+  RECT AreaRight;
+  RECT AreaBottom;
+
+  // Scratch of the repaint in progress.
+  gdi::HDC DrawDC;
+  gdi::HPEN DrawPen;
+  gdi::HBRUSH DrawBrush;
+  gdi::HPEN OldPen;
+  gdi::HBRUSH OldBrush;
+};
+
+// Runs one step of a procedure that carries on after a failure: a host failure inside `step` is
+// swallowed and the caller goes on with its next statement. Drawing calls report failure by
+// their result and need no such wrapper.
+template <typename Step>
+inline void SkipOnFailure(Step&& step) {
+  try {
+    step();
+  } catch (const HostError&) {
+  }
+}
+
+}  // namespace larkspur

@@ -1,0 +1,227 @@
+// The two-dimensional drawing interface the control draws through.
+//
+// These are the operations of a classic handle-based 2-D drawing API: device contexts, bitmaps,
+// pens, brushes, fonts, palettes and icons, each named by a small typed handle. Our software
+// implementation lives in platform/; the control sees only these declarations.
+//
+// Rules that every operation follows:
+//  - Rectangles exclude their right and bottom bounds; a line does not paint its end point.
+//  - A stale, deleted or wrong-type handle makes a call fail with its failure value (a null
+//    handle, 0 or false) and never crashes.
+//  - An empty rectangle draws nothing and succeeds.
+//  - Surfaces hold 32-bit pixels laid out as COLORREF (red in the low byte); monochrome bitmaps
+//    hold one bit per pixel (0 black, 1 white).
+#pragma once
+
+#include <cstdint>
+
+#include "host/types.h"
+
+namespace larkspur::gdi {
+
+// ---------------------------------------------------------------------------------------------
+// Handles
+// ---------------------------------------------------------------------------------------------
+// A handle is 32 bits: the object type in the top 4 bits, a generation count in the next 12 and
+// a slot index in the low 16. The generation makes a handle to a deleted object fail instead of
+// reaching whatever object reused its slot.
+enum class ObjType : uint8_t { None = 0, DC, Bitmap, Pen, Brush, Font, Palette, Icon };
+
+template <ObjType T>
+struct Handle {
+  uint32_t value = 0;
+  constexpr Handle() = default;
+  constexpr explicit Handle(uint32_t v) : value(v) {}
+  constexpr explicit operator bool() const { return value != 0; }
+  friend constexpr bool operator==(Handle, Handle) = default;
+};
+
+using HDC = Handle<ObjType::DC>;
+using HBITMAP = Handle<ObjType::Bitmap>;
+using HPEN = Handle<ObjType::Pen>;
+using HBRUSH = Handle<ObjType::Brush>;
+using HFONT = Handle<ObjType::Font>;
+using HPALETTE = Handle<ObjType::Palette>;
+using HICON = Handle<ObjType::Icon>;
+
+// Any drawing object, for DeleteObject.
+struct HGDIOBJ {
+  uint32_t value = 0;
+  constexpr HGDIOBJ() = default;
+  template <ObjType T>
+  constexpr HGDIOBJ(Handle<T> h) : value(h.value) {}  // NOLINT(google-explicit-constructor)
+  constexpr explicit operator bool() const { return value != 0; }
+  friend constexpr bool operator==(HGDIOBJ, HGDIOBJ) = default;
+};
+
+// A window of the window system (the host's control surfaces, other windows on the form).
+struct HWND {
+  uint32_t value = 0;
+  constexpr HWND() = default;
+  constexpr explicit HWND(uint32_t v) : value(v) {}
+  constexpr explicit operator bool() const { return value != 0; }
+  friend constexpr bool operator==(HWND, HWND) = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------------------------
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_INSIDEFRAME = 6;
+
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+
+// Ternary raster operations (the high word is the operation index, the low word its encoding).
+using DWORD = uint32_t;
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD SRCERASE = 0x00440328;
+inline constexpr DWORD NOTSRCCOPY = 0x00330008;
+inline constexpr DWORD NOTSRCERASE = 0x001100A6;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+
+// DrawTextA format flags.
+inline constexpr uint32_t DT_TOP = 0x0000;
+inline constexpr uint32_t DT_LEFT = 0x0000;
+inline constexpr uint32_t DT_CENTER = 0x0001;
+inline constexpr uint32_t DT_RIGHT = 0x0002;
+inline constexpr uint32_t DT_VCENTER = 0x0004;
+inline constexpr uint32_t DT_BOTTOM = 0x0008;
+inline constexpr uint32_t DT_WORDBREAK = 0x0010;
+inline constexpr uint32_t DT_SINGLELINE = 0x0020;
+inline constexpr uint32_t DT_NOCLIP = 0x0100;
+inline constexpr uint32_t DT_CALCRECT = 0x0400;
+inline constexpr uint32_t DT_NOPREFIX = 0x0800;
+
+// DrawIconEx flags.
+inline constexpr uint32_t DI_MASK = 0x0001;
+inline constexpr uint32_t DI_IMAGE = 0x0002;
+inline constexpr uint32_t DI_NORMAL = 0x0003;
+
+inline constexpr int FW_NORMAL = 400;
+inline constexpr int FW_BOLD = 700;
+
+// ---------------------------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------------------------
+inline constexpr int LF_FACESIZE = 32;
+struct LOGFONTA {
+  int32_t lfHeight = 0;
+  int32_t lfWidth = 0;
+  int32_t lfEscapement = 0;
+  int32_t lfOrientation = 0;
+  int32_t lfWeight = 0;
+  uint8_t lfItalic = 0;
+  uint8_t lfUnderline = 0;
+  uint8_t lfStrikeOut = 0;
+  uint8_t lfCharSet = 0;
+  uint8_t lfOutPrecision = 0;
+  uint8_t lfClipPrecision = 0;
+  uint8_t lfQuality = 0;
+  uint8_t lfPitchAndFamily = 0;
+  char lfFaceName[LF_FACESIZE] = {};
+};
+
+struct ICONINFO {
+  bool fIcon = true;
+  uint32_t xHotspot = 0;
+  uint32_t yHotspot = 0;
+  HBITMAP hbmMask;   // 1 bit per pixel, AND mask
+  HBITMAP hbmColor;  // colour pixels; a 32-bit bitmap with any non-zero alpha is alpha-blended
+};
+
+// ---------------------------------------------------------------------------------------------
+// Device contexts and objects
+// ---------------------------------------------------------------------------------------------
+// A memory context starts with a 1x1 monochrome bitmap, a white brush, a black pen, the default
+// font, text colour black, background colour white, OPAQUE and the current position (0, 0).
+HDC CreateCompatibleDC(HDC reference);  // a null reference means the screen
+bool DeleteDC(HDC dc);
+HDC GetDC(HWND window);  // a null window gives the screen context
+int ReleaseDC(HWND window, HDC dc);
+
+// A bitmap in the format of the bitmap selected in `dc` (32-bit for a screen or a 32-bit surface,
+// monochrome for a fresh memory context). Non-positive or huge sizes fail.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// Only planes 1 with 1 bit per pixel (monochrome) or 32 bits per pixel are supported. `bits` are
+// rows of 16-bit-aligned bytes (monochrome) or 32-bit pixels, top-down; null leaves them zero.
+HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel,
+                     const void* bits);
+
+HPEN CreatePen(int style, int width, COLORREF color);
+HBRUSH CreateSolidBrush(COLORREF color);
+HFONT CreateFontIndirectA(const LOGFONTA* logFont);
+
+// Select returns the object it replaces, or a null handle on failure.
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
+HPEN SelectObject(HDC dc, HPEN pen);
+HBRUSH SelectObject(HDC dc, HBRUSH brush);
+HFONT SelectObject(HDC dc, HFONT font);
+
+// Fails for an object that is still selected into a context, and for stock objects.
+bool DeleteObject(HGDIOBJ object);
+
+int GetDeviceCaps(HDC dc, int index);
+int MulDiv(int number, int numerator, int denominator);
+
+// ---------------------------------------------------------------------------------------------
+// Attributes
+// ---------------------------------------------------------------------------------------------
+int SetBkMode(HDC dc, int mode);  // returns the previous mode, 0 on failure
+int GetBkMode(HDC dc);
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+COLORREF SetTextColor(HDC dc, COLORREF color);  // previous colour, CLR_INVALID on failure
+COLORREF GetTextColor(HDC dc);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------
+bool MoveToEx(HDC dc, int x, int y, POINT* previous);
+bool LineTo(HDC dc, int x, int y);
+bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth,
+               int ellipseHeight);
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+bool SetPixelV(HDC dc, int x, int y, COLORREF color);
+COLORREF GetPixel(HDC dc, int x, int y);
+bool DrawFocusRect(HDC dc, const RECT* rect);
+bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+            DWORD rop);
+
+// Draws or measures text in the selected font. Our captions are 16-bit strings; the narrow
+// original converts at this boundary. Honours DT_LEFT/CENTER/RIGHT, DT_TOP, DT_WORDBREAK,
+// DT_CALCRECT, DT_NOPREFIX and prefix processing ('&' underlines the next character, "&&" draws
+// one '&'). Returns the height of the text, 0 on failure.
+int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format);
+
+// ---------------------------------------------------------------------------------------------
+// Palettes (harmless on our true-colour surfaces)
+// ---------------------------------------------------------------------------------------------
+HPALETTE CreateHalftonePalette(HDC dc);
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool forceBackground);
+unsigned RealizePalette(HDC dc);
+
+// ---------------------------------------------------------------------------------------------
+// Icons
+// ---------------------------------------------------------------------------------------------
+HICON CreateIconIndirect(const ICONINFO* info);  // copies both bitmaps
+bool DestroyIcon(HICON icon);
+bool GetIconInfo(HICON icon, ICONINFO* info);  // creates copies the caller deletes
+bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigned step,
+                HBRUSH flickerFreeBrush, uint32_t flags);
+
+}  // namespace larkspur::gdi

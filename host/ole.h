@@ -1,0 +1,118 @@
+// Font and picture objects, colour translation and the variant value type.
+//
+// Font and picture objects are shared by reference (a host, a form and several buttons may hold
+// the same one), so they travel as shared pointers; "no object" is a null pointer. An empty
+// picture is a Picture whose Type is PICTYPE_NONE.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "host/gdi.h"
+#include "host/types.h"
+
+namespace larkspur {
+
+// ---------------------------------------------------------------------------------------------
+// Colour translation
+// ---------------------------------------------------------------------------------------------
+// Result codes in the platform's style: 0 success, negative failure.
+using HRESULT = int32_t;
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT E_INVALIDARG = int32_t(0x80070057);
+inline constexpr HRESULT E_FAIL = int32_t(0x80004005);
+
+// Translates a host colour value into plain RGB. Top byte 0x00 or 0x02: the low 24 bits;
+// 0x80: system colour of the low byte (middle bytes must be zero); anything else fails.
+// `out` is written only on success.
+HRESULT OleTranslateColor(OLE_COLOR color, gdi::HPALETTE palette, COLORREF* out);
+
+// ---------------------------------------------------------------------------------------------
+// Font objects
+// ---------------------------------------------------------------------------------------------
+class Font {
+ public:
+  String Name = u"MS Sans Serif";
+  double Size = 8.25;  // points, with fractions
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool Strikethrough = false;
+  int16_t Charset = 0;
+
+  friend bool operator==(const Font&, const Font&) = default;
+};
+using FontRef = std::shared_ptr<Font>;  // null: no object
+
+inline FontRef MakeFont(String name, double size, bool bold = false) {
+  auto f = std::make_shared<Font>();
+  f->Name = std::move(name);
+  f->Size = size;
+  f->Bold = bold;
+  return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picture objects
+// ---------------------------------------------------------------------------------------------
+inline constexpr int16_t PICTYPE_NONE = 0;
+inline constexpr int16_t PICTYPE_BITMAP = 1;
+inline constexpr int16_t PICTYPE_METAFILE = 2;
+inline constexpr int16_t PICTYPE_ICON = 3;
+
+// Owns its bitmap or icon and deletes it with the picture. Width and Height are HIMETRIC
+// (hundredths of a millimetre): an image w pixels wide reports MulDiv(w, 2540, 96).
+class Picture {
+ public:
+  Picture() = default;  // the empty picture
+  ~Picture();
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  static std::shared_ptr<Picture> FromBitmap(gdi::HBITMAP bitmap, int widthPx, int heightPx);
+  static std::shared_ptr<Picture> FromIcon(gdi::HICON icon, int widthPx, int heightPx);
+
+  int16_t Type() const { return type_; }
+  uint32_t Handle() const { return handle_; }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  int PixelWidth() const { return pixelWidth_; }
+  int PixelHeight() const { return pixelHeight_; }
+
+  // Where the picture came from, for form files that write it back as a path; empty when it
+  // was made in memory. `Data` keeps the original encoded bytes when they are known.
+  std::string SourcePath;
+  std::string Data;
+
+ private:
+  int16_t type_ = PICTYPE_NONE;
+  uint32_t handle_ = 0;
+  int32_t width_ = 0, height_ = 0;
+  int pixelWidth_ = 0, pixelHeight_ = 0;
+};
+using PictureRef = std::shared_ptr<Picture>;  // null: no object
+
+inline PictureRef MakeEmptyPicture() { return std::make_shared<Picture>(); }
+
+// ---------------------------------------------------------------------------------------------
+// Variant values
+// ---------------------------------------------------------------------------------------------
+// The typed values of the property store and of dispatch: nothing (the empty variant), 16-bit
+// and 32-bit integers, a 16-bit Boolean, floating point, a string, a font or picture object, or
+// an object slot holding no object.
+struct Empty {
+  friend bool operator==(Empty, Empty) = default;
+};
+struct VBool {
+  Bool16 value = kFalse;
+  friend bool operator==(VBool, VBool) = default;
+};
+struct NoObject {
+  friend bool operator==(NoObject, NoObject) = default;
+};
+using Variant =
+    std::variant<Empty, int16_t, int32_t, VBool, float, double, String, FontRef, PictureRef, NoObject>;
+
+}  // namespace larkspur

@@ -1,0 +1,8 @@
+// Placeholder definitions; each is replaced by its real procedure.
+#include "control/button.h"
+
+namespace larkspur {
+
+void Button::DrawFocus() {}
+
+}  // namespace larkspur
