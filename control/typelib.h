@@ -1,0 +1,103 @@
+// The type library of the control, as data: the library's identity, the class, its dispatch
+// interface `_Button` (properties and methods in interface order) and its event interface
+// `__Button`, the seven enumerations and the property pages. The dispatch layer, the
+// command-line `describe` and the form files all read these tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "control/enums.h"
+
+namespace larkspur::typelib {
+
+// A globally unique identifier in its registry spelling, braces included.
+using Guid = std::string_view;
+
+struct Library {
+  std::string_view name;
+  uint16_t majorVersion;
+  uint16_t minorVersion;
+  uint32_t locale;
+  std::string_view helpString;
+  Guid guid;
+};
+
+struct ClassInfo {
+  std::string_view name;
+  std::string_view progId;
+  Guid clsid;
+  Guid defaultInterface;  // _Button: dual, hidden
+  Guid eventInterface;    // __Button: dispatch only, the source interface
+};
+
+// How a member is typed, for dispatch conversions and for describing it.
+enum class ValueType : uint8_t {
+  None,     // methods and events without a result
+  Variant,  // a method result: always empty
+  Integer,  // 16-bit integer
+  Long,     // 32-bit integer
+  Boolean,  // 16-bit Boolean
+  String,
+  Color,        // OLE_COLOR (unsigned 32-bit)
+  Single,       // 32-bit floating point (event coordinates)
+  Font,         // IFontDisp
+  Picture,      // IPictureDisp
+  Enumeration,  // one of the seven enumerations (32-bit)
+};
+
+enum class Access : uint8_t {
+  ReadWrite,
+  ReadOnly,
+  ReadPutRef,  // read, and set by reference only (fonts and pictures)
+  Method,
+  Event,
+};
+
+struct Param {
+  std::string_view name;
+  ValueType type;
+};
+
+struct Member {
+  std::string_view name;
+  int32_t dispid;
+  ValueType type;
+  const EnumInfo* enumeration;  // for ValueType::Enumeration
+  Access access;
+  std::string_view helpString;        // empty where a member has none
+  std::string_view newInstance;       // display text of a new instance's value
+  std::string_view persistedDefault;  // empty: not persisted
+  std::span<const Param> params;      // events only
+};
+
+inline constexpr int32_t DISPID_VALUE = 0;
+inline constexpr int32_t DISPID_FONT = -512;
+
+extern const Library kLibrary;
+extern const ClassInfo kButtonClass;
+
+// `_Button`: 50 properties with Refresh between Font and Appearance, then ShowAboutBox,
+// StartFading and StopFading.
+std::span<const Member> Interface();
+// `__Button`: the eleven events in DISPID order.
+std::span<const Member> Events();
+
+// The GUID of each enumeration, in the order of kAllEnums.
+std::span<const Guid> EnumGuids();
+
+// Property pages offered to form designers, in order.
+std::span<const std::string_view> PropertyPages();
+
+// Looks a member of `_Button` up by DISPID or by name (case-insensitive, as dispatch does).
+const Member* FindMember(int32_t dispid);
+const Member* FindMember(std::string_view name);
+const Member* FindEvent(std::string_view name);
+
+// The member a user interface edits by default (`Caption`).
+inline constexpr std::string_view kUserInterfaceDefault = "Caption";
+
+}  // namespace larkspur::typelib
