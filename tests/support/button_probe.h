@@ -1,6 +1,8 @@
 // Test access to the private state and procedures of Button.
 #pragma once
 
+#include <utility>
+
 #include "control/button.h"
 
 namespace larkspur {
@@ -106,6 +108,8 @@ struct ButtonProbe {
   int32_t FadeDelta(int32_t s, int32_t e) { return b.FadeDelta(s, e); }
   bool EventHolds(int32_t v) const { return b.EventHolds(v); }
   void FontToLogFont(const FontRef& f, gdi::HDC dc, gdi::LOGFONTA& lf) { b.FontToLogFont(f, dc, lf); }
+  template <typename... A> void PaintPicture(A&&... a) { b.PaintPicture(std::forward<A>(a)...); }
+  template <typename... A> void TransparentBlit(A&&... a) { b.TransparentBlit(std::forward<A>(a)...); }
 };
 
 }  // namespace larkspur
