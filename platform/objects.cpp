@@ -1,50 +1,608 @@
-// Placeholder definitions; each is replaced by its real operation.
-#include "host/gdi.h"
+// Object model of the software drawing platform: slot tables, device contexts and the
+// creation, selection and deletion of drawing objects.
+//
+// [SECTION] Slot tables and handles
+// [SECTION] Stock objects and accounting
+// [SECTION] Resolving handles
+// [SECTION] Device contexts
+// [SECTION] Bitmaps
+// [SECTION] Pens, brushes, fonts
+// [SECTION] Selection and deletion
+// [SECTION] Device capabilities, MulDiv, attributes
+// [SECTION] Palettes
+// [SECTION] Icons and test hooks
+//
+// Everything runs on the one user-interface thread, like the control, so the tables take no
+// locks.
 #include "platform/objects.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <type_traits>
+#include <utility>
+
+#include "platform/pixel_pool.h"
+
+namespace larkspur::platform {
+
+using gdi::ObjType;
+
+namespace {
+
+// =============================================================================================
+// [SECTION] Slot tables and handles
+// =============================================================================================
+// handle = type (4 bits) | generation (12 bits, 1..4095) | slot index (16 bits). The type bits
+// are never 0 for a real object, so no valid handle is 0.
+constexpr uint32_t kIndexBits = 16;
+constexpr uint32_t kMaxSlots = 1u << kIndexBits;
+constexpr uint32_t kGenerationMask = 0xFFF;
+
+constexpr uint32_t MakeHandle(ObjType type, uint32_t generation, uint32_t index) {
+  return (uint32_t(type) << 28) | (generation << kIndexBits) | index;
+}
+constexpr ObjType TypeOf(uint32_t handle) { return ObjType(handle >> 28); }
+
+template <typename T, ObjType Type>
+class SlotTable {
+ public:
+  // A new object in a free slot; 0 when every slot is taken.
+  uint32_t Add(T object) {
+    uint32_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+    } else {
+      if (slots_.size() >= kMaxSlots) return 0;
+      index = uint32_t(slots_.size());
+      slots_.emplace_back();  // a deque keeps earlier slots in place, so resolved pointers stay
+    }
+    Slot& slot = slots_[index];
+    slot.object = std::move(object);
+    slot.live = true;
+    return MakeHandle(Type, slot.generation, index);
+  }
+
+  T* Get(uint32_t handle) {
+    if (TypeOf(handle) != Type) return nullptr;
+    const uint32_t index = handle & (kMaxSlots - 1);
+    if (index >= slots_.size()) return nullptr;
+    Slot& slot = slots_[index];
+    if (!slot.live || slot.generation != ((handle >> kIndexBits) & kGenerationMask)) return nullptr;
+    return &slot.object;
+  }
+
+  // Frees the slot of a handle that Get resolved; the next object there gets a new generation.
+  void Remove(uint32_t handle) {
+    const uint32_t index = handle & (kMaxSlots - 1);
+    Slot& slot = slots_[index];
+    slot.object = T{};
+    slot.live = false;
+    slot.generation = slot.generation == kGenerationMask ? 1 : slot.generation + 1;
+    free_.push_back(uint16_t(index));
+  }
+
+ private:
+  struct Slot {
+    T object{};
+    uint32_t generation = 1;
+    bool live = false;
+  };
+  std::deque<Slot> slots_;
+  std::vector<uint16_t> free_;
+};
+
+// =============================================================================================
+// [SECTION] Stock objects and accounting
+// =============================================================================================
+struct Platform {
+  SlotTable<DeviceContext, ObjType::DC> dcs;
+  SlotTable<Bitmap, ObjType::Bitmap> bitmaps;
+  SlotTable<Pen, ObjType::Pen> pens;
+  SlotTable<Brush, ObjType::Brush> brushes;
+  SlotTable<FontObject, ObjType::Font> fonts;
+  SlotTable<Palette, ObjType::Palette> palettes;
+  SlotTable<Icon, ObjType::Icon> icons;
+
+  ObjectCounts live;  // stock objects not included
+
+  // Stock objects: shared by every context, never deleted, never counted.
+  gdi::HBITMAP monoBitmap;    // 1x1 monochrome, what a fresh memory context holds
+  gdi::HBITMAP screenBitmap;  // 1x1 32-bit, the screen context's surface
+  gdi::HPEN blackPen;
+  gdi::HBRUSH whiteBrush;
+  gdi::HFONT systemFont;
+  gdi::HPALETTE defaultPalette;
+
+  struct Injection {
+    int skip = 0;
+    int count = 0;
+  };
+  std::array<Injection, 8> failures{};
+
+  int dpi = 96;
+
+  Platform() {
+    Bitmap mono;
+    mono.width = mono.height = 1;
+    mono.bitsPerPixel = 1;
+    mono.bits.assign(1, 0);
+    mono.stock = true;
+    monoBitmap = gdi::HBITMAP(bitmaps.Add(std::move(mono)));
+
+    Bitmap screen;
+    screen.width = screen.height = 1;
+    screen.bitsPerPixel = 32;
+    screen.pixels.assign(1, 0);
+    screen.stock = true;
+    screenBitmap = gdi::HBITMAP(bitmaps.Add(std::move(screen)));
+
+    blackPen = gdi::HPEN(pens.Add(Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}));
+    whiteBrush = gdi::HBRUSH(brushes.Add(Brush{RGB(255, 255, 255), 0, true}));
+
+    FontObject system;
+    system.logFont.lfHeight = 16;
+    system.logFont.lfWeight = gdi::FW_BOLD;
+    std::memcpy(system.logFont.lfFaceName, "System", 7);
+    system.stock = true;
+    systemFont = gdi::HFONT(fonts.Add(std::move(system)));
+
+    defaultPalette = gdi::HPALETTE(palettes.Add(Palette{0, true}));
+  }
+
+  // True when an injected failure claims this creation.
+  bool InjectedFailure(ObjType type) {
+    Injection& f = failures[size_t(type)];
+    if (f.count <= 0) return false;
+    if (f.skip > 0) {
+      --f.skip;
+      return false;
+    }
+    --f.count;
+    return true;
+  }
+};
+
+Platform& P() {
+  static Platform platform;
+  return platform;
+}
+
+// Sizes a bitmap may have: positive, at most kMaxSide a side and kMaxPixels in all.
+constexpr int kMaxSide = 16384;
+constexpr int64_t kMaxPixels = int64_t(1) << 26;
+bool ValidSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+         int64_t(width) * height <= kMaxPixels;
+}
+
+// A zeroed (black) bitmap in the table, or a null handle.
+gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel) {
+  Platform& p = P();
+  if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Bitmap)) return {};
+  Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.bitsPerPixel = bitsPerPixel;
+  const size_t count = size_t(width) * size_t(height);
+  if (bitsPerPixel == 1) {
+    bitmap.bits = AcquireBits(count);
+  } else {
+    bitmap.pixels = AcquirePixels(count);
+  }
+  const uint32_t handle = p.bitmaps.Add(std::move(bitmap));
+  if (handle == 0) return {};
+  ++p.live.bitmaps;
+  return gdi::HBITMAP(handle);
+}
+
+}  // namespace
+
+// =============================================================================================
+// [SECTION] Resolving handles
+// =============================================================================================
+DeviceContext* Resolve(gdi::HDC dc) { return P().dcs.Get(dc.value); }
+Bitmap* Resolve(gdi::HBITMAP bitmap) { return P().bitmaps.Get(bitmap.value); }
+Pen* Resolve(gdi::HPEN pen) { return P().pens.Get(pen.value); }
+Brush* Resolve(gdi::HBRUSH brush) { return P().brushes.Get(brush.value); }
+FontObject* Resolve(gdi::HFONT font) { return P().fonts.Get(font.value); }
+Palette* Resolve(gdi::HPALETTE palette) { return P().palettes.Get(palette.value); }
+Icon* Resolve(gdi::HICON icon) { return P().icons.Get(icon.value); }
+
+Bitmap* SelectedBitmap(gdi::HDC dc) {
+  DeviceContext* context = Resolve(dc);
+  return context ? Resolve(context->bitmap) : nullptr;
+}
+
+// =============================================================================================
+// [SECTION] Making objects from pixels
+// =============================================================================================
+gdi::HBITMAP CreateBitmap32(int width, int height, const uint32_t* pixels) {
+  const gdi::HBITMAP handle = NewBitmap(width, height, 32);
+  if (handle && pixels) {
+    Bitmap* bitmap = Resolve(handle);
+    std::copy_n(pixels, bitmap->pixels.size(), bitmap->pixels.data());
+  }
+  return handle;
+}
+
+gdi::HICON CreateIcon32(int width, int height, const uint32_t* pixels, const uint8_t* andMask,
+                        bool hasAlpha) {
+  Platform& p = P();
+  if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Icon)) return {};
+  const size_t count = size_t(width) * size_t(height);
+  Icon icon;
+  icon.width = width;
+  icon.height = height;
+  icon.hasAlpha = hasAlpha;
+  icon.color.assign(count, 0);
+  icon.mask.assign(count, 0);
+  if (pixels) std::copy_n(pixels, count, icon.color.data());
+  if (andMask) {
+    for (size_t i = 0; i < count; ++i) icon.mask[i] = andMask[i] ? 1 : 0;
+  }
+  const uint32_t handle = p.icons.Add(std::move(icon));
+  if (handle == 0) return {};
+  ++p.live.icons;
+  return gdi::HICON(handle);
+}
+
+bool DestroyIcon32(gdi::HICON icon) {
+  Platform& p = P();
+  if (!p.icons.Get(icon.value)) return false;
+  p.icons.Remove(icon.value);
+  --p.live.icons;
+  return true;
+}
+
+// =============================================================================================
+// [SECTION] Accounting and test hooks
+// =============================================================================================
+ObjectCounts LiveObjects() { return P().live; }
+
+void FailCreations(gdi::ObjType type, int count, int skip) {
+  Platform& p = P();
+  if (type == ObjType::None) {
+    p.failures.fill({});
+    return;
+  }
+  p.failures[size_t(type)] = {std::max(skip, 0), std::max(count, 0)};
+}
+
+void SetScreenDpi(int dpi) { P().dpi = dpi > 0 ? dpi : 96; }
+int ScreenDpi() { return P().dpi; }
+
+}  // namespace larkspur::platform
 
 namespace larkspur::gdi {
 
-HDC CreateCompatibleDC(HDC) { return {}; }
-bool DeleteDC(HDC) { return {}; }
-HDC GetDC(HWND) { return {}; }
-int ReleaseDC(HWND, HDC) { return {}; }
-HBITMAP CreateCompatibleBitmap(HDC, int, int) { return {}; }
-HBITMAP CreateBitmap(int, int, unsigned, unsigned, const void*) { return {}; }
-HPEN CreatePen(int, int, COLORREF) { return {}; }
-HBRUSH CreateSolidBrush(COLORREF) { return {}; }
-HFONT CreateFontIndirectA(const LOGFONTA*) { return {}; }
-HBITMAP SelectObject(HDC, HBITMAP) { return {}; }
-HPEN SelectObject(HDC, HPEN) { return {}; }
-HBRUSH SelectObject(HDC, HBRUSH) { return {}; }
-HFONT SelectObject(HDC, HFONT) { return {}; }
-bool DeleteObject(HGDIOBJ) { return {}; }
-int GetDeviceCaps(HDC, int) { return {}; }
-int MulDiv(int, int, int) { return {}; }
-int SetBkMode(HDC, int) { return {}; }
-int GetBkMode(HDC) { return {}; }
-COLORREF SetTextColor(HDC, COLORREF) { return {}; }
-COLORREF GetTextColor(HDC) { return {}; }
-COLORREF SetBkColor(HDC, COLORREF) { return {}; }
-COLORREF GetBkColor(HDC) { return {}; }
-HPALETTE CreateHalftonePalette(HDC) { return {}; }
-HPALETTE SelectPalette(HDC, HPALETTE, bool) { return {}; }
-unsigned RealizePalette(HDC) { return {}; }
+using platform::Bitmap;
+using platform::DeviceContext;
+using platform::P;
+using platform::Resolve;
+
+// =============================================================================================
+// [SECTION] Device contexts
+// =============================================================================================
+namespace {
+
+DeviceContext DefaultContext(bool screen) {
+  auto& p = P();
+  DeviceContext dc;
+  dc.screen = screen;
+  dc.bitmap = screen ? p.screenBitmap : p.monoBitmap;
+  dc.pen = p.blackPen;
+  dc.brush = p.whiteBrush;
+  dc.font = p.systemFont;
+  dc.palette = p.defaultPalette;
+  return dc;
+}
+
+// Drops the context's hold on each object it has selected.
+void UnselectAll(DeviceContext& dc) {
+  if (Bitmap* b = Resolve(dc.bitmap)) --b->selectedInto;
+  if (auto* pen = Resolve(dc.pen)) --pen->selectedInto;
+  if (auto* brush = Resolve(dc.brush)) --brush->selectedInto;
+  if (auto* font = Resolve(dc.font)) --font->selectedInto;
+  if (auto* palette = Resolve(dc.palette)) --palette->selectedInto;
+}
+
+void SelectAll(DeviceContext& dc) {
+  if (Bitmap* b = Resolve(dc.bitmap)) ++b->selectedInto;
+  if (auto* pen = Resolve(dc.pen)) ++pen->selectedInto;
+  if (auto* brush = Resolve(dc.brush)) ++brush->selectedInto;
+  if (auto* font = Resolve(dc.font)) ++font->selectedInto;
+  if (auto* palette = Resolve(dc.palette)) ++palette->selectedInto;
+}
+
+HDC NewContext(bool screen) {
+  auto& p = P();
+  DeviceContext dc = DefaultContext(screen);
+  SelectAll(dc);
+  const uint32_t handle = p.dcs.Add(dc);
+  if (handle == 0) {
+    UnselectAll(dc);
+    return {};
+  }
+  ++(screen ? p.live.screenDcs : p.live.dcs);
+  return HDC(handle);
+}
+
+void RemoveContext(HDC handle, DeviceContext& dc) {
+  auto& p = P();
+  UnselectAll(dc);
+  --(dc.screen ? p.live.screenDcs : p.live.dcs);
+  p.dcs.Remove(handle.value);
+}
+
+}  // namespace
+
+HDC CreateCompatibleDC(HDC reference) {
+  if (reference && !Resolve(reference)) return {};
+  if (P().InjectedFailure(ObjType::DC)) return {};
+  return NewContext(false);
+}
+
+bool DeleteDC(HDC dc) {
+  DeviceContext* context = Resolve(dc);
+  if (!context || context->screen) return false;  // a screen context goes back with ReleaseDC
+  RemoveContext(dc, *context);
+  return true;
+}
+
+// The platform has no windows of its own; every window shares the one screen surface.
+HDC GetDC(HWND) { return NewContext(true); }
+
+int ReleaseDC(HWND, HDC dc) {
+  DeviceContext* context = Resolve(dc);
+  if (!context || !context->screen) return 0;
+  RemoveContext(dc, *context);
+  return 1;
+}
+
+// =============================================================================================
+// [SECTION] Bitmaps
+// =============================================================================================
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+  int bitsPerPixel = 32;  // a null context means the screen
+  if (dc) {
+    Bitmap* selected = platform::SelectedBitmap(dc);
+    if (!selected) return {};
+    bitsPerPixel = selected->bitsPerPixel;
+  }
+  return platform::NewBitmap(width, height, bitsPerPixel);
+}
+
+HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel,
+                     const void* bits) {
+  if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return {};
+  const HBITMAP handle = platform::NewBitmap(width, height, int(bitsPerPixel));
+  if (!handle || !bits) return handle;
+  Bitmap* bitmap = Resolve(handle);
+  if (bitsPerPixel == 32) {
+    std::memcpy(bitmap->pixels.data(), bits, bitmap->pixels.size() * sizeof(uint32_t));
+    return handle;
+  }
+  // Monochrome rows are padded to 16 bits; the leftmost pixel is the high bit of its byte.
+  const size_t stride = (size_t(width) + 15) / 16 * 2;
+  const auto* src = static_cast<const uint8_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = src + size_t(y) * stride;
+    uint8_t* out = bitmap->MonoRow(y);
+    for (int x = 0; x < width; ++x) out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+  }
+  return handle;
+}
+
+// =============================================================================================
+// [SECTION] Pens, brushes, fonts
+// =============================================================================================
+// Only the two solid styles exist here. Width 0 is the one-pixel pen; a negative width is taken
+// by its magnitude, so -3 draws like 3.
+HPEN CreatePen(int style, int width, COLORREF color) {
+  if (style != PS_SOLID && style != PS_INSIDEFRAME) return {};
+  auto& p = P();
+  if (p.InjectedFailure(ObjType::Pen)) return {};
+  const int magnitude = width == INT32_MIN ? INT32_MAX : std::abs(width);
+  const uint32_t handle =
+      p.pens.Add(platform::Pen{style, std::max(magnitude, 1), color & 0xFFFFFF, 0, false});
+  if (handle == 0) return {};
+  ++p.live.pens;
+  return HPEN(handle);
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+  auto& p = P();
+  if (p.InjectedFailure(ObjType::Brush)) return {};
+  const uint32_t handle = p.brushes.Add(platform::Brush{color & 0xFFFFFF, 0, false});
+  if (handle == 0) return {};
+  ++p.live.brushes;
+  return HBRUSH(handle);
+}
+
+// Stores the description only; the text engine finds a face on first use.
+HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
+  if (!logFont) return {};
+  auto& p = P();
+  if (p.InjectedFailure(ObjType::Font)) return {};
+  platform::FontObject font;
+  font.logFont = *logFont;
+  font.logFont.lfFaceName[LF_FACESIZE - 1] = '\0';  // an unterminated name is cut, not overrun
+  const uint32_t handle = p.fonts.Add(std::move(font));
+  if (handle == 0) return {};
+  ++p.live.fonts;
+  return HFONT(handle);
+}
+
+// =============================================================================================
+// [SECTION] Selection and deletion
+// =============================================================================================
+namespace {
+
+// Makes `object` current in `slot` and returns what it replaces. Pens, brushes, fonts and
+// palettes may be selected into any number of contexts at once.
+template <typename H>
+H Reselect(H& slot, H object) {
+  auto* incoming = Resolve(object);
+  if (!incoming) return H{};
+  const H previous = slot;
+  if (previous == object) return previous;
+  if (auto* outgoing = Resolve(previous)) --outgoing->selectedInto;
+  ++incoming->selectedInto;
+  slot = object;
+  return previous;
+}
+
+}  // namespace
+
+// A bitmap lives in at most one context (stock bitmaps excepted), and the screen context keeps
+// its own surface.
+HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
+  DeviceContext* context = Resolve(dc);
+  Bitmap* incoming = Resolve(bitmap);
+  if (!context || !incoming || context->screen) return {};
+  if (context->bitmap == bitmap) return bitmap;
+  if (!incoming->stock && incoming->selectedInto > 0) return {};
+  return Reselect(context->bitmap, bitmap);
+}
+
+HPEN SelectObject(HDC dc, HPEN pen) {
+  DeviceContext* context = Resolve(dc);
+  return context ? Reselect(context->pen, pen) : HPEN{};
+}
+
+HBRUSH SelectObject(HDC dc, HBRUSH brush) {
+  DeviceContext* context = Resolve(dc);
+  return context ? Reselect(context->brush, brush) : HBRUSH{};
+}
+
+HFONT SelectObject(HDC dc, HFONT font) {
+  DeviceContext* context = Resolve(dc);
+  return context ? Reselect(context->font, font) : HFONT{};
+}
+
+namespace {
+
+// Deletes an unselected, non-stock object of one table.
+template <typename Table>
+bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
+  auto* object = table.Get(handle);
+  if (!object || object->stock || object->selectedInto > 0) return false;
+  if constexpr (std::is_same_v<std::remove_pointer_t<decltype(object)>, Bitmap>) {
+    platform::ReleasePixels(std::move(object->pixels));
+    platform::ReleaseBits(std::move(object->bits));
+  }
+  table.Remove(handle);
+  --counter;
+  return true;
+}
+
+}  // namespace
+
+bool DeleteObject(HGDIOBJ object) {
+  auto& p = P();
+  switch (platform::TypeOf(object.value)) {
+    case ObjType::Bitmap: return DeleteFrom(p.bitmaps, object.value, p.live.bitmaps);
+    case ObjType::Pen: return DeleteFrom(p.pens, object.value, p.live.pens);
+    case ObjType::Brush: return DeleteFrom(p.brushes, object.value, p.live.brushes);
+    case ObjType::Font: return DeleteFrom(p.fonts, object.value, p.live.fonts);
+    case ObjType::Palette: return DeleteFrom(p.palettes, object.value, p.live.palettes);
+    default: return false;  // contexts go with DeleteDC, icons with DestroyIcon
+  }
+}
+
+// =============================================================================================
+// [SECTION] Device capabilities, MulDiv, attributes
+// =============================================================================================
+int GetDeviceCaps(HDC dc, int index) {
+  Bitmap* surface = platform::SelectedBitmap(dc);
+  if (!surface) return 0;
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return platform::ScreenDpi();
+    case BITSPIXEL: return surface->bitsPerPixel;
+    case PLANES: return 1;
+    case HORZRES: return surface->width;
+    case VERTRES: return surface->height;
+    default: return 0;
+  }
+}
+
+// number * numerator / denominator with a 64-bit product, rounded half away from zero; -1 when
+// the denominator is 0 or the result does not fit.
+int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  const int64_t product = int64_t(number) * numerator;
+  const bool negative = (product < 0) != (denominator < 0);
+  const uint64_t magnitude = product < 0 ? uint64_t(0) - uint64_t(product) : uint64_t(product);
+  const uint64_t divisor = denominator < 0 ? uint64_t(0) - uint64_t(int64_t(denominator))
+                                           : uint64_t(denominator);
+  uint64_t quotient = magnitude / divisor;
+  if ((magnitude % divisor) * 2 >= divisor) ++quotient;
+  if (negative) {
+    if (quotient > uint64_t(INT32_MAX) + 1) return -1;
+    return int(-int64_t(quotient));
+  }
+  if (quotient > uint64_t(INT32_MAX)) return -1;
+  return int(quotient);
+}
+
+int SetBkMode(HDC dc, int mode) {
+  DeviceContext* context = Resolve(dc);
+  if (!context || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  return std::exchange(context->bkMode, mode);
+}
+
+int GetBkMode(HDC dc) {
+  DeviceContext* context = Resolve(dc);
+  return context ? context->bkMode : 0;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+  DeviceContext* context = Resolve(dc);
+  return context ? std::exchange(context->textColor, color & 0xFFFFFF) : CLR_INVALID;
+}
+
+COLORREF GetTextColor(HDC dc) {
+  DeviceContext* context = Resolve(dc);
+  return context ? context->textColor : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+  DeviceContext* context = Resolve(dc);
+  return context ? std::exchange(context->bkColor, color & 0xFFFFFF) : CLR_INVALID;
+}
+
+COLORREF GetBkColor(HDC dc) {
+  DeviceContext* context = Resolve(dc);
+  return context ? context->bkColor : CLR_INVALID;
+}
+
+// =============================================================================================
+// [SECTION] Palettes
+// =============================================================================================
+// Our surfaces are true colour, so a palette changes no pixel; it is still a counted object
+// whose selection is tracked, so leaks and deletes of selected palettes show.
+HPALETTE CreateHalftonePalette(HDC dc) {
+  if (dc && !Resolve(dc)) return {};
+  auto& p = P();
+  if (p.InjectedFailure(ObjType::Palette)) return {};
+  const uint32_t handle = p.palettes.Add(platform::Palette{0, false});
+  if (handle == 0) return {};
+  ++p.live.palettes;
+  return HPALETTE(handle);
+}
+
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool) {
+  DeviceContext* context = Resolve(dc);
+  return context ? Reselect(context->palette, palette) : HPALETTE{};
+}
+
+// No entries ever need mapping on a true-colour surface; an unknown context gives the
+// platform's error value.
+unsigned RealizePalette(HDC dc) { return Resolve(dc) ? 0u : 0xFFFFFFFFu; }
 
 }  // namespace larkspur::gdi
-
-namespace larkspur::platform {
-DeviceContext* Resolve(gdi::HDC) { return nullptr; }
-Bitmap* Resolve(gdi::HBITMAP) { return nullptr; }
-Pen* Resolve(gdi::HPEN) { return nullptr; }
-Brush* Resolve(gdi::HBRUSH) { return nullptr; }
-FontObject* Resolve(gdi::HFONT) { return nullptr; }
-Palette* Resolve(gdi::HPALETTE) { return nullptr; }
-Icon* Resolve(gdi::HICON) { return nullptr; }
-Bitmap* SelectedBitmap(gdi::HDC) { return nullptr; }
-gdi::HBITMAP CreateBitmap32(int, int, const uint32_t*) { return {}; }
-gdi::HICON CreateIcon32(int, int, const uint32_t*, const uint8_t*, bool) { return {}; }
-ObjectCounts LiveObjects() { return {}; }
-void FailCreations(gdi::ObjType, int, int) {}
-void SetScreenDpi(int) {}
-int ScreenDpi() { return 96; }
-}  // namespace larkspur::platform

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/gdi.h"
@@ -114,6 +115,8 @@ gdi::HBITMAP CreateBitmap32(int width, int height, const uint32_t* pixels);
 // with hasAlpha from 32-bit pixels whose top byte is alpha.
 gdi::HICON CreateIcon32(int width, int height, const uint32_t* pixels, const uint8_t* andMask,
                         bool hasAlpha);
+// Deletes an icon made by CreateIcon32 (DestroyIcon's work); false for a stale handle.
+bool DestroyIcon32(gdi::HICON icon);
 
 // ---------------------------------------------------------------------------------------------
 // Accounting and test hooks

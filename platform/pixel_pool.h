@@ -1,0 +1,29 @@
+// Recycled pixel buffers.
+//
+// A large button creates and deletes a full-size off-screen bitmap on every repaint. Handing the
+// same few buffers back and forth keeps the pages mapped, so a repaint pays for zeroing the
+// pixels (which the platform promises) but not for page faults on fresh memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace larkspur::platform {
+
+// Buffers smaller than kPoolMinBytes go straight back to the allocator, which is fast for them.
+inline constexpr size_t kPoolMinBytes = 64 * 1024;
+inline constexpr size_t kPoolMaxBytes = 96 * 1024 * 1024;  // all free buffers together
+inline constexpr size_t kPoolMaxBuffers = 8;                // per element type
+
+// A zeroed buffer of `count` elements, from the pool when one of a fitting size is free.
+std::vector<uint32_t> AcquirePixels(size_t count);
+std::vector<uint8_t> AcquireBits(size_t count);
+// Gives a buffer back; the pool keeps it when it is large and there is room.
+void ReleasePixels(std::vector<uint32_t>&& buffer);
+void ReleaseBits(std::vector<uint8_t>&& buffer);
+// Frees every pooled buffer (tests that measure memory).
+void TrimPixelPool();
+size_t PooledBytes();
+
+}  // namespace larkspur::platform

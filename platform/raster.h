@@ -1,0 +1,85 @@
+// Per-format pixel functions of the software drawing platform.
+//
+// Every drawing operation resolves its handles once, clips its figure to the surface and then
+// paints horizontal spans through these few functions; nothing here checks bounds, and nothing
+// below a span knows about handles.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/objects.h"
+
+namespace larkspur::platform {
+
+// A colour as a monochrome surface stores it: the nearer of black and white.
+constexpr uint8_t MonoBit(COLORREF color) {
+  return GetRValue(color) + GetGValue(color) + GetBValue(color) > 382 ? 1 : 0;
+}
+
+// A colour ready to be written to one surface: both encodings, so a span needs no conversion.
+struct Ink {
+  uint32_t pixel;  // 32-bit surfaces: COLORREF, top byte 0
+  uint8_t bit;     // monochrome surfaces
+};
+constexpr Ink InkOf(COLORREF color) { return Ink{color & 0xFFFFFF, MonoBit(color)}; }
+
+// Columns x0 .. x1 - 1 of row y, already clipped to the surface (x0 < x1).
+inline void FillSpan(Bitmap& surface, int y, int x0, int x1, Ink ink) {
+  if (surface.Mono()) {
+    std::fill_n(surface.MonoRow(y) + x0, x1 - x0, ink.bit);
+  } else {
+    std::fill_n(surface.Row(y) + x0, x1 - x0, ink.pixel);
+  }
+}
+
+// Rows y0 .. y1 - 1, columns x0 .. x1 - 1, already clipped; a full-width block is one run.
+inline void FillBlock(Bitmap& surface, int x0, int y0, int x1, int y1, Ink ink) {
+  if (x0 == 0 && x1 == surface.width) {
+    const size_t start = size_t(y0) * size_t(surface.width);
+    const size_t count = size_t(y1 - y0) * size_t(surface.width);
+    if (surface.Mono()) {
+      std::fill_n(surface.bits.data() + start, count, ink.bit);
+    } else {
+      std::fill_n(surface.pixels.data() + start, count, ink.pixel);
+    }
+    return;
+  }
+  for (int y = y0; y < y1; ++y) FillSpan(surface, y, x0, x1, ink);
+}
+
+inline void SetPixelAt(Bitmap& surface, int x, int y, Ink ink) {
+  if (surface.Mono()) {
+    surface.MonoRow(y)[x] = ink.bit;
+  } else {
+    surface.Row(y)[x] = ink.pixel;
+  }
+}
+
+// Inverts the colour bits of one pixel (the top byte of a 32-bit pixel is kept).
+inline void InvertPixelAt(Bitmap& surface, int x, int y) {
+  if (surface.Mono()) {
+    surface.MonoRow(y)[x] ^= 1;
+  } else {
+    surface.Row(y)[x] ^= 0xFFFFFF;
+  }
+}
+
+inline COLORREF PixelAt(Bitmap& surface, int x, int y) {
+  if (surface.Mono()) return surface.MonoRow(y)[x] ? 0xFFFFFF : 0x000000;
+  return surface.Row(y)[x] & 0xFFFFFF;
+}
+
+// A rectangle clipped to the surface; empty when left >= right or top >= bottom.
+struct Clip {
+  int left, top, right, bottom;
+  bool Empty() const { return left >= right || top >= bottom; }
+};
+inline Clip ClipToSurface(const Bitmap& surface, int64_t left, int64_t top, int64_t right,
+                          int64_t bottom) {
+  return Clip{int(std::max<int64_t>(left, 0)), int(std::max<int64_t>(top, 0)),
+              int(std::min<int64_t>(right, surface.width)),
+              int(std::min<int64_t>(bottom, surface.height))};
+}
+
+}  // namespace larkspur::platform
