@@ -6,6 +6,7 @@
 // while timerFading is enabled; nothing else records it. Every step here carries on after a
 // failure of an earlier one and nothing is reported.
 #include "control/button.h"
+#include "control/enums.h"
 
 namespace larkspur {
 
@@ -30,24 +31,24 @@ struct FadeFlags {
 
 bool FadeStartHolds(int32_t fadeEvent, const FadeFlags& f) {
   switch (fadeEvent) {
-    case 0: return f.requested;
-    case 1: return f.focus;
-    case 2: return f.pressed;
-    case 3: return f.over;
-    case 4: return f.focus || f.over;
-    case 5: return f.focus || f.over || f.pressed;
+    case fade_events::kByMethods: return f.requested;
+    case fade_events::kOnFocus: return f.focus;
+    case fade_events::kOnClick: return f.pressed;
+    case fade_events::kOnMouseOver: return f.over;
+    case fade_events::kOnFocusOrMouseOver: return f.focus || f.over;
+    case fade_events::kOnFocusOrMouseOverOrClick: return f.focus || f.over || f.pressed;
     default: return false;
   }
 }
 
 bool FadeKeepHolds(int32_t fadeEvent, const FadeFlags& f) {
   switch (fadeEvent) {
-    case 0: return f.requested;
-    case 1: return f.focus;
-    case 2: return f.pressed;
-    case 3: return f.over;
-    case 4: return f.focus && f.over;
-    case 5: return f.focus && f.over && f.pressed;
+    case fade_events::kByMethods: return f.requested;
+    case fade_events::kOnFocus: return f.focus;
+    case fade_events::kOnClick: return f.pressed;
+    case fade_events::kOnMouseOver: return f.over;
+    case fade_events::kOnFocusOrMouseOver: return f.focus && f.over;
+    case fade_events::kOnFocusOrMouseOverOrClick: return f.focus && f.over && f.pressed;
     default: return true;
   }
 }

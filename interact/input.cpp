@@ -15,6 +15,7 @@
 //   release        any                                      false
 //   key-up         KeyCode 32 or 13 after KeyUp             false
 #include "control/button.h"
+#include "control/enums.h"
 
 namespace larkspur {
 
@@ -39,7 +40,8 @@ char16_t LowerCase(char16_t c) {
 
 // Focus changes start and stop only the fades that the focus triggers.
 bool FocusTriggersFade(int32_t fadeEvent) {
-  return fadeEvent == 1 || fadeEvent == 4 || fadeEvent == 5;
+  return fadeEvent == fade_events::kOnFocus || fadeEvent == fade_events::kOnFocusOrMouseOver ||
+         fadeEvent == fade_events::kOnFocusOrMouseOverOrClick;
 }
 
 }  // namespace

@@ -25,9 +25,8 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   Bitmap* surface = SelectedBitmap(dc);
   const platform::Brush* b = Resolve(brush);
   if (!surface || !b || !rect) return 0;
-  const int64_t left = std::min(rect->left, rect->right), right = std::max(rect->left, rect->right);
-  const int64_t top = std::min(rect->top, rect->bottom), bottom = std::max(rect->top, rect->bottom);
-  if (left == right || top == bottom) return 1;  // empty: nothing to frame
+  const int64_t left = rect->left, top = rect->top, right = rect->right, bottom = rect->bottom;
+  if (left >= right || top >= bottom) return 1;  // empty or inverted: nothing to frame
   const auto ink = InkOf(b->color);
   // Top and bottom rows, then the columns between them.
   auto fill = [&](int64_t l, int64_t t, int64_t r, int64_t btm) {

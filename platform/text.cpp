@@ -68,8 +68,8 @@ struct InstanceKeyHash {
 };
 
 // How many instances and sized faces may pile up before the unreferenced ones are dropped.
-constexpr size_t kInstanceCacheLimit = 256;
-constexpr size_t kSizedCacheLimit = 32;
+constexpr size_t kInstanceCacheLimit = 64;
+constexpr size_t kSizedCacheLimit = 64;
 
 struct Engine {
   std::mutex mutex;
@@ -103,7 +103,11 @@ std::unique_lock<std::mutex> TextLock() { return std::unique_lock<std::mutex>(Th
 
 CacheStats Stats() {
   auto lock = TextLock();
-  return TheEngine().stats;
+  Engine& engine = TheEngine();
+  CacheStats stats = engine.stats;
+  stats.instancesCached = int(engine.instances.size());
+  stats.sizedFacesCached = int(engine.sized.size());
+  return stats;
 }
 
 // =============================================================================================

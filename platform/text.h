@@ -135,6 +135,8 @@ struct CacheStats {
   int sizedFaces = 0;         // sized faces created
   int instances = 0;          // font instances created
   int glyphsRendered = 0;     // glyph images rendered
+  int instancesCached = 0;    // instances held by the cache now
+  int sizedFacesCached = 0;   // sized faces held by the cache now
 };
 CacheStats Stats();
 

@@ -16,15 +16,18 @@ namespace {
 // Adds `delta` to one rectangle edge unless the sum leaves the 32-bit range.
 void AddToEdge(int32_t& edge, int64_t delta) { AssignIf(edge, Add32(edge, delta)); }
 
-// The face name in the narrow character set, which is UTF-8 here (the font matcher's encoding):
-// at most `limit` bytes, cut only between characters so that no character is left half.
+// The face name in the narrow character set, which is Latin-1 here (the font matcher reads face
+// names that way): one byte per character, '?' for a character outside it, at most `limit`
+// bytes. A surrogate pair is one character.
 std::string NarrowFaceName(StringView name, size_t limit) {
-  std::string bytes = ToUtf8(name);
-  if (bytes.size() <= limit) return bytes;
-  size_t end = limit;
-  // Back off over continuation bytes (10xxxxxx) to the start of the character that does not fit.
-  while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
-  bytes.resize(end);
+  std::string bytes;
+  for (size_t i = 0; i < name.size() && bytes.size() < limit; ++i) {
+    const char16_t c = name[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
+        name[i + 1] <= 0xDFFF)
+      ++i;
+    bytes.push_back(c < 0x100 ? char(c) : '?');
+  }
   return bytes;
 }
 

@@ -1,0 +1,43 @@
+// Failure injection for the headless container: a set of call names that fail on demand.
+//
+// A name is the Host member as the control calls it ("AmbientFont", "Enabled" for the getter,
+// "SetEnabled" for the setter), a timer switch ("timerOver.SetEnabled", "timerFading.Enabled"),
+// a store operation ("ReadProperty", "WriteProperty", or one key: "ReadProperty:Caption") or a
+// report ("PropertyChanged", "PropertyChanged:Caption"). A failing call throws HostError.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace larkspur::headless {
+
+class FailurePlan {
+ public:
+  static constexpr int kAlways = -1;
+
+  // The next `times` calls of `name` fail (kAlways: every call until cleared), after `skip`
+  // calls that succeed.
+  void Fail(std::string name, int times = kAlways, int skip = 0);
+  void Clear(std::string_view name);
+  void Clear();
+  bool Empty() const { return entries_.empty(); }
+
+  // Throws HostError when `name` is due to fail; counts the failure.
+  void Check(std::string_view name);
+  // Checks `name`, then `name:key`.
+  void Check(std::string_view name, std::string_view key);
+
+  // How many calls of `name` have failed so far (cleared entries forget their count).
+  int Raised(std::string_view name) const;
+
+ private:
+  struct Entry {
+    int remaining = kAlways;
+    int skip = 0;
+    int raised = 0;
+  };
+  std::map<std::string, Entry, std::less<>> entries_;
+};
+
+}  // namespace larkspur::headless

@@ -1,0 +1,51 @@
+// An in-memory property store: named typed values kept in the order they were first written.
+//
+// WriteProperty leaves out a value equal to its default (and forgets an older value of that
+// key), so a saved store holds only what differs from the defaults. Numbers compare by value
+// whatever their width, fonts by content, pictures by identity, and the three spellings of
+// "no object" (NoObject, a null font, a null picture) are the same value.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/host.h"
+#include "hosts/headless/failures.h"
+
+namespace larkspur::headless {
+
+class MemoryPropertyBag : public PropertyBag {
+ public:
+  MemoryPropertyBag() = default;
+  // Store operations then fail as `failures` says ("ReadProperty", "WriteProperty:Caption").
+  explicit MemoryPropertyBag(FailurePlan* failures) : failures_(failures) {}
+
+  Variant ReadProperty(std::string_view key, const Variant& defaultValue) override;
+  void WriteProperty(std::string_view key, const Variant& value,
+                     const Variant& defaultValue) override;
+
+  // Direct access for tests and form files; these never fail.
+  const Variant* Find(std::string_view key) const;
+  bool Has(std::string_view key) const { return Find(key) != nullptr; }
+  void Set(std::string_view key, Variant value);
+  bool Erase(std::string_view key);
+  void Clear() { entries_.clear(); }
+  size_t Size() const { return entries_.size(); }
+  const std::vector<std::pair<std::string, Variant>>& Entries() const { return entries_; }
+
+  // Keep values equal to their defaults as well (a store that shows every key written).
+  bool keepDefaults = false;
+
+  void SetFailures(FailurePlan* failures) { failures_ = failures; }
+
+ private:
+  std::vector<std::pair<std::string, Variant>> entries_;
+  FailurePlan* failures_ = nullptr;
+};
+
+// Whether two values count as the same for the store (see above).
+bool SameValue(const Variant& a, const Variant& b);
+
+}  // namespace larkspur::headless
