@@ -611,6 +611,39 @@ const Member* FindMember(std::string_view name) {
   return nullptr;
 }
 
+std::string_view TypeName(ValueType type) {
+  switch (type) {
+    case ValueType::None:
+      return "";
+    case ValueType::Variant:
+      return "Variant";
+    case ValueType::Integer:
+      return "Integer";
+    case ValueType::Long:
+      return "Long";
+    case ValueType::Boolean:
+      return "Boolean";
+    case ValueType::String:
+      return "String";
+    case ValueType::Color:
+      return "OLE_COLOR";
+    case ValueType::Single:
+      return "Single";
+    case ValueType::Font:
+      return "IFontDisp";
+    case ValueType::Picture:
+      return "IPictureDisp";
+    case ValueType::Enumeration:
+      return "Long";
+  }
+  return "";
+}
+
+std::string_view TypeName(const Member& member) {
+  if (member.type == ValueType::Enumeration && member.enumeration) return member.enumeration->name;
+  return TypeName(member.type);
+}
+
 const Member* FindEvent(std::string_view name) {
   for (const Member& m : kEvents)
     if (SameName(m.name, name)) return &m;

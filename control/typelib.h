@@ -100,4 +100,13 @@ const Member* FindEvent(std::string_view name);
 // The member a user interface edits by default (`Caption`).
 inline constexpr std::string_view kUserInterfaceDefault = "Caption";
 
+// Interface names, as a form designer shows them.
+inline constexpr std::string_view kDefaultInterfaceName = "_Button";  // dual, hidden
+inline constexpr std::string_view kEventInterfaceName = "__Button";   // dispatch only, source
+
+// The standard names of the types of the members, as a property browser shows them
+// ("OLE_COLOR", "Integer", "ecAppearance", ...).
+std::string_view TypeName(const Member& member);
+std::string_view TypeName(ValueType type);
+
 }  // namespace larkspur::typelib

@@ -23,6 +23,32 @@ using HRESULT = int32_t;
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT E_INVALIDARG = int32_t(0x80070057);
 inline constexpr HRESULT E_FAIL = int32_t(0x80004005);
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT E_NOINTERFACE = int32_t(0x80004002);
+inline constexpr HRESULT E_POINTER = int32_t(0x80004003);
+inline constexpr HRESULT E_UNEXPECTED = int32_t(0x8000FFFF);
+inline constexpr HRESULT E_OUTOFMEMORY = int32_t(0x8007000E);
+inline constexpr HRESULT E_ACCESSDENIED = int32_t(0x80070005);
+
+// Dispatch results: a member that does not exist (by name or by DISPID, or without the
+// requested kind of access), an argument of the wrong type, count or range, and a failure
+// raised inside the member itself.
+inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = int32_t(0x80020001);
+inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = int32_t(0x80020003);
+inline constexpr HRESULT DISP_E_PARAMNOTFOUND = int32_t(0x80020004);
+inline constexpr HRESULT DISP_E_TYPEMISMATCH = int32_t(0x80020005);
+inline constexpr HRESULT DISP_E_UNKNOWNNAME = int32_t(0x80020006);
+inline constexpr HRESULT DISP_E_NONAMEDARGS = int32_t(0x80020007);
+inline constexpr HRESULT DISP_E_BADVARTYPE = int32_t(0x80020008);
+inline constexpr HRESULT DISP_E_EXCEPTION = int32_t(0x80020009);
+inline constexpr HRESULT DISP_E_OVERFLOW = int32_t(0x8002000A);
+inline constexpr HRESULT DISP_E_BADPARAMCOUNT = int32_t(0x8002000E);
+inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = int32_t(0x8002000F);
+
+// Class creation results.
+inline constexpr HRESULT CLASS_E_NOAGGREGATION = int32_t(0x80040110);
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = int32_t(0x80040111);
+inline constexpr HRESULT SELFREG_E_CLASS = int32_t(0x80040201);
 
 // Translates a host colour value into plain RGB. Top byte 0x00 or 0x02: the low 24 bits;
 // 0x80: system colour of the low byte (middle bytes must be zero); anything else fails.
