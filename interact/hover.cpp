@@ -21,8 +21,9 @@ namespace larkspur {
 void Button::HoverTick() {
   const bool wasOver = IsTrue(MouseIsOver);
 
-  // A query that fails leaves its value empty: the pointer then counts as elsewhere, which ends
-  // polling until the next move instead of hovering on a guess.
+  // A query that fails is skipped and leaves its value as it was: a missing position asks for the
+  // window at the origin, and a missing window (or own handle) counts as the pointer being
+  // elsewhere, which ends polling until the next move instead of hovering on a guess.
   POINT cursor;
   gdi::HWND under;
   gdi::HWND own;
