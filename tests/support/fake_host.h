@@ -107,7 +107,7 @@ class FakeHost : public Host {
   float ScaleHeight() override { Check("ScaleHeight"); return float(height_); }
   float ScaleX(float v, int16_t from, int16_t to) override { Check("ScaleX"); return Scale(v, from, to); }
   float ScaleY(float v, int16_t from, int16_t to) override { Check("ScaleY"); return Scale(v, from, to); }
-  gdi::HDC hDC() override { Check("hDC"); return dc_; }
+  gdi::HDC hDC() override { Check("hDC"); ++surfaceRequests; return dc_; }
   gdi::HWND hWnd() override { Check("hWnd"); return hwnd; }
   Bool16 Enabled() override { Check("Enabled"); return enabled; }
   void SetEnabled(Bool16 v) override { Check("SetEnabled"); enabled = v; }
@@ -158,6 +158,7 @@ class FakeHost : public Host {
   // ---- State a test reads or sets ------------------------------------------------------------
   int redraws = 0;  // Redraw measures the surface exactly once per call
   int maskUpdates = 0;
+  int surfaceRequests = 0;  // hDC() calls: a Redraw that paints asks for the surface
   gdi::HWND hwnd{42};
   Bool16 enabled = kTrue;
   int16_t mousePointer = 0;
