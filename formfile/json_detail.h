@@ -1,0 +1,49 @@
+// Internals of the form files shared by the store and the form loader; includes the JSON
+// library, so it stays out of the public headers.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "formfile/json_store.h"
+#include "host/ole.h"
+
+namespace larkspur::formfile {
+
+// Objects keep the order in which keys were written, so a saved form lists the properties in
+// the control's order.
+using Json = nlohmann::ordered_json;
+
+struct JsonPropertyStore::Impl {
+  Json object = Json::object();
+};
+
+namespace detail {
+
+// How a key's value is spelled in JSON, from the member's type in the type library, or from the
+// type of the default for a key the library does not know.
+enum class Kind { Color, Enumeration, Int16, Int32, Boolean, String, Font, Picture, Number };
+
+Kind KindOf(std::string_view key, const Variant& defaultValue);
+
+// The conversions of the table in json_store.h. The readers throw PropertyValueError naming
+// `key`.
+Variant ValueFromJson(const Json& value, std::string_view key, Kind kind,
+                      const Variant& defaultValue, const StoreOptions& options);
+Json ValueToJson(const Variant& value, std::string_view key, Kind kind,
+                 const StoreOptions& options);
+
+OLE_COLOR ColorFromJson(const Json& value, std::string_view key);
+// `base` gives the members the object leaves out (null: a new font object's values).
+FontRef FontFromJson(const Json& value, std::string_view key, const Font* base);
+Json FontToJson(const Font& font);
+
+// The line (1-based) of a byte offset in a text.
+int LineOf(std::string_view text, size_t offset);
+// The parser's message without its prefix and position ("syntax error while parsing ...").
+std::string ParseErrorReason(const nlohmann::json::parse_error& e);
+
+}  // namespace detail
+}  // namespace larkspur::formfile

@@ -1,0 +1,232 @@
+// Picture values of form files: paths, embedded data, empty pictures.
+#include "formfile/pictures.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "platform/objects.h"
+#include "platform/png.h"
+
+namespace larkspur::formfile {
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view key, std::string reason, HRESULT code) {
+  throw PropertyValueError(std::string(key), std::move(reason), code);
+}
+
+std::string Quote(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+// Whether `path` (absolute, normal) lies inside `folder` (absolute, normal).
+bool Inside(const fs::path& path, const fs::path& folder) {
+  const fs::path rel = path.lexically_relative(folder);
+  if (rel.empty()) return false;
+  const auto first = *rel.begin();
+  return first != ".." && first != ".";
+}
+
+fs::path AbsoluteFolder(const StoreOptions& options) {
+  std::error_code ec;
+  fs::path folder =
+      fs::absolute(options.formFolder.empty() ? fs::path(".") : options.formFolder, ec);
+  return folder.lexically_normal();
+}
+
+// Codec seam: decodes image bytes into a picture (null on failure, with a reason).
+PictureRef DecodePicture(std::string_view bytes, std::string& error) {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  if (!platform::DecodePng(bytes, w, h, pixels, &error)) return nullptr;
+  PictureRef p = Picture::FromBitmap(platform::CreateBitmap32(w, h, pixels.data()), w, h);
+  if (!p) error = "the image cannot be made into a picture";
+  return p;
+}
+
+bool ReadFile(const fs::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+fs::path ResolvePicturePath(std::string_view text, std::string_view key,
+                            const StoreOptions& options) {
+  const fs::path given = fs::u8path(text);
+  const fs::path folder = AbsoluteFolder(options);
+  if (given.is_absolute() || given.has_root_name() || given.has_root_directory()) {
+    if (!options.allowOutsidePictures)
+      Fail(key,
+           "the picture path " + Quote(text) +
+               " is absolute; paths are relative to the form's folder (allow outside "
+               "pictures to use it)",
+           kAccessDenied);
+    return given.lexically_normal();
+  }
+  const fs::path resolved = (folder / given).lexically_normal();
+  if (options.allowOutsidePictures) return resolved;
+  if (!Inside(resolved, folder))
+    Fail(key,
+         "the picture path " + Quote(text) +
+             " leads out of the form's folder (allow outside pictures to use it)",
+         kAccessDenied);
+  // A symbolic link inside the folder may still point elsewhere: compare the real locations.
+  std::error_code ec;
+  const fs::path realFolder = fs::weakly_canonical(folder, ec);
+  const fs::path realFile = ec ? fs::path() : fs::weakly_canonical(resolved, ec);
+  if (!ec && !Inside(realFile, realFolder))
+    Fail(key,
+         "the picture path " + Quote(text) +
+             " is a link that leads out of the form's folder (allow outside pictures to "
+             "use it)",
+         kAccessDenied);
+  return resolved;
+}
+
+PictureRef ReadPictureValue(const Json& value, std::string_view key, const StoreOptions& options) {
+  if (value.is_null()) return nullptr;
+  if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.empty()) return MakeEmptyPicture();
+    const fs::path file = ResolvePicturePath(text, key, options);
+    const std::string id = file.string();
+    if (options.pictureCache) {
+      if (auto it = options.pictureCache->find(id); it != options.pictureCache->end())
+        return it->second;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+      Fail(key, "picture file " + Quote(text) + " not found", kFileNotFound);
+    std::string bytes;
+    if (!ReadFile(file, bytes))
+      Fail(key, "picture file " + Quote(text) + " cannot be read", kFileNotFound);
+    std::string error;
+    PictureRef p = DecodePicture(bytes, error);
+    if (!p) Fail(key, "picture file " + Quote(text) + " cannot be read: " + error, kTypeMismatch);
+    p->SourcePath = id;
+    p->Data = std::move(bytes);
+    if (options.pictureCache) (*options.pictureCache)[id] = p;
+    return p;
+  }
+  if (value.is_object() && value.size() == 1 && value.contains("base64") &&
+      value["base64"].is_string()) {
+    std::string bytes;
+    if (!DecodeBase64(value["base64"].get_ref<const std::string&>(), bytes))
+      Fail(key, "the embedded picture is not valid base64", kTypeMismatch);
+    std::string error;
+    PictureRef p = DecodePicture(bytes, error);
+    if (!p) Fail(key, "the embedded picture cannot be read: " + error, kTypeMismatch);
+    p->Data = std::move(bytes);
+    return p;
+  }
+  std::string shown = value.dump();
+  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+  Fail(key,
+       shown +
+           " is not a picture (a path, \"\" for an empty picture, {\"base64\": ...} or "
+           "null)",
+       kTypeMismatch);
+}
+
+Json WritePictureValue(const PictureRef& picture, std::string_view key,
+                       const StoreOptions& options) {
+  if (!picture) return nullptr;
+  if (picture->Type() == PICTYPE_NONE) return "";
+  if (!picture->SourcePath.empty()) {
+    // The path it came from, relative to the folder the form is saved in.
+    const fs::path source = fs::u8path(picture->SourcePath);
+    const fs::path rel = source.lexically_relative(AbsoluteFolder(options));
+    if (!rel.empty()) return rel.generic_u8string();
+    return source.generic_u8string();
+  }
+  const std::string bytes = EncodePicture(*picture);
+  if (bytes.empty())
+    throw PropertyValueError(std::string(key), "the picture cannot be encoded", kTypeMismatch);
+  Json j = Json::object();
+  j["base64"] = EncodeBase64(bytes);
+  return j;
+}
+
+std::string EncodePicture(const Picture& picture) {
+  if (!picture.Data.empty()) return picture.Data;
+  std::string out;
+  if (picture.Type() == PICTYPE_BITMAP) {
+    platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{picture.Handle()});
+    if (b && !b->Mono() && b->width > 0 && b->height > 0 &&
+        platform::EncodePng(b->width, b->height, b->pixels.data(), out))
+      return out;
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Base64
+// ---------------------------------------------------------------------------------------------
+namespace {
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+int Sextet(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+}  // namespace
+
+std::string EncodeBase64(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 |
+                       uint32_t(uint8_t(bytes[i + 2]));
+    out += kAlphabet[v >> 18];
+    out += kAlphabet[(v >> 12) & 63];
+    out += kAlphabet[(v >> 6) & 63];
+    out += kAlphabet[v & 63];
+  }
+  if (const size_t rest = bytes.size() - i; rest > 0) {
+    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+    if (rest == 2) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    out += kAlphabet[v >> 18];
+    out += kAlphabet[(v >> 12) & 63];
+    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+bool DecodeBase64(std::string_view text, std::string& out) {
+  out.clear();
+  uint32_t acc = 0;
+  int bits = 0;
+  size_t padding = 0;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    if (c == '=') {
+      ++padding;
+      continue;
+    }
+    const int s = Sextet(c);
+    if (s < 0 || padding > 0) return false;  // a stray character, or data after the padding
+    acc = (acc << 6) | uint32_t(s);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += char((acc >> bits) & 0xFF);
+    }
+  }
+  // Leftover bits must be the zero fill of the last group, with the matching padding.
+  if (padding > 2 || bits >= 6 || (acc & ((1u << bits) - 1)) != 0) return false;
+  if (padding > 0 && padding != size_t(bits / 2)) return false;
+  return true;
+}
+
+}  // namespace larkspur::formfile

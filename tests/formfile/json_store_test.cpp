@@ -1,0 +1,330 @@
+// The JSON property store: conversions of every kind of value, the failures that end a load,
+// what is written, and where picture paths may lead.
+#include "formfile/json_store.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "tests/formfile/temp_folder.h"
+
+namespace larkspur::formfile {
+namespace {
+
+using namespace std::string_literals;
+
+Variant Read(const std::string& json, std::string_view key, const Variant& def,
+             StoreOptions options = {}) {
+  JsonPropertyStore store = JsonPropertyStore::Parse(json, std::move(options));
+  return store.ReadProperty(key, def);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------------------------
+struct ReadCase {
+  const char* json;
+  const char* key;
+  Variant def;
+  Variant expected;
+};
+
+class StoreReads : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(StoreReads, ConvertsToTheTypeTheControlAsksFor) {
+  const ReadCase& c = GetParam();
+  const Variant got = Read(c.json, c.key, c.def);
+  EXPECT_EQ(got.index(), c.expected.index()) << c.json;
+  EXPECT_TRUE(got == c.expected) << c.json;
+}
+
+const Variant kFace = int32_t(0x8000000F);
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoreReads,
+    ::testing::Values(
+        // Colours: unsigned 32-bit, the two hexadecimal spellings, and the same bits signed.
+        ReadCase{R"({"BackColor": 2147483663})", "BackColor", int32_t(0), kFace},
+        ReadCase{R"({"BackColor": "0x8000000F"})", "BackColor", int32_t(0), kFace},
+        ReadCase{R"({"BackColor": "&H8000000F&"})", "BackColor", int32_t(0), kFace},
+        ReadCase{R"({"BackColor": "&hff"})", "BackColor", int32_t(0), int32_t(0xFF)},
+        ReadCase{R"({"BackColor": -2147483633})", "BackColor", int32_t(0), kFace},
+        ReadCase{R"({"MaskColor": 16776960})", "MaskColor", int32_t(0), int32_t(0xFFFF00)},
+        // Enumerations: numbers of any 32-bit value, or a member's display text.
+        ReadCase{R"({"Appearance": "XP Standard"})", "Appearance", int32_t(0), int32_t(2)},
+        ReadCase{R"({"Appearance": 10})", "Appearance", int32_t(0), int32_t(10)},
+        ReadCase{R"({"Appearance": -1})", "Appearance", int32_t(0), int32_t(-1)},
+        ReadCase{R"({"DropEvent": "On Focus or Mouse Over or click"})", "DropEvent", int32_t(3),
+                 int32_t(6)},
+        ReadCase{R"({"CaptionAlign": "Bottom Right"})", "CaptionAlign", int32_t(4), int32_t(8)},
+        // A 32-bit key read with a 16-bit default keeps its 32-bit value.
+        ReadCase{R"({"CaptionPosition": 70000})", "CaptionPosition", int16_t(0), int32_t(70000)},
+        ReadCase{R"({"CaptionPosition": "Above Picture"})", "CaptionPosition", int16_t(0),
+                 int32_t(4)},
+        // 16-bit integers: as stored (no clamp), extremes, fractions rounded half to even.
+        ReadCase{R"({"BorderWidth": 25})", "BorderWidth", int16_t(1), int16_t(25)},
+        ReadCase{R"({"FadeStep": 0})", "FadeStep", int16_t(10), int16_t(0)},
+        ReadCase{R"({"FadeCycle": -32768})", "FadeCycle", int16_t(0), int16_t(-32768)},
+        ReadCase{R"({"DropDepth": 2.5})", "DropDepth", int16_t(1), int16_t(2)},
+        ReadCase{R"({"DropDepth": 3.5})", "DropDepth", int16_t(1), int16_t(4)},
+        // Booleans: JSON Booleans, or the 16-bit value itself.
+        ReadCase{R"({"Enabled": false})", "Enabled", VBool{kTrue}, VBool{kFalse}},
+        ReadCase{R"({"ShowFocus": true})", "ShowFocus", VBool{kFalse}, VBool{kTrue}},
+        ReadCase{R"({"ShowFocus": 1})", "ShowFocus", VBool{kFalse}, VBool{1}},
+        // Strings keep everything, a NUL character included.
+        ReadCase{R"({"Caption": "&Open\u0000more"})", "Caption", String(), u"&Open\0more"s},
+        ReadCase{R"({"Caption": "Größe ✓"})", "Caption", String(), String(u"Größe ✓")},
+        // Absent keys give the default, whatever its type.
+        ReadCase{R"({})", "BorderWidth", int16_t(1), int16_t(1)},
+        ReadCase{R"({})", "Picture", NoObject{}, NoObject{}},
+        ReadCase{R"({"Picture": null})", "Picture", NoObject{}, NoObject{}},
+        // Keys outside the type library follow the type of their default.
+        ReadCase{R"({"Extra": 7})", "Extra", int32_t(0), int32_t(7)},
+        ReadCase{R"({"Extra": 7})", "Extra", int16_t(0), int16_t(7)}));
+
+TEST(Store, ReadsFontsWithMissingMembersFromTheDefault) {
+  const FontRef ambient = MakeFont(u"MS Sans Serif", 8.25);
+  ambient->Charset = 1;
+  const Variant v =
+      Read(R"({"Font": {"name": "DejaVu Sans", "size": 12, "italic": true}})", "Font", ambient);
+  const FontRef* f = std::get_if<FontRef>(&v);
+  ASSERT_TRUE(f && *f);
+  EXPECT_NE(f->get(), ambient.get());  // a font of its own, not the ambient object
+  EXPECT_EQ((*f)->Name, u"DejaVu Sans");
+  EXPECT_EQ((*f)->Size, 12.0);
+  EXPECT_TRUE((*f)->Italic);
+  EXPECT_FALSE((*f)->Bold);
+  EXPECT_EQ((*f)->Charset, 1);
+
+  const Variant full = Read(R"({"Font": {"name": "Arial", "size": 9.75, "bold": true,
+      "italic": false, "underline": true, "strikethrough": true, "charset": 238}})",
+                            "Font", ambient);
+  Font expected;
+  expected.Name = u"Arial";
+  expected.Size = 9.75;
+  expected.Bold = expected.Underline = expected.Strikethrough = true;
+  expected.Charset = 238;
+  EXPECT_EQ(*std::get<FontRef>(full), expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values that cannot be converted
+// ---------------------------------------------------------------------------------------------
+struct BadCase {
+  const char* json;
+  const char* key;
+  Variant def;
+  const char* failingKey;  // as the error names it
+  const char* message;     // a part of the reason
+};
+
+class StoreRefuses : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(StoreRefuses, ThrowsAHostErrorNamingTheKey) {
+  const BadCase& c = GetParam();
+  try {
+    Read(c.json, c.key, c.def);
+    FAIL() << "no error for " << c.json;
+  } catch (const PropertyValueError& e) {
+    EXPECT_EQ(e.key, c.failingKey);
+    EXPECT_NE(e.reason.find(c.message), std::string::npos) << e.reason;
+    EXPECT_LT(e.code, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoreRefuses,
+    ::testing::Values(
+        BadCase{R"({"BorderWidth": "12"})", "BorderWidth", int16_t(1), "BorderWidth",
+                "\"12\" is not a 16-bit integer"},
+        BadCase{R"({"BorderWidth": 70000})", "BorderWidth", int16_t(1), "BorderWidth",
+                "70000 does not fit a 16-bit integer (-32768 to 32767)"},
+        BadCase{R"({"PictureOffsetX": -32769})", "PictureOffsetX", int16_t(0), "PictureOffsetX",
+                "does not fit a 16-bit integer"},
+        BadCase{R"({"DropDepth": 1e300})", "DropDepth", int16_t(1), "DropDepth", "does not fit"},
+        BadCase{R"({"Appearance": "XP Standad"})", "Appearance", int32_t(0), "Appearance",
+                "\"XP Standad\" is not a member of ecAppearance (\"3d\", \"flat\""},
+        BadCase{R"({"Appearance": 2147483648})", "Appearance", int32_t(0), "Appearance",
+                "does not fit a 32-bit integer"},
+        BadCase{R"({"Appearance": true})", "Appearance", int32_t(0), "Appearance",
+                "true is not a 32-bit integer or a member's name"},
+        BadCase{R"({"BackColor": "red"})", "BackColor", int32_t(0), "BackColor",
+                "\"red\" is not a colour"},
+        BadCase{R"({"BackColor": "0x1234567890"})", "BackColor", int32_t(0), "BackColor",
+                "is not a colour"},
+        BadCase{R"({"BackColor": 4294967296})", "BackColor", int32_t(0), "BackColor",
+                "does not fit a 32-bit colour"},
+        BadCase{R"({"Enabled": "yes"})", "Enabled", VBool{kTrue}, "Enabled",
+                "\"yes\" is not true or false"},
+        BadCase{R"({"Caption": 12})", "Caption", String(), "Caption", "12 is not a string"},
+        BadCase{R"({"Font": "Arial"})", "Font", FontRef(), "Font", "is not a font object"},
+        BadCase{R"({"Font": {"size": -1}})", "Font", FontRef(), "Font.size", "is not a font size"},
+        BadCase{R"({"Font": {"colour": 1}})", "Font", FontRef(), "Font.colour",
+                "a font has no member \"colour\""},
+        BadCase{R"({"Font": {"bold": 1}})", "Font", FontRef(), "Font.bold",
+                "1 is not true or false"},
+        BadCase{R"({"Font": {"charset": 256}})", "Font", FontRef(), "Font.charset",
+                "does not fit a character set"},
+        BadCase{R"({"Picture": 12})", "Picture", NoObject{}, "Picture", "12 is not a picture"},
+        BadCase{R"({"Picture": {"base64": "!!!"}})", "Picture", NoObject{}, "Picture",
+                "not valid base64"},
+        BadCase{R"({"Picture": "missing.png"})", "Picture", NoObject{}, "Picture",
+                "picture file \"missing.png\" not found"}));
+
+// A stand-in for the control: reads its keys in order and stops at the first failure, as
+// ReadProperties does.
+struct StandIn : Control {
+  void InitProperties() override {}
+  void ReadProperties(PropertyBag& store) override {
+    a = std::get<int16_t>(store.ReadProperty("BorderWidth", int16_t(1)));
+    b = std::get<int32_t>(store.ReadProperty("Appearance", int32_t(0)));
+    c = std::get<String>(store.ReadProperty("Caption", String()));
+  }
+  void WriteProperties(PropertyBag& store) override {
+    store.WriteProperty("BorderWidth", a, int16_t(1));
+    store.WriteProperty("Appearance", b, int32_t(0));
+    store.WriteProperty("Caption", c, String());
+  }
+  void OnPaint() override {}
+  void OnResize() override {}
+  void OnShow() override {}
+  void OnHide() override {}
+  void OnAmbientChanged(std::string_view) override {}
+  void OnTerminate() override {}
+  void OnMouseDown(int16_t&, int16_t&, float&, float&) override {}
+  void OnMouseMove(int16_t&, int16_t&, float&, float&) override {}
+  void OnMouseUp(int16_t&, int16_t&, float&, float&) override {}
+  void OnClick() override {}
+  void OnDblClick() override {}
+  void OnKeyDown(int16_t&, int16_t&) override {}
+  void OnKeyPress(int16_t&) override {}
+  void OnKeyUp(int16_t&, int16_t&) override {}
+  void OnAccessKeyPress(int16_t&) override {}
+  void OnGotFocus() override {}
+  void OnLostFocus() override {}
+  void OnTimer(TimerId) override {}
+  int16_t a = 0;
+  int32_t b = 0;
+  String c = u"untouched";
+};
+
+TEST(Store, AFailingKeyEndsTheLoadThere) {
+  StandIn control;
+  JsonPropertyStore store = JsonPropertyStore::Parse(
+      R"({"BorderWidth": 5, "Appearance": "Nope", "Caption": "never read"})");
+  EXPECT_THROW(control.ReadProperties(store), HostError);
+  EXPECT_EQ(control.a, 5);
+  EXPECT_EQ(control.b, 0);
+  EXPECT_EQ(control.c, u"untouched");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------------
+TEST(Store, WritesOnlyWhatDiffersFromTheDefaults) {
+  JsonPropertyStore store;
+  store.WriteProperty("BackColor", int32_t(0x8000000F), int32_t(0x8000000F));
+  store.WriteProperty("ForeColor", int32_t(0x80000012), int32_t(0x80000014));
+  store.WriteProperty("Appearance", int32_t(2), int32_t(0));
+  store.WriteProperty("CaptionPosition", int32_t(0), int16_t(0));
+  store.WriteProperty("BorderWidth", int16_t(25), int16_t(1));
+  store.WriteProperty("Enabled", VBool{kFalse}, VBool{kTrue});
+  store.WriteProperty("ShowFocus", VBool{kFalse}, VBool{kFalse});
+  store.WriteProperty("ToggleValue", VBool{1}, VBool{kFalse});
+  store.WriteProperty("MouseIcon", PictureRef(), NoObject{});
+  store.WriteProperty("Picture", MakeEmptyPicture(), NoObject{});
+  store.WriteProperty("Caption", String(u"a\0b", 3), String());
+  store.WriteProperty("Font", MakeFont(u"MS Sans Serif", 8.25), MakeFont(u"MS Sans Serif", 8.25));
+  EXPECT_EQ(store.Dump(-1),
+            R"({"ForeColor":2147483666,"Appearance":2,"BorderWidth":25,"Enabled":false,)"
+            R"("ToggleValue":1,"Picture":"","Caption":"a\u0000b"})");
+
+  // A value set back to its default disappears again.
+  store.WriteProperty("BorderWidth", int16_t(1), int16_t(1));
+  EXPECT_FALSE(store.Has("BorderWidth"));
+
+  store.WriteProperty("Font", MakeFont(u"Arial", 10, true), MakeFont(u"MS Sans Serif", 8.25));
+  EXPECT_NE(store.Dump(-1).find(R"("Font":{"name":"Arial","size":10.0,"bold":true,)"
+                                R"("italic":false,"underline":false,"strikethrough":false,)"
+                                R"("charset":0})"),
+            std::string::npos)
+      << store.Dump(-1);
+}
+
+TEST(Store, WrittenValuesReadBackUnchanged) {
+  const std::vector<std::pair<std::string, Variant>> values = {
+      {"BackColor", int32_t(0x80000012)}, {"ForeHighlight", int32_t(0xC66938)},
+      {"Appearance", int32_t(-7)},        {"CaptionPosition", int32_t(70000)},
+      {"FadeCycle", int16_t(-1)},         {"ToggleMode", VBool{kTrue}},
+      {"ToggleValue", VBool{5}},          {"Caption", String(u"x\0y\U0001F600", 5)},
+  };
+  JsonPropertyStore out;
+  for (const auto& [k, v] : values) out.WriteProperty(k, v, Empty{});
+  JsonPropertyStore in = JsonPropertyStore::Parse(out.Dump());
+  for (const auto& [k, v] : values) {
+    const Variant def = k == "CaptionPosition" ? Variant(int16_t(0)) : v;
+    EXPECT_TRUE(in.ReadProperty(k, def) == v) << k;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picture paths
+// ---------------------------------------------------------------------------------------------
+TEST(Store, RefusesPicturePathsOutsideTheFormsFolder) {
+  testing::TempFolder dir;
+  const auto forms = dir / "forms";
+  std::filesystem::create_directories(forms / "icons");
+  dir.Write("outside.png", "not an image");
+  std::filesystem::create_symlink(dir / "outside.png", forms / "icons" / "link.png");
+
+  const std::string absolute = (dir / "outside.png").string();
+  const char* refused[] = {"../outside.png", "icons/../../outside.png", "icons/link.png"};
+  StoreOptions strict{forms, false, nullptr};
+  for (const std::string& text :
+       {absolute, std::string(refused[0]), std::string(refused[1]), std::string(refused[2])}) {
+    const std::string json = nlohmann::json(text).dump();
+    try {
+      Read(R"({"Picture": )" + json + "}", "Picture", NoObject{}, strict);
+      FAIL() << "accepted " << text;
+    } catch (const PropertyValueError& e) {
+      EXPECT_EQ(e.key, "Picture");
+      EXPECT_NE(e.reason.find("allow outside pictures"), std::string::npos) << e.reason;
+    }
+  }
+  // Allowed explicitly, the same paths reach the file (which here is no image).
+  StoreOptions lenient{forms, true, nullptr};
+  for (const char* text : refused) {
+    try {
+      Read(R"({"Picture": ")" + std::string(text) + R"("})", "Picture", NoObject{}, lenient);
+      FAIL() << "read a file that is no image";
+    } catch (const PropertyValueError& e) {
+      EXPECT_NE(e.reason.find("cannot be read"), std::string::npos) << text << ": " << e.reason;
+    }
+  }
+  // A path that stays inside after "..", and a missing file, are not refused for their place.
+  try {
+    Read(R"({"Picture": "icons/../gone.png"})", "Picture", NoObject{}, strict);
+    FAIL() << "read a missing file";
+  } catch (const PropertyValueError& e) {
+    EXPECT_NE(e.reason.find("not found"), std::string::npos) << e.reason;
+  }
+}
+
+TEST(Base64, RoundTripsEveryTailLengthAndRefusesJunk) {
+  for (const std::string& s : {""s, "f"s, "fo"s, "foo"s, "foob"s, "\xff\x00\x80"s}) {
+    std::string back;
+    ASSERT_TRUE(DecodeBase64(EncodeBase64(s), back)) << s;
+    EXPECT_EQ(back, s);
+  }
+  EXPECT_EQ(EncodeBase64("foob"), "Zm9vYg==");
+  std::string out;
+  EXPECT_TRUE(DecodeBase64("Zm9v\nYg==", out));
+  EXPECT_EQ(out, "foob");
+  for (const char* bad : {"Zm9vYg=", "Zm9vYh==", "Zg=a", "Zm9*", "Z", "Zm9vY==="})
+    EXPECT_FALSE(DecodeBase64(bad, out)) << bad;
+}
+
+}  // namespace
+}  // namespace larkspur::formfile
