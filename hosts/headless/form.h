@@ -32,8 +32,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -91,9 +93,9 @@ struct JournalEntry {
 // control then acts on the changed values.
 struct EventHandlers {
   std::function<void()> Click, DblClick, FadeCycleEnd, MouseOver, MouseOut;
-  std::function<void(int16_t& keyCode, int16_t& shift)> KeyDown, KeyUp;
+  std::function<void(int16_t&keyCode, int16_t&shift)> KeyDown, KeyUp;
   std::function<void(int16_t& keyAscii)> KeyPress;
-  std::function<void(int16_t& button, int16_t& shift, float& x, float& y)> MouseDown, MouseMove,
+  std::function<void(int16_t&button, int16_t&shift, float&x, float&y)> MouseDown, MouseMove,
       MouseUp;
 };
 
@@ -127,6 +129,7 @@ class SiteTimer : public Timer {
   Site& site_;
   TimerId id_;
   const char* name_;
+  std::string enabledName_, setEnabledName_;  // failure-plan names
   int32_t interval_;
   bool enabled_ = false;
   int64_t due_ = 0;
@@ -144,7 +147,7 @@ struct HostProperties {
   Bool16 rightToLeft = kFalse;
   String accessKeys;
   Bool16 autoRedraw = kFalse;
-  int16_t backStyle = 1;           // 0 transparent (shaped by the mask), 1 opaque
+  int16_t backStyle = 1;  // 0 transparent (shaped by the mask), 1 opaque
   OLE_COLOR maskColor = 0x8000000F;
   PictureRef maskPicture;
 };
@@ -190,12 +193,12 @@ class Site final : public Host {
   void Resize(int width, int height);
 
   // ---- Lifecycle notifications (each throws on what the control lets through) ---------------
-  void InitNew();                      // InitProperties
-  void Load(PropertyBag& store);       // ReadProperties with `store`
-  void Load();                         // ReadProperties with the site's own Store()
-  void Save(PropertyBag& store);       // WriteProperties into `store`
-  void Save();                         // WriteProperties into the site's own Store()
-  void Paint();                        // paint
+  void InitNew();                              // InitProperties
+  void Load(PropertyBag& store);               // ReadProperties with `store`
+  void Load();                                 // ReadProperties with the site's own Store()
+  void Save(PropertyBag& store);               // WriteProperties into `store`
+  void Save();                                 // WriteProperties into the site's own Store()
+  void Paint();                                // paint
   void AmbientChanged(std::string_view name);  // ambient-property change
   // Terminate once; later calls and the form's destructor do nothing more.
   void Terminate();
@@ -233,9 +236,9 @@ class Site final : public Host {
   SiteTimer& over() { return over_; }
 
   // ---- The surface ---------------------------------------------------------------------------
-  gdi::HDC SurfaceDC() const { return dc_; }  // null when creating the surface failed
-  platform::Bitmap* SurfaceBitmap() const;    // null when creating the surface failed
-  COLORREF SurfacePixel(int x, int y) const;  // RGB, CLR_INVALID outside or without a surface
+  gdi::HDC SurfaceDC() const { return dc_; }    // null when creating the surface failed
+  platform::Bitmap* SurfaceBitmap() const;      // null when creating the surface failed
+  COLORREF SurfacePixel(int x, int y) const;    // RGB, CLR_INVALID outside or without a surface
   std::vector<uint32_t> SurfacePixels() const;  // width * height RGB values, top-down
   void FillSurface(COLORREF color);
   // Writes the surface exactly as the control painted it; false with `error` on failure.
@@ -312,12 +315,13 @@ class Site final : public Host {
   EventSink* sink_ = nullptr;
   bool visible_ = false;
   bool tabStop_ = true;
+  bool started_ = false;  // InitNew or Load was sent
   bool terminated_ = false;
   gdi::HDC dc_;
   gdi::HBITMAP bitmap_, oldBitmap_;
   // The shape cache: valid for one mask picture, mask colour and size.
   std::vector<uint8_t> shape_;
-  const Picture* shapePicture_ = nullptr;
+  PictureRef shapePicture_;  // held, so that its address cannot be reused while cached
   OLE_COLOR shapeColor_ = 0;
   bool shapeValid_ = false;
 };
@@ -400,7 +404,7 @@ class Form {
   // The top-most visible, enabled window whose shape includes the screen point: a site, a plain
   // window, the form (inside its client area) or the desktop (null handle) outside it.
   gdi::HWND WindowFromPoint(POINT screenPoint);
-  POINT CursorPos() const;  // screen coordinates
+  POINT CursorPos() const;                    // screen coordinates
   POINT Pointer() const { return pointer_; }  // form coordinates
 
   // ---- The user: mouse -----------------------------------------------------------------------
@@ -430,11 +434,11 @@ class Form {
   int DoubleClickDistance() const { return doubleClickDistance_; }
 
   // ---- The user: keyboard --------------------------------------------------------------------
-  // Keys go to the focused site (nothing happens without one), except that the form takes Tab
-  // (key-down 9 moves the focus, Shift+Tab backwards, and its character is not delivered), and
-  // Enter and Escape when a default or cancel button other than the focused site exists: those
-  // reach that button as the access-key notification 13 or 27, and their character is not
-  // delivered. Key-ups always go to the site focused at that time.
+  // Keys go to the focused site (nothing happens without one), except what the form takes at
+  // key-down: Tab moves the focus (Shift+Tab backwards); Enter, while a default button other
+  // than the focused site exists, reaches that button as the access-key notification 13; Escape,
+  // while a cancel button exists, reaches it as the access-key notification 27. The character
+  // of a key the form took is not delivered; key-ups always go to the site focused then.
   void KeyDown(int16_t keyCode, int16_t shift = 0);
   void Char(int16_t charCode);
   void KeyUp(int16_t keyCode, int16_t shift = 0);
@@ -495,7 +499,8 @@ class Form {
     Site* site = nullptr;
     PlainWindow* window = nullptr;
   };
-  class Dispatch;  // one user-level action; performs queued keystrokes when the outermost ends
+  // Runs one notification; when the outermost one returns, performs the queued keystrokes.
+  void Run(const std::function<void()>& action);
 
   void Record(const Site& site, EntryKind kind, std::string text);
   gdi::HWND NextHandle();
@@ -503,9 +508,9 @@ class Form {
   bool CanFocus(const Site& site) const;
   void MoveFocus(Site* to);
   void LoseFocusOf(Site& site);
-  void Deliver(Site* site, int16_t button, int16_t shift, int kind);
+  void Schedule(SiteTimer& timer);
+  void Unschedule(SiteTimer& timer);
   void PerformKeys();
-  void ArmTimer(SiteTimer& timer);
   PlainWindow* FindWindow(gdi::HWND window);
 
   int width_, height_;
@@ -519,7 +524,7 @@ class Form {
   POINT screenOrigin_;
   std::vector<std::unique_ptr<Site>> sites_;  // ownership, in creation order
   std::vector<std::unique_ptr<PlainWindow>> windows_;
-  std::vector<ZEntry> zorder_;                // bottom first
+  std::vector<ZEntry> zorder_;  // bottom first
   std::vector<Site*> tabOrder_;
   Site* default_ = nullptr;
   Site* cancel_ = nullptr;
@@ -537,16 +542,18 @@ class Form {
     POINT at;
     bool armed = false;  // the next press may complete a double click
   } lastPress_;
-  bool releaseIsDouble_ = false;  // the current press was a double click's second
+  int16_t doublePresses_ = 0;  // held buttons whose press was a double click's second
   // Keys the form consumed at key-down, whose character it then swallows.
   int16_t swallowChar_ = 0;
   // The keystroke service.
   std::vector<String> keyQueue_;
   std::vector<String> sentKeys_;
   int depth_ = 0;
+  bool performingKeys_ = false;
   // The clock.
   int64_t now_ = 0;
   uint64_t timerOrder_ = 0;
+  std::set<std::tuple<int64_t, uint64_t, SiteTimer*>> schedule_;  // enabled timers by due time
   // The journal.
   std::vector<JournalEntry> journal_;
   bool journalNotifications_ = true;
