@@ -10,6 +10,14 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLARKSPUR_WERROR=ON >/de
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+# The embedding example, built as a separate project against the installed package.
+rm -rf build/stage build/embed
+cmake --install build/release --prefix "$PWD/build/stage" >/dev/null
+cmake -S examples/embed -B build/embed -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$PWD/build/stage" >/dev/null
+cmake --build build/embed -j "$jobs"
+build/embed/embed build/embed/embed.png
+
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_WERROR=ON -DLARKSPUR_SANITIZE=ON \
   -DLARKSPUR_BUILD_BENCH=OFF >/dev/null
 cmake --build build/sanitize -j "$jobs"

@@ -1,0 +1,58 @@
+// The commands of the `larkspur` program. Each returns the process exit code; a failure that a
+// user can act on is thrown as CommandError and reported by main as one line.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace larkspur::cli {
+
+// A failure of a command: one line for standard error, naming the file, the control and the key
+// where there is one. Exit code 1.
+class CommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct GalleryOptions {
+  std::string output = "gallery.png";
+  int scale = 1;
+};
+
+struct RenderOptions {
+  std::string form;
+  std::string output = "out.png";
+  std::optional<std::string> control;  // write this control's own surface instead of the form
+  std::optional<std::string> hover, press, focus;
+  int advanceMs = 0;
+  int dpi = 96;
+  int scale = 1;
+  bool allowOutsidePictures = false;
+};
+
+struct PlayOptions {
+  std::string form;
+  std::string script;
+  std::optional<std::string> framesDir;
+  std::optional<std::string> gif;
+  std::optional<std::string> save;
+  bool allowOutsidePictures = false;
+};
+
+struct DescribeOptions {
+  bool json = false;
+};
+
+struct NewOptions {
+  std::string output = "form.json";
+  std::optional<std::string> appearance;  // a number 0..9 or a display text ("XP Standard")
+};
+
+int RunGallery(const GalleryOptions& options);
+int RunRender(const RenderOptions& options);
+int RunPlay(const PlayOptions& options);
+int RunDescribe(const DescribeOptions& options);
+int RunNew(const NewOptions& options);
+
+}  // namespace larkspur::cli

@@ -1,0 +1,16 @@
+// `larkspur describe`: the type library, as text or JSON.
+#include <iostream>
+
+#include "control/describe.h"
+#include "tools/commands.h"
+
+namespace larkspur::cli {
+
+int RunDescribe(const DescribeOptions& options) {
+  std::cout << (options.json ? DescribeTypeLibraryJson() : DescribeTypeLibraryText());
+  std::cout.flush();
+  if (!std::cout) throw CommandError("cannot write to standard output");
+  return 0;
+}
+
+}  // namespace larkspur::cli

@@ -1,0 +1,107 @@
+// larkspur: renders, scripts and describes Larkspur buttons on the headless host.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "tools/commands.h"
+
+namespace {
+
+using namespace larkspur::cli;
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+
+void AddScale(CLI::App& command, int& scale) {
+  command.add_option("--scale", scale, "Enlarge every pixel N times, without smoothing")
+      ->check(CLI::Range(1, 16));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Renders, scripts and describes Larkspur buttons, without a display.", "larkspur"};
+  app.set_version_flag("--version", std::string("larkspur ") + LARKSPUR_VERSION);
+  app.require_subcommand(1);
+  app.fallthrough(false);
+
+  GalleryOptions gallery;
+  auto* galleryCmd = app.add_subcommand(
+      "gallery", "Draw every style in every state that looks different into one picture");
+  galleryCmd->add_option("-o,--output", gallery.output, "The PNG to write")->capture_default_str();
+  AddScale(*galleryCmd, gallery.scale);
+
+  RenderOptions render;
+  auto* renderCmd = app.add_subcommand("render", "Render a form file to a PNG");
+  renderCmd->add_option("form", render.form, "The form file (JSON)")->required();
+  renderCmd->add_option("-o,--output", render.output, "The PNG to write")->capture_default_str();
+  renderCmd->add_option("--control", render.control,
+                        "Write this control's own surface as it painted it, not the form");
+  renderCmd->add_option("--hover", render.hover, "Move the pointer over this control");
+  renderCmd->add_option("--press", render.press, "Press the primary mouse button on this control");
+  renderCmd->add_option("--focus", render.focus, "Give this control the keyboard focus");
+  renderCmd->add_option("--advance", render.advanceMs, "Run the clock this many milliseconds")
+      ->check(CLI::Range(0, 3600000));
+  renderCmd->add_option("--dpi", render.dpi, "The form's resolution in dots per inch")
+      ->check(CLI::IsMember({96, 120, 144, 192}))
+      ->capture_default_str();
+  AddScale(*renderCmd, render.scale);
+  renderCmd->add_flag("--allow-outside-pictures", render.allowOutsidePictures,
+                      "Load pictures from absolute paths or from outside the form's folder");
+
+  PlayOptions play;
+  auto* playCmd =
+      app.add_subcommand("play", "Run a script of user actions and print the events raised");
+  playCmd->add_option("form", play.form, "The form file (JSON)")->required();
+  playCmd->add_option("script", play.script, "The script of actions, one per line")->required();
+  playCmd->add_option("--frames", play.framesDir, "Write a PNG per `snap` into this folder");
+  playCmd->add_option("--gif", play.gif, "Write an animated GIF of the whole run");
+  playCmd->add_option("--save", play.save, "Save the form after the script to this file");
+  playCmd->add_flag("--allow-outside-pictures", play.allowOutsidePictures,
+                    "Load pictures from absolute paths or from outside the form's folder");
+
+  DescribeOptions describe;
+  auto* describeCmd = app.add_subcommand(
+      "describe", "Print the type library: properties, methods, events and enumerations");
+  describeCmd->add_flag("--json", describe.json, "Print JSON instead of text");
+
+  NewOptions created;
+  auto* newCmd = app.add_subcommand("new", "Write a form with one new button");
+  newCmd->add_option("-o,--output", created.output, "The form file to write")
+      ->capture_default_str();
+  newCmd->add_option("--appearance", created.appearance,
+                     "The style: a number 0 to 9 or its name, such as \"XP Standard\"");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "larkspur: " << e.what() << "\n\n";
+    const CLI::App* failed = &app;
+    for (CLI::App* sub : app.get_subcommands()) failed = sub;
+    std::cerr << failed->help();
+    return kUsageError;
+  }
+
+  try {
+    if (*galleryCmd) return RunGallery(gallery);
+    if (*renderCmd) return RunRender(render);
+    if (*playCmd) return RunPlay(play);
+    if (*describeCmd) return RunDescribe(describe);
+    if (*newCmd) return RunNew(created);
+  } catch (const CommandError& e) {
+    std::cerr << "larkspur: " << e.what() << "\n";
+    return kFailure;
+  } catch (const std::exception& e) {
+    std::cerr << "larkspur: " << e.what() << "\n";
+    return kFailure;
+  }
+  return kUsageError;
+}

@@ -1,0 +1,33 @@
+// Bringing a control on the headless form into a state the way a user would: pointer, buttons,
+// keyboard focus and the clock. Shared by the gallery, `render` and `play`.
+#pragma once
+
+#include <cstdint>
+
+#include "host/ole.h"
+#include "hosts/headless/form.h"
+
+namespace larkspur::cli {
+
+struct ButtonState {
+  bool hover = false;
+  bool pressed = false;
+  bool focus = false;
+  // Settings rather than input, for the gallery's columns.
+  bool showFocus = false;
+  bool toggled = false;
+  bool disabled = false;
+};
+
+// Applies `state` to the Button of `site`: settings first, then focus, then the pointer and the
+// primary button, running the clock until a hover tick has seen where the pointer is. A disabled
+// control takes none of the input states.
+void BringIntoState(headless::Form& form, headless::Site& site, const ButtonState& state);
+
+// A `width` × `height` bitmap picture of `cell`-pixel squares.
+PictureRef MakeCheckerboard(int width, int height, int cell, uint32_t light, uint32_t dark);
+// A 16 × 16 bitmap picture of a small document, its background in the default mask colour
+// (cyan), so the button's face shows around it.
+PictureRef MakeSamplePicture();
+
+}  // namespace larkspur::cli
