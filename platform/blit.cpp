@@ -1,13 +1,501 @@
-// Placeholder definitions; each is replaced by its real operation.
+// Block transfers and icons of the software drawing platform.
+//
+// [SECTION] Raster operations
+// [SECTION] BitBlt
+// [SECTION] Icon objects
+// [SECTION] DrawIconEx
+//
+// A transfer resolves its handles once, clips the rectangle to both surfaces and then works row
+// by row: each source row is brought into the destination's format (colour or monochrome) and
+// combined with the destination row by one of sixteen tight row loops.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "host/gdi.h"
 #include "platform/objects.h"
+#include "platform/raster.h"
+
+namespace larkspur::platform {
+namespace {
+
+// =============================================================================================
+// [SECTION] Raster operations
+// =============================================================================================
+// A ternary raster operation's code is the truth table of its result for pattern P, source S
+// and destination D: bit (4P + 2S + D) of the third byte. Without the pattern the two halves of
+// that byte are equal, and one half is the truth table of a function of S and D:
+//
+//   nibble | result      | name            nibble | result      | name
+//   -------+-------------+-------------    -------+-------------+-------------
+//    0x0   | 0           | BLACKNESS        0x8   | S & D       | SRCAND
+//    0x1   | ~(S | D)    | NOTSRCERASE      0x9   | ~(S ^ D)    |
+//    0x2   | D & ~S      | (0x00220326)     0xA   | D           | (nothing)
+//    0x3   | ~S          | NOTSRCCOPY       0xB   | D | ~S      | MERGEPAINT
+//    0x4   | S & ~D      | SRCERASE         0xC   | S           | SRCCOPY
+//    0x5   | ~D          | DSTINVERT        0xD   | S | ~D      |
+//    0x6   | S ^ D       | SRCINVERT        0xE   | S | D       | SRCPAINT
+//    0x7   | ~(S & D)    |                  0xF   | ~0          | WHITENESS
+//
+// The operations act on every bit of a 32-bit pixel, as on the platform's 32-bit surfaces; on
+// a monochrome surface only the low bit of each byte counts.
+template <unsigned N, typename T>
+constexpr T Binary(T s, T d) {
+  if constexpr (N == 0x0) return T(0);
+  if constexpr (N == 0x1) return T(~(s | d));
+  if constexpr (N == 0x2) return T(d & ~s);
+  if constexpr (N == 0x3) return T(~s);
+  if constexpr (N == 0x4) return T(s & ~d);
+  if constexpr (N == 0x5) return T(~d);
+  if constexpr (N == 0x6) return T(s ^ d);
+  if constexpr (N == 0x7) return T(~(s & d));
+  if constexpr (N == 0x8) return T(s & d);
+  if constexpr (N == 0x9) return T(~(s ^ d));
+  if constexpr (N == 0xA) return d;
+  if constexpr (N == 0xB) return T(d | ~s);
+  if constexpr (N == 0xC) return s;
+  if constexpr (N == 0xD) return T(s | ~d);
+  if constexpr (N == 0xE) return T(s | d);
+  if constexpr (N == 0xF) return T(~T(0));
+}
+
+// The same table with the nibble known only at run time (pattern operations, which the control
+// never uses, take this slower road).
+template <typename T>
+T BinaryAt(unsigned nibble, T s, T d) {
+  switch (nibble & 0xF) {
+    case 0x0:
+      return Binary<0x0>(s, d);
+    case 0x1:
+      return Binary<0x1>(s, d);
+    case 0x2:
+      return Binary<0x2>(s, d);
+    case 0x3:
+      return Binary<0x3>(s, d);
+    case 0x4:
+      return Binary<0x4>(s, d);
+    case 0x5:
+      return Binary<0x5>(s, d);
+    case 0x6:
+      return Binary<0x6>(s, d);
+    case 0x7:
+      return Binary<0x7>(s, d);
+    case 0x8:
+      return Binary<0x8>(s, d);
+    case 0x9:
+      return Binary<0x9>(s, d);
+    case 0xA:
+      return Binary<0xA>(s, d);
+    case 0xB:
+      return Binary<0xB>(s, d);
+    case 0xC:
+      return Binary<0xC>(s, d);
+    case 0xD:
+      return Binary<0xD>(s, d);
+    case 0xE:
+      return Binary<0xE>(s, d);
+    default:
+      return Binary<0xF>(s, d);
+  }
+}
+
+constexpr unsigned RopByte(gdi::DWORD rop) {
+  return (rop >> 16) & 0xFF;
+}
+constexpr bool UsesPattern(unsigned code) {
+  return (code >> 4) != (code & 0xF);
+}
+constexpr bool UsesSource(unsigned code) {
+  return ((code >> 2) & 0x33) != (code & 0x33);
+}
+
+// One destination row combined with one source row (already in the destination's format).
+using Row32 = void (*)(const uint32_t* src, uint32_t* dst, int count);
+using Row1 = void (*)(const uint8_t* src, uint8_t* dst, int count);
+
+template <unsigned N>
+void RowOp32(const uint32_t* src, uint32_t* dst, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = Binary<N>(src[i], dst[i]);
+}
+template <unsigned N>
+void RowOp1(const uint8_t* src, uint8_t* dst, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = uint8_t(Binary<N>(src[i], dst[i]) & 1);
+}
+
+template <size_t... N>
+constexpr std::array<Row32, 16> MakeRows32(std::index_sequence<N...>) {
+  return {RowOp32<N>...};
+}
+template <size_t... N>
+constexpr std::array<Row1, 16> MakeRows1(std::index_sequence<N...>) {
+  return {RowOp1<N>...};
+}
+constexpr std::array<Row32, 16> kRows32 = MakeRows32(std::make_index_sequence<16>());
+constexpr std::array<Row1, 16> kRows1 = MakeRows1(std::make_index_sequence<16>());
+
+// The full operation with a solid pattern: P selects, bit by bit, between the two halves.
+void PatternRow32(unsigned code, uint32_t pattern, const uint32_t* src, uint32_t* dst, int count) {
+  const unsigned hi = code >> 4, lo = code & 0xF;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t s = src ? src[i] : 0, d = dst[i];
+    dst[i] = (pattern & BinaryAt(hi, s, d)) | (~pattern & BinaryAt(lo, s, d));
+  }
+}
+void PatternRow1(unsigned code, uint8_t pattern, const uint8_t* src, uint8_t* dst, int count) {
+  const unsigned hi = code >> 4, lo = code & 0xF;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t s = src ? src[i] : 0, d = dst[i];
+    dst[i] = uint8_t(BinaryAt(pattern ? hi : lo, s, d) & 1);
+  }
+}
+
+// Row buffers reused from call to call: the control makes seven transfers per repaint.
+std::vector<uint32_t>& Scratch32(size_t count) {
+  static std::vector<uint32_t> buffer;
+  if (buffer.size() < count) buffer.resize(count);
+  return buffer;
+}
+std::vector<uint8_t>& Scratch1(size_t count) {
+  static std::vector<uint8_t> buffer;
+  if (buffer.size() < count) buffer.resize(count);
+  return buffer;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format conversions of one source row
+// ---------------------------------------------------------------------------------------------
+// Colour to monochrome: 1 where the pixel's colour equals the source context's background
+// colour, 0 everywhere else (the top byte of a pixel takes no part).
+void ColourToMono(const uint32_t* src, uint8_t* out, int count, COLORREF background) {
+  const uint32_t key = background & 0xFFFFFF;
+  for (int i = 0; i < count; ++i) out[i] = (src[i] & 0xFFFFFF) == key ? 1 : 0;
+}
+// Monochrome to colour: 0 becomes the destination context's text colour, 1 its background.
+void MonoToColour(const uint8_t* src, uint32_t* out, int count, COLORREF text,
+                  COLORREF background) {
+  const uint32_t colours[2] = {text & 0xFFFFFF, background & 0xFFFFFF};
+  for (int i = 0; i < count; ++i) out[i] = colours[src[i] & 1];
+}
+
+// The part of a transfer that lies inside both surfaces: destination columns [x0, x1), rows
+// [y0, y1), and the offset from a destination position to its source position.
+struct Span {
+  int x0, y0, x1, y1;
+  int64_t dx, dy;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+Span ClipTransfer(const Bitmap& dest, int x, int y, int width, int height, const Bitmap* source,
+                  int srcX, int srcY) {
+  int64_t x0 = x, y0 = y, x1 = int64_t(x) + width, y1 = int64_t(y) + height;
+  x0 = std::max<int64_t>(x0, 0), y0 = std::max<int64_t>(y0, 0);
+  x1 = std::min<int64_t>(x1, dest.width), y1 = std::min<int64_t>(y1, dest.height);
+  const int64_t dx = int64_t(srcX) - x, dy = int64_t(srcY) - y;
+  if (source) {
+    x0 = std::max(x0, -dx), y0 = std::max(y0, -dy);
+    x1 = std::min(x1, source->width - dx), y1 = std::min(y1, source->height - dy);
+  }
+  if (x0 >= x1 || y0 >= y1) return Span{0, 0, 0, 0, 0, 0};
+  return Span{int(x0), int(y0), int(x1), int(y1), dx, dy};
+}
+
+}  // namespace
+}  // namespace larkspur::platform
 
 namespace larkspur::gdi {
 
-bool BitBlt(HDC, int, int, int, int, HDC, int, int, DWORD) { return {}; }
-HICON CreateIconIndirect(const ICONINFO*) { return {}; }
-bool DestroyIcon(HICON) { return {}; }
-bool GetIconInfo(HICON, ICONINFO*) { return {}; }
-bool DrawIconEx(HDC, int, int, HICON, int, int, unsigned, HBRUSH, uint32_t) { return {}; }
+using platform::Bitmap;
+using platform::DeviceContext;
+using platform::Resolve;
+
+// =============================================================================================
+// [SECTION] BitBlt — a rectangle of one surface combined into another by a raster operation
+// =============================================================================================
+// Clipped to both surfaces: destination pixels whose source lies outside the source surface are
+// left alone. A zero or negative size transfers nothing and succeeds. Between formats:
+//   colour -> monochrome  1 where the source pixel equals the source context's background colour
+//   monochrome -> colour  0 -> the destination context's text colour, 1 -> its background colour
+//   same format           pixels as they are
+// A pattern is the destination context's brush colour.
+bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  DeviceContext* destContext = Resolve(dest);
+  Bitmap* target = destContext ? Resolve(destContext->bitmap) : nullptr;
+  if (!target) return false;
+  const unsigned code = platform::RopByte(rop);
+  const bool withSource = platform::UsesSource(code);
+  DeviceContext* srcContext = nullptr;
+  Bitmap* source = nullptr;
+  if (withSource) {
+    srcContext = Resolve(src);
+    source = srcContext ? Resolve(srcContext->bitmap) : nullptr;
+    if (!source) return false;
+  }
+  if (width <= 0 || height <= 0) return true;
+  const platform::Span span =
+      platform::ClipTransfer(*target, x, y, width, height, source, srcX, srcY);
+  if (span.Empty()) return true;
+  const int count = span.x1 - span.x0;
+  const int rows = span.y1 - span.y0;
+
+  // A transfer within one surface reads from a copy, so overlapping rectangles come out as if
+  // the source had been read whole before anything was written.
+  Bitmap copy;
+  Bitmap* from = source;
+  int64_t offsetX = span.dx, offsetY = span.dy;
+  if (source == target) {
+    copy.width = count;
+    copy.height = rows;
+    copy.bitsPerPixel = source->bitsPerPixel;
+    const int sx = int(span.x0 + span.dx), sy = int(span.y0 + span.dy);
+    if (source->Mono()) {
+      copy.bits.resize(size_t(count) * size_t(rows));
+      for (int r = 0; r < rows; ++r)
+        std::memcpy(copy.MonoRow(r), source->MonoRow(sy + r) + sx, size_t(count));
+    } else {
+      copy.pixels.resize(size_t(count) * size_t(rows));
+      for (int r = 0; r < rows; ++r)
+        std::memcpy(copy.Row(r), source->Row(sy + r) + sx, size_t(count) * sizeof(uint32_t));
+    }
+    from = &copy;
+    offsetX = -int64_t(span.x0);
+    offsetY = -int64_t(span.y0);
+  }
+  // Source row of destination row y, starting at destination column x0.
+  auto srcRow32 = [&](int row) { return from->Row(int(row + offsetY)) + (span.x0 + offsetX); };
+  auto srcRow1 = [&](int row) { return from->MonoRow(int(row + offsetY)) + (span.x0 + offsetX); };
+
+  const bool pattern = platform::UsesPattern(code);
+  COLORREF brushColour = 0;
+  if (pattern) {
+    const platform::Brush* brush = Resolve(destContext->brush);
+    brushColour = brush ? brush->color : 0;
+  }
+  const unsigned nibble = code & 0xF;
+
+  if (!target->Mono()) {
+    const platform::Row32 op = platform::kRows32[nibble];
+    const bool convert = withSource && from->Mono();
+    uint32_t* scratch = convert ? platform::Scratch32(size_t(count)).data() : nullptr;
+    for (int row = span.y0; row < span.y1; ++row) {
+      uint32_t* out = target->Row(row) + span.x0;
+      const uint32_t* in = out;  // operations without a source ignore it
+      if (withSource) {
+        if (convert) {
+          const bool direct = nibble == 0xC && !pattern;
+          platform::MonoToColour(srcRow1(row), direct ? out : scratch, count,
+                                 destContext->textColor, destContext->bkColor);
+          if (direct) continue;
+          in = scratch;
+        } else {
+          in = srcRow32(row);
+        }
+      }
+      if (pattern) {
+        platform::PatternRow32(code, brushColour & 0xFFFFFF, in, out, count);
+      } else if (nibble == 0xC) {
+        std::memcpy(out, in, size_t(count) * sizeof(uint32_t));
+      } else {
+        op(in, out, count);
+      }
+    }
+    return true;
+  }
+
+  const platform::Row1 op = platform::kRows1[nibble];
+  const bool convert = withSource && !from->Mono();
+  uint8_t* scratch = convert ? platform::Scratch1(size_t(count)).data() : nullptr;
+  for (int row = span.y0; row < span.y1; ++row) {
+    uint8_t* out = target->MonoRow(row) + span.x0;
+    const uint8_t* in = out;
+    if (withSource) {
+      if (convert) {
+        const bool direct = nibble == 0xC && !pattern;
+        platform::ColourToMono(srcRow32(row), direct ? out : scratch, count, srcContext->bkColor);
+        if (direct) continue;
+        in = scratch;
+      } else {
+        in = srcRow1(row);
+      }
+    }
+    if (pattern) {
+      platform::PatternRow1(code, platform::MonoBit(brushColour), in, out, count);
+    } else if (nibble == 0xC) {
+      std::memcpy(out, in, size_t(count));
+    } else {
+      op(in, out, count);
+    }
+  }
+  return true;
+}
+
+// =============================================================================================
+// [SECTION] Icon objects
+// =============================================================================================
+// An icon is made from an AND mask (monochrome, 1 = keep the destination) and colour pixels. A
+// colour bitmap of 32 bits whose top bytes are not all zero carries alpha and is blended. Without
+// a colour bitmap the mask is twice as high: its top half is the AND mask and its bottom half the
+// monochrome image that is XORed in.
+HICON CreateIconIndirect(const ICONINFO* info) {
+  if (!info) return {};
+  Bitmap* mask = Resolve(info->hbmMask);
+  if (!mask) return {};
+  Bitmap* colour = info->hbmColor ? Resolve(info->hbmColor) : nullptr;
+  if (info->hbmColor && !colour) return {};
+
+  // The mask's bit at (x, y), whatever the mask bitmap's format.
+  auto maskBit = [mask](int x, int y) -> uint8_t {
+    if (mask->Mono()) return mask->MonoRow(y)[x];
+    return platform::MonoBit(mask->Row(y)[x]);
+  };
+
+  int width = mask->width, height = mask->height;
+  if (colour) {
+    width = colour->width, height = colour->height;
+    if (mask->width != width || mask->height < height) return {};
+  } else {
+    if (height % 2 != 0) return {};
+    height /= 2;
+  }
+  const size_t count = size_t(width) * size_t(height);
+  std::vector<uint32_t> pixels(count);
+  std::vector<uint8_t> andMask(count);
+  bool hasAlpha = false;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const size_t i = size_t(y) * size_t(width) + size_t(x);
+      andMask[i] = maskBit(x, y);
+      if (!colour) {
+        pixels[i] = maskBit(x, y + height) ? 0xFFFFFF : 0;
+      } else if (colour->Mono()) {
+        pixels[i] = colour->MonoRow(y)[x] ? 0xFFFFFF : 0;
+      } else {
+        pixels[i] = colour->Row(y)[x];
+        hasAlpha = hasAlpha || (pixels[i] >> 24) != 0;
+      }
+    }
+  }
+  if (!hasAlpha) {
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  }
+  return platform::CreateIcon32(width, height, pixels.data(), andMask.data(), hasAlpha);
+}
+
+bool DestroyIcon(HICON icon) {
+  return platform::DestroyIcon32(icon);
+}
+
+// Copies of the icon's mask (monochrome) and colour pixels (32-bit, alpha in the top byte when
+// the icon has it); the caller deletes both.
+bool GetIconInfo(HICON icon, ICONINFO* info) {
+  const platform::Icon* source = Resolve(icon);
+  if (!source || !info) return false;
+  const HBITMAP mask = CreateBitmap(source->width, source->height, 1, 1, nullptr);
+  if (!mask) return false;
+  Bitmap* maskBits = Resolve(mask);
+  std::copy(source->mask.begin(), source->mask.end(), maskBits->bits.begin());
+  const HBITMAP colour =
+      platform::CreateBitmap32(source->width, source->height, source->color.data());
+  if (!colour) {
+    DeleteObject(mask);
+    return false;
+  }
+  info->fIcon = true;
+  info->xHotspot = uint32_t(source->width / 2);
+  info->yHotspot = uint32_t(source->height / 2);
+  info->hbmMask = mask;
+  info->hbmColor = colour;
+  return true;
+}
+
+// =============================================================================================
+// [SECTION] DrawIconEx — an icon through its mask, stretched to width x height
+// =============================================================================================
+namespace {
+
+// Source column or row of each destination column or row when an icon is stretched. Enlarging
+// repeats source pixels (destination d shows source d * source / dest); shrinking keeps one
+// source pixel of those whose centres fall in a destination pixel: the last one of each column
+// run and the first one of each row run, which is how the reference drawings fall.
+int StretchColumn(int64_t d, int64_t source, int64_t dest) {
+  if (dest >= source) return int(d * source / dest);
+  const int64_t numerator = 2 * (d + 1) * source - dest;
+  return int(std::clamp<int64_t>((numerator + 2 * dest - 1) / (2 * dest) - 1, 0, source - 1));
+}
+int StretchRow(int64_t d, int64_t source, int64_t dest) {
+  if (dest >= source) return int(d * source / dest);
+  const int64_t numerator = 2 * d * source - dest;
+  if (numerator <= 0) return 0;
+  return int(std::min<int64_t>((numerator + 2 * dest - 1) / (2 * dest), source - 1));
+}
+
+// Straight alpha over the destination, channel by channel:
+//   out = round(c * a / 255) + round(d * (255 - a) / 255)   (rounding halves down)
+// The destination's top byte is kept, so a surface stays plain RGB.
+inline uint32_t Blend(uint32_t src, uint32_t dst) {
+  const uint32_t a = src >> 24;
+  if (a == 255) return (dst & 0xFF000000) | (src & 0xFFFFFF);
+  if (a == 0) return dst;
+  uint32_t out = dst & 0xFF000000;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+    const uint32_t v = (c * a + 127) / 255 + (d * (255 - a) + 127) / 255;
+    out |= std::min<uint32_t>(v, 255) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+// DI_NORMAL: the destination is ANDed with the mask and the colour pixels are XORed in, or, for
+// an icon with alpha, the colour pixels are blended. DI_MASK or DI_IMAGE alone does one half
+// (the image alone is copied). A width or height of 0 means the icon's own; a negative one
+// fails. A flicker-free brush fills the rectangle first.
+bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigned,
+                HBRUSH flickerFreeBrush, uint32_t flags) {
+  Bitmap* surface = platform::SelectedBitmap(dc);
+  const platform::Icon* image = Resolve(icon);
+  if (!surface || !image || width < 0 || height < 0) return false;
+  if (width == 0) width = image->width;
+  if (height == 0) height = image->height;
+  const bool drawMask = (flags & DI_MASK) != 0, drawImage = (flags & DI_IMAGE) != 0;
+
+  const platform::Clip clip =
+      platform::ClipToSurface(*surface, x, y, int64_t(x) + width, int64_t(y) + height);
+  if (clip.Empty()) return true;
+  if (const platform::Brush* brush = Resolve(flickerFreeBrush)) {
+    platform::FillBlock(*surface, clip.left, clip.top, clip.right, clip.bottom,
+                        platform::InkOf(brush->color));
+  }
+  if (!drawMask && !drawImage) return true;
+
+  std::vector<int> columns(size_t(clip.right - clip.left));
+  for (int c = clip.left; c < clip.right; ++c)
+    columns[size_t(c - clip.left)] = StretchColumn(c - int64_t(x), image->width, width);
+
+  for (int row = clip.top; row < clip.bottom; ++row) {
+    const int sy = StretchRow(row - int64_t(y), image->height, height);
+    const uint32_t* colour = image->color.data() + size_t(sy) * size_t(image->width);
+    const uint8_t* mask = image->mask.data() + size_t(sy) * size_t(image->width);
+    for (int c = clip.left; c < clip.right; ++c) {
+      const int sx = columns[size_t(c - clip.left)];
+      uint32_t d =
+          surface->Mono() ? (surface->MonoRow(row)[c] ? 0xFFFFFF : 0) : surface->Row(row)[c];
+      if (image->hasAlpha && drawImage) {
+        d = Blend(colour[sx], d);
+      } else {
+        if (drawMask && !mask[sx]) d &= 0xFF000000;
+        if (drawImage) d = drawMask ? d ^ (colour[sx] & 0xFFFFFF) : colour[sx] & 0xFFFFFF;
+      }
+      if (surface->Mono()) {
+        surface->MonoRow(row)[c] = platform::MonoBit(d);
+      } else {
+        surface->Row(row)[c] = d;
+      }
+    }
+  }
+  return true;
+}
 
 }  // namespace larkspur::gdi

@@ -70,10 +70,13 @@ Scheme& CurrentScheme() {
 
 void SetSystemColor(int index, std::optional<COLORREF> color) {
   if (index < 0 || index >= kSystemColorCount) return;
-  CurrentScheme()[size_t(index)] = color ? std::optional<COLORREF>(*color & 0xFFFFFF) : std::nullopt;
+  CurrentScheme()[size_t(index)] =
+      color ? std::optional<COLORREF>(*color & 0xFFFFFF) : std::nullopt;
 }
 
-void ResetSystemColors() { CurrentScheme() = DefaultScheme(); }
+void ResetSystemColors() {
+  CurrentScheme() = DefaultScheme();
+}
 
 std::optional<COLORREF> SystemColor(int index) {
   if (index < 0 || index >= kSystemColorCount) return std::nullopt;
