@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "control/typelib.h"
 #include "formfile/json_store.h"
 #include "host/ole.h"
 
@@ -18,6 +19,9 @@ using Json = nlohmann::ordered_json;
 
 struct JsonPropertyStore::Impl {
   Json object = Json::object();
+  // The key of the last ReadProperty or WriteProperty, so that a failure the store did not
+  // raise itself (a host query of the control) can still be placed.
+  std::string lastKey;
 };
 
 namespace detail {
@@ -27,6 +31,9 @@ namespace detail {
 enum class Kind { Color, Enumeration, Int16, Int32, Boolean, String, Font, Picture, Number };
 
 Kind KindOf(std::string_view key, const Variant& defaultValue);
+
+// The member of `_Button` with exactly this name (JSON keys are case-sensitive), or null.
+const typelib::Member* ExactMember(std::string_view key);
 
 // The conversions of the table in json_store.h. The readers throw PropertyValueError naming
 // `key`.

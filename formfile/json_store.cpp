@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include "control/typelib.h"
 #include "formfile/json_detail.h"
@@ -87,8 +88,8 @@ std::optional<uint32_t> ParseHex(std::string_view digits) {
 }
 
 const EnumInfo* EnumOf(std::string_view key) {
-  const typelib::Member* m = typelib::FindMember(key);
-  return (m && m->name == key) ? m->enumeration : nullptr;
+  const typelib::Member* m = ExactMember(key);
+  return m ? m->enumeration : nullptr;
 }
 
 std::string MemberList(const EnumInfo& e) {
@@ -102,9 +103,19 @@ std::string MemberList(const EnumInfo& e) {
 
 }  // namespace
 
+const typelib::Member* ExactMember(std::string_view key) {
+  // Built once: every key of every control is looked up here.
+  static const std::unordered_map<std::string_view, const typelib::Member*> members = [] {
+    std::unordered_map<std::string_view, const typelib::Member*> m;
+    for (const typelib::Member& member : typelib::Interface()) m.emplace(member.name, &member);
+    return m;
+  }();
+  const auto it = members.find(key);
+  return it == members.end() ? nullptr : it->second;
+}
+
 Kind KindOf(std::string_view key, const Variant& defaultValue) {
-  // Exact, case-sensitive names only: JSON keys are case-sensitive.
-  if (const typelib::Member* m = typelib::FindMember(key); m && m->name == key) {
+  if (const typelib::Member* m = ExactMember(key)) {
     switch (m->type) {
       case typelib::ValueType::Color:
         return Kind::Color;
@@ -335,6 +346,7 @@ JsonPropertyStore JsonPropertyStore::Parse(std::string_view jsonText, StoreOptio
 }
 
 Variant JsonPropertyStore::ReadProperty(std::string_view key, const Variant& defaultValue) {
+  impl_->lastKey = key;
   const auto it = impl_->object.find(key);
   if (it == impl_->object.end()) return defaultValue;
   return detail::ValueFromJson(*it, key, detail::KindOf(key, defaultValue), defaultValue, options_);
@@ -342,6 +354,7 @@ Variant JsonPropertyStore::ReadProperty(std::string_view key, const Variant& def
 
 void JsonPropertyStore::WriteProperty(std::string_view key, const Variant& value,
                                       const Variant& defaultValue) {
+  impl_->lastKey = key;
   if (headless::SameValue(value, defaultValue)) {
     impl_->object.erase(std::string(key));
     return;

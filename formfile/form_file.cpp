@@ -1,0 +1,418 @@
+// Loading and saving form files, and bringing controls into the states a form asks for.
+#include "formfile/form_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <system_error>
+
+#include "control/typelib.h"
+#include "formfile/json_detail.h"
+#include "formfile/json_store.h"
+
+namespace larkspur::formfile {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sizes beyond this are refused: every site owns a surface of its size.
+constexpr int64_t kMaxSize = 16384;
+constexpr int64_t kMaxPosition = 32767;
+
+// Where in the file a check is made, for messages.
+struct Where {
+  const std::string& file;
+  std::string control;
+
+  [[noreturn]] void Fail(std::string key, std::string reason) const {
+    throw FormFileError(file, control, std::move(key), 0, std::move(reason));
+  }
+};
+
+std::string Shown(const Json& value) {
+  std::string s = value.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+void OnlyKeys(const Json& object, std::initializer_list<std::string_view> keys, const Where& at,
+              std::string_view what) {
+  for (const auto& [k, v] : object.items()) {
+    bool known = false;
+    for (std::string_view key : keys) known = known || key == k;
+    if (known) continue;
+    std::string list;
+    for (std::string_view key : keys)
+      list += (list.empty() ? "\"" : ", \"") + std::string(key) + "\"";
+    at.Fail(k, "unknown member of " + std::string(what) + " (expected " + list + ")");
+  }
+}
+
+int Integer(const Json& object, const char* key, int64_t lo, int64_t hi,
+            std::optional<int> fallback, const Where& at) {
+  const auto it = object.find(key);
+  if (it == object.end()) {
+    if (!fallback)
+      at.Fail(key, "missing (an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                       " is required)");
+    return *fallback;
+  }
+  if (!it->is_number_integer()) at.Fail(key, Shown(*it) + " is not an integer");
+  const bool fits = it->is_number_unsigned()
+                        ? it->get<uint64_t>() <= uint64_t(hi)
+                        : (it->get<int64_t>() >= lo && it->get<int64_t>() <= hi);
+  if (!fits)
+    at.Fail(key, Shown(*it) + " is out of range (" + std::to_string(lo) + " to " +
+                     std::to_string(hi) + ")");
+  return int(it->get<int64_t>());
+}
+
+// A PropertyValueError (or another host failure) inside a control's ReadProperties becomes one
+// message naming the control and the key.
+template <typename Action>
+void InControl(const Where& at, const JsonPropertyStore* store, Action&& action) {
+  try {
+    action();
+  } catch (const PropertyValueError& e) {
+    at.Fail(e.key, e.reason);
+  } catch (const HostError& e) {
+    at.Fail(store ? store->impl().lastKey : std::string(), e.what());
+  }
+}
+
+ControlState StateFromJson(const Json& value, const Where& at) {
+  if (!value.is_object()) at.Fail("state", Shown(value) + " is not an object");
+  OnlyKeys(value, {"hover", "pressed", "focus"}, at, "\"state\"");
+  ControlState s;
+  auto flag = [&](const char* key, bool& out) {
+    const auto it = value.find(key);
+    if (it == value.end()) return;
+    if (!it->is_boolean())
+      at.Fail(std::string("state.") + key, Shown(*it) + " is not true or false");
+    out = it->get<bool>();
+  };
+  flag("hover", s.hover);
+  flag("pressed", s.pressed);
+  flag("focus", s.focus);
+  return s;
+}
+
+// Refuses property keys the control does not persist, which would otherwise be ignored
+// without a word (a misspelt key).
+void CheckPropertyKeys(const Json& properties, const Where& at) {
+  for (const auto& [k, v] : properties.items()) {
+    const typelib::Member* m = detail::ExactMember(k);
+    if (m && !m->persistedDefault.empty()) continue;
+    const typelib::Member* near = typelib::FindMember(k);
+    if (near && !near->persistedDefault.empty())
+      at.Fail(k, "unknown property (did you mean \"" + std::string(near->name) + "\"?)");
+    if (m) at.Fail(k, "the property is not saved with a form");
+    at.Fail(k, "unknown property");
+  }
+}
+
+bool ReadWholeFile(const fs::path& file, std::string& out, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = std::strerror(errno);
+    return false;
+  }
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "read error";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// FormDocument
+// ---------------------------------------------------------------------------------------------
+headless::Site* FormDocument::Find(std::string_view name) const {
+  for (const Entry& e : controls)
+    if (e.site->Name() == name) return e.site;
+  return nullptr;
+}
+
+Button& FormDocument::button(std::string_view name) const {
+  headless::Site* site = Find(name);
+  if (!site)
+    throw FormFileError(file.string(), std::string(name), "", 0, "no control of that name");
+  return site->As<Button>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+// ---------------------------------------------------------------------------------------------
+FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
+  std::string text, error;
+  if (!ReadWholeFile(file, text, error))
+    throw FormFileError(file.string(), "", "", 0, "cannot be read: " + error);
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  FormDocument doc = ParseForm(text, folder, file.string(), options);
+  doc.file = file;
+  return doc;
+}
+
+FormDocument ParseForm(std::string_view text, const fs::path& folder, const std::string& fileName,
+                       const LoadOptions& options) {
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw FormFileError(fileName, "", "", detail::LineOf(text, e.byte == 0 ? 0 : e.byte - 1),
+                        "malformed JSON: " + detail::ParseErrorReason(e));
+  }
+  Where top{fileName, ""};
+  if (!root.is_object()) top.Fail("", "the document is not a JSON object");
+  OnlyKeys(root, {"form", "controls"}, top, "the document");
+
+  const auto formIt = root.find("form");
+  if (formIt == root.end()) top.Fail("form", "missing (the form's width and height are required)");
+  const Json& formJson = *formIt;
+  Where atForm{fileName, ""};
+  if (!formJson.is_object()) atForm.Fail("form", Shown(formJson) + " is not an object");
+  OnlyKeys(formJson, {"width", "height", "font", "backColor", "default"}, atForm, "\"form\"");
+  const int width = Integer(formJson, "width", 1, kMaxSize, std::nullopt, atForm);
+  const int height = Integer(formJson, "height", 1, kMaxSize, std::nullopt, atForm);
+
+  FormDocument doc;
+  try {
+    doc.form = std::make_unique<headless::Form>(width, height, options.dpi);
+  } catch (const std::invalid_argument& e) {
+    atForm.Fail("", e.what());
+  }
+  headless::Form& form = *doc.form;
+  try {
+    if (auto it = formJson.find("font"); it != formJson.end() && !it->is_null())
+      form.SetFont(detail::FontFromJson(*it, "font", form.Font().get()));
+    if (auto it = formJson.find("backColor"); it != formJson.end())
+      form.SetBackColor(detail::ColorFromJson(*it, "backColor"));
+  } catch (const PropertyValueError& e) {
+    atForm.Fail(e.key, e.reason);
+  }
+
+  std::map<std::string, PictureRef> pictures;  // each picture file decoded once per form
+  StoreOptions storeOptions;
+  storeOptions.formFolder = folder;
+  storeOptions.allowOutsidePictures = options.allowOutsidePictures;
+  storeOptions.pictureCache = &pictures;
+
+  if (auto it = root.find("controls"); it != root.end()) {
+    if (!it->is_array()) top.Fail("controls", Shown(*it) + " is not an array");
+    std::set<std::string, std::less<>> names;
+    size_t index = 0;
+    for (Json& c : *it) {
+      Where at{fileName, "controls[" + std::to_string(index++) + "]"};
+      if (!c.is_object()) at.Fail("", Shown(c) + " is not an object");
+      if (auto n = c.find("name");
+          n != c.end() && n->is_string() && !n->get_ref<const std::string&>().empty())
+        at.control = n->get<std::string>();
+      OnlyKeys(c, {"type", "name", "left", "top", "width", "height", "properties", "state"}, at,
+               "a control");
+      const auto type = c.find("type");
+      if (type == c.end()) at.Fail("type", "missing (\"Larkspur.Button\")");
+      if (!type->is_string() || type->get_ref<const std::string&>() != kButtonType)
+        at.Fail("type", Shown(*type) + " is not a known control type (\"Larkspur.Button\")");
+      const auto name = c.find("name");
+      if (name == c.end()) at.Fail("name", "missing");
+      if (!name->is_string() || name->get_ref<const std::string&>().empty())
+        at.Fail("name", Shown(*name) + " is not a name");
+      if (!names.insert(name->get<std::string>()).second)
+        at.Fail("name", "another control has the same name");
+      const int left = Integer(c, "left", -kMaxPosition, kMaxPosition, 0, at);
+      const int topPos = Integer(c, "top", -kMaxPosition, kMaxPosition, 0, at);
+      const int w = Integer(c, "width", 1, kMaxSize, std::nullopt, at);
+      const int h = Integer(c, "height", 1, kMaxSize, std::nullopt, at);
+
+      JsonPropertyStore store(storeOptions);
+      if (auto p = c.find("properties"); p != c.end()) {
+        if (!p->is_object()) at.Fail("properties", Shown(*p) + " is not an object");
+        CheckPropertyKeys(*p, at);
+        store.impl().object = std::move(*p);
+      }
+      FormDocument::Entry entry;
+      if (auto s = c.find("state"); s != c.end()) entry.state = StateFromJson(*s, at);
+
+      headless::Site& site = form.AddControl<Button>(at.control, left, topPos, w, h);
+      entry.site = &site;
+      doc.controls.push_back(entry);
+      InControl(at, &store, [&] { site.Load(store); });
+      if (options.show) InControl(at, nullptr, [&] { site.Show(); });
+    }
+  }
+
+  if (auto it = formJson.find("default"); it != formJson.end() && !it->is_null()) {
+    if (!it->is_string()) atForm.Fail("default", Shown(*it) + " is not a control's name");
+    headless::Site* site = doc.Find(it->get_ref<const std::string&>());
+    if (!site) atForm.Fail("default", Shown(*it) + " names no control of the form");
+    form.SetDefault(site);
+  }
+  return doc;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+// ---------------------------------------------------------------------------------------------
+std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveOptions& options,
+                       const std::string& fileName) {
+  Json root = Json::object();
+  Json& f = root["form"];
+  f["width"] = form.Width();
+  f["height"] = form.Height();
+  const Font defaultFont;
+  if (form.Font() && !(*form.Font() == defaultFont)) f["font"] = detail::FontToJson(*form.Font());
+  if (form.BackColor() != 0x8000000F) f["backColor"] = form.BackColor();
+  if (form.Default()) f["default"] = form.Default()->Name();
+
+  StoreOptions storeOptions;
+  storeOptions.formFolder = folder;
+  Json controls = Json::array();
+  for (headless::Site* site : form.Sites()) {
+    Where at{fileName, site->Name()};
+    if (!dynamic_cast<Button*>(site->control()))
+      at.Fail("type", "the control is not a Larkspur.Button");
+    JsonPropertyStore store(storeOptions);
+    InControl(at, &store, [&] { site->Save(store); });
+    Json c = Json::object();
+    c["type"] = kButtonType;
+    c["name"] = site->Name();
+    c["left"] = site->Left();
+    c["top"] = site->Top();
+    c["width"] = site->Width();
+    c["height"] = site->Height();
+    c["properties"] = std::move(store.impl().object);
+    if (auto s = options.states.find(site->Name()); s != options.states.end() && s->second.Any()) {
+      Json& state = c["state"];
+      if (s->second.hover) state["hover"] = true;
+      if (s->second.pressed) state["pressed"] = true;
+      if (s->second.focus) state["focus"] = true;
+    }
+    controls.push_back(std::move(c));
+  }
+  root["controls"] = std::move(controls);
+  return root.dump(options.indent) + "\n";
+}
+
+namespace {
+
+// Writes `text` to a new file beside `target` and renames it over the target. Either the
+// target holds the new text afterwards, or it is as it was and no temporary file is left.
+void WriteAtomically(const fs::path& target, const std::string& text, const std::string& name) {
+  fs::path real = target;
+  std::error_code ec;
+  if (fs::is_symlink(target, ec))
+    real = fs::canonical(target, ec);  // replace the file, not the link
+  if (ec) real = target;
+  fs::path folder = real.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string temp = (folder / ("." + real.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(temp.data());
+  if (fd < 0)
+    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(errno));
+  auto fail = [&](int err) {
+    close(fd);
+    unlink(temp.c_str());
+    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(err));
+  };
+  // The new file keeps the old one's permissions, or gets the usual ones for a new file.
+  struct stat old;
+  mode_t mode;
+  if (stat(real.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (fchmod(fd, mode) != 0) fail(errno);
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    done += size_t(n);
+  }
+  if (fsync(fd) != 0) fail(errno);
+  if (close(fd) != 0) {
+    const int err = errno;
+    unlink(temp.c_str());
+    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(err));
+  }
+  if (rename(temp.c_str(), real.c_str()) != 0) {
+    const int err = errno;
+    unlink(temp.c_str());
+    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(err));
+  }
+}
+
+}  // namespace
+
+void SaveForm(headless::Form& form, const fs::path& file, const SaveOptions& options) {
+  fs::path folder = fs::absolute(file).parent_path();
+  // The whole text is made first: a control that fails to save leaves the old file alone.
+  const std::string text = FormToJson(form, folder, options, file.string());
+  WriteAtomically(file, text, file.string());
+}
+
+void SaveForm(const FormDocument& document, const fs::path& file, SaveOptions options) {
+  for (const FormDocument::Entry& e : document.controls)
+    options.states.try_emplace(e.site->Name(), e.state);
+  SaveForm(*document.form, file, options);
+}
+
+// ---------------------------------------------------------------------------------------------
+// States through real input
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// Runs the clock until the site's hover timer has ticked once more (or is off, when no tick
+// will come).
+void RunUntilHoverTick(headless::Form& form, headless::Site& site) {
+  const int64_t before = site.over().Ticks();
+  // Bounded: a timer that keeps being re-armed without ticking must not hang the caller.
+  for (int i = 0; i < 1000 && site.over().Ticks() == before && site.over().IsEnabled(); ++i)
+    form.Advance(std::max<int64_t>(1, site.over().DueAt() - form.Now()));
+}
+
+}  // namespace
+
+void ApplyState(headless::Form& form, headless::Site& site, const ControlState& state) {
+  if (!site.Visible() || !site.IsEnabled()) return;
+  if (state.focus) form.SetFocus(site);
+  if (!state.hover && !state.pressed) return;
+  const RECT b = site.Bounds();
+  form.MovePointer(b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2);
+  if (state.hover) RunUntilHoverTick(form, site);
+  if (!state.pressed) return;
+  form.Press(headless::kLeftButton);
+  if (state.hover) return;
+  // Off the control with the button held: just outside the form, left of and above it, where
+  // no site can be.
+  form.MovePointer(-1, -1);
+  RunUntilHoverTick(form, site);
+}
+
+void ApplyStates(FormDocument& document,
+                 const std::map<std::string, ControlState, std::less<>>& overrides) {
+  for (const auto& [name, state] : overrides)
+    if (!document.Find(name))
+      throw FormFileError(document.file.string(), name, "", 0, "no control of that name");
+  for (FormDocument::Entry& e : document.controls) {
+    const auto o = overrides.find(e.site->Name());
+    ApplyState(*document.form, *e.site, o != overrides.end() ? o->second : e.state);
+  }
+}
+
+}  // namespace larkspur::formfile
