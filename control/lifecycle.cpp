@@ -91,9 +91,13 @@ void Button::InitProperties() {
 // Paint, resize, show, hide, ambient change, terminate
 // ---------------------------------------------------------------------------------------------
 // Redraw measures the host surface each time, so no size is kept between the notifications.
-void Button::OnPaint() { Redraw(); }
+void Button::OnPaint() {
+  Redraw();
+}
 
-void Button::OnResize() { Redraw(); }
+void Button::OnResize() {
+  Redraw();
+}
 
 void Button::OnShow() {
   IsHidden = kFalse;
@@ -101,11 +105,15 @@ void Button::OnShow() {
 }
 
 // No repaint: while hidden, every Redraw ends before drawing.
-void Button::OnHide() { IsHidden = kTrue; }
+void Button::OnHide() {
+  IsHidden = kTrue;
+}
 
 // Whatever changed, nothing is re-read from the ambient properties: the font and the caption a
 // new instance took from them stay as they are.
-void Button::OnAmbientChanged(std::string_view /*name*/) { Redraw(); }
+void Button::OnAmbientChanged(std::string_view /*name*/) {
+  Redraw();
+}
 
 // The fade timer first: a host that refuses it leaves the hover timer as it was. Stopping the
 // fade this way raises no FadeCycleEnd.
@@ -117,9 +125,13 @@ void Button::OnTerminate() {
 // ---------------------------------------------------------------------------------------------
 // Methods
 // ---------------------------------------------------------------------------------------------
-void Button::Refresh() { Redraw(); }
+void Button::Refresh() {
+  Redraw();
+}
 
 // Kept for hosts that call the default member; there is no box to show.
-Variant Button::ShowAboutBox() { return Empty{}; }
+Variant Button::ShowAboutBox() {
+  return Empty{};
+}
 
 }  // namespace larkspur

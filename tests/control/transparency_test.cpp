@@ -1,0 +1,123 @@
+// Transparency: the host settings of ApplyTransparency and the mask step at the end of Redraw.
+#include <gtest/gtest.h>
+
+#include "control/button.h"
+#include "platform/objects.h"
+#include "tests/support/button_probe.h"
+#include "tests/support/fake_host.h"
+
+namespace larkspur {
+namespace {
+
+class Transparency : public ::testing::Test {
+ protected:
+  Transparency() {
+    probe.BeTransparentColor() = 0x80000005;  // a system colour: the host gets it as stored
+    probe.UpdateColors();
+  }
+  void TearDown() override { platform::FailCreations(gdi::ObjType::None); }
+
+  testing::FakeHost host{40, 20};
+  Button button{host};
+  ButtonProbe probe{button};
+};
+
+TEST_F(Transparency, TransparentShapesTheHostSurfaceAndRepaints) {
+  probe.BeTransparent() = kTrue;
+  probe.ApplyTransparency();
+  EXPECT_EQ(host.autoRedraw, kTrue);
+  EXPECT_EQ(host.maskColor, 0x80000005u);
+  EXPECT_EQ(host.backStyle, 0);
+  EXPECT_EQ(host.redraws, 1);
+  EXPECT_EQ(host.maskUpdates, 1);
+}
+
+TEST_F(Transparency, AnyOtherValueIsOpaqueWithoutARepaint) {
+  for (Bool16 value : {kFalse, Bool16(1)}) {  // only -1 counts as true
+    host.autoRedraw = kTrue;
+    host.backStyle = 0;
+    host.maskColor = 0x123;
+    host.redraws = 0;
+    probe.BeTransparent() = value;
+    probe.ApplyTransparency();
+    EXPECT_EQ(host.backStyle, 1) << value;
+    EXPECT_EQ(host.autoRedraw, kFalse) << value;
+    EXPECT_EQ(host.maskColor, 0x123u) << value;
+    EXPECT_EQ(host.redraws, 0) << value;
+  }
+}
+
+TEST_F(Transparency, EachRefusedSettingLeavesTheOthersApplied) {
+  const char* steps[] = {"SetAutoRedraw", "SetMaskColor", "SetBackStyle", "ScaleWidth"};
+  for (const char* failing : steps) {
+    testing::FakeHost h(40, 20);
+    Button b(h);
+    ButtonProbe p{b};
+    p.BeTransparent() = kTrue;
+    p.BeTransparentColor() = 0xFE00FE;
+    h.failing.insert(failing);
+    EXPECT_NO_THROW(p.ApplyTransparency()) << failing;
+    EXPECT_EQ(h.autoRedraw, std::string(failing) == "SetAutoRedraw" ? kFalse : kTrue) << failing;
+    EXPECT_EQ(h.maskColor, std::string(failing) == "SetMaskColor" ? 0u : 0xFE00FEu) << failing;
+    EXPECT_EQ(h.backStyle, std::string(failing) == "SetBackStyle" ? 1 : 0) << failing;
+  }
+}
+
+TEST_F(Transparency, OpaqueRefusalsAreSwallowedOneByOne) {
+  host.autoRedraw = kTrue;
+  host.backStyle = 0;
+  host.failing.insert("SetBackStyle");
+  probe.BeTransparent() = kFalse;
+  EXPECT_NO_THROW(probe.ApplyTransparency());
+  EXPECT_EQ(host.backStyle, 0);
+  EXPECT_EQ(host.autoRedraw, kFalse);
+}
+
+// The mask step runs only after a surface was actually drawn and copied.
+TEST_F(Transparency, MaskStepFollowsOnlyADrawnSurface) {
+  struct Row {
+    const char* name;
+    Bool16 beTransparent;
+    bool hidden;
+    int width;
+    bool bitmapFails;
+    int maskUpdates;
+  } rows[] = {
+      {"transparent", kTrue, false, 40, false, 1}, {"opaque", kFalse, false, 40, false, 0},
+      {"hidden", kTrue, true, 40, false, 0},       {"zero width", kTrue, false, 0, false, 0},
+      {"no bitmap", kTrue, false, 40, true, 0},
+  };
+  for (const Row& row : rows) {
+    testing::FakeHost h(row.width, 20);
+    Button b(h);
+    ButtonProbe p{b};
+    p.BeTransparent() = row.beTransparent;
+    p.IsHidden() = ToBool16(row.hidden);
+    const platform::ObjectCounts before = platform::LiveObjects();
+    if (row.bitmapFails) platform::FailCreations(gdi::ObjType::Bitmap);
+    p.Redraw();
+    platform::FailCreations(gdi::ObjType::None);
+    EXPECT_EQ(h.maskUpdates, row.maskUpdates) << row.name;
+    // Without a mask step nothing new may be alive (with one, the host holds its image).
+    if (row.maskUpdates == 0) {
+      EXPECT_EQ(platform::LiveObjects(), before) << row.name;
+    }
+  }
+}
+
+TEST_F(Transparency, RefusedImageIsSwallowed) {
+  probe.BeTransparent() = kTrue;
+  host.failing.insert("Image");
+  EXPECT_NO_THROW(probe.Redraw());
+  EXPECT_EQ(host.maskUpdates, 0);
+}
+
+TEST_F(Transparency, ColourChangeWhileOpaqueWaitsForTheNextRepaint) {
+  probe.BeTransparent() = kFalse;
+  button.put_BeTransparentColor(0x00FF00);
+  EXPECT_EQ(host.redraws, 0);
+  EXPECT_EQ(probe.RgbTransparent(), 0x00FF00u);  // the next repaint fills with it
+}
+
+}  // namespace
+}  // namespace larkspur
