@@ -108,6 +108,11 @@ struct ButtonProbe {
   int32_t FadeDelta(int32_t s, int32_t e) { return b.FadeDelta(s, e); }
   bool EventHolds(int32_t v) const { return b.EventHolds(v); }
   void FontToLogFont(const FontRef& f, gdi::HDC dc, gdi::LOGFONTA& lf) { b.FontToLogFont(f, dc, lf); }
+  template <typename... A> void DrawBox(A... a) { b.DrawBox(a...); }
+  template <typename... A> void DrawLine(A... a) { b.DrawLine(a...); }
+  template <typename... A> void DrawFrame(A... a) { b.DrawFrame(a...); }
+  void DrawBorderUp(Bool16 visible) { b.DrawBorderUp(visible); }
+  void DrawBorderDown(Bool16 visible) { b.DrawBorderDown(visible); }
   template <typename... A> void PaintPicture(A&&... a) { b.PaintPicture(std::forward<A>(a)...); }
   template <typename... A> void TransparentBlit(A&&... a) { b.TransparentBlit(std::forward<A>(a)...); }
 };
