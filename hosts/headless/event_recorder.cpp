@@ -20,8 +20,7 @@ void Run(const F& hook, A&... args) {
 }  // namespace
 
 std::string MouseArgs(int16_t button, int16_t shift, float x, float y) {
-  return std::to_string(button) + " " + std::to_string(shift) + " " + Decimal(x) + " " +
-         Decimal(y);
+  return std::to_string(button) + " " + std::to_string(shift) + " " + Decimal(x) + " " + Decimal(y);
 }
 
 void EventRecorder::Write(std::string line) {
@@ -29,11 +28,26 @@ void EventRecorder::Write(std::string line) {
   log_->push_back(prefix_.empty() ? std::move(line) : prefix_ + "." + line);
 }
 
-void EventRecorder::Click() { Write("Click"); Run(onClick); }
-void EventRecorder::DblClick() { Write("DblClick"); Run(onDblClick); }
-void EventRecorder::FadeCycleEnd() { Write("FadeCycleEnd"); Run(onFadeCycleEnd); }
-void EventRecorder::MouseOver() { Write("MouseOver"); Run(onMouseOver); }
-void EventRecorder::MouseOut() { Write("MouseOut"); Run(onMouseOut); }
+void EventRecorder::Click() {
+  Write("Click");
+  Run(onClick);
+}
+void EventRecorder::DblClick() {
+  Write("DblClick");
+  Run(onDblClick);
+}
+void EventRecorder::FadeCycleEnd() {
+  Write("FadeCycleEnd");
+  Run(onFadeCycleEnd);
+}
+void EventRecorder::MouseOver() {
+  Write("MouseOver");
+  Run(onMouseOver);
+}
+void EventRecorder::MouseOut() {
+  Write("MouseOut");
+  Run(onMouseOut);
+}
 
 void EventRecorder::KeyDown(int16_t& keyCode, int16_t& shift) {
   Write("KeyDown " + std::to_string(keyCode) + " " + std::to_string(shift));

@@ -31,10 +31,10 @@ class EventRecorder : public EventSink {
   void MouseOut() override;
 
   std::function<void()> onClick, onDblClick, onFadeCycleEnd, onMouseOver, onMouseOut;
-  std::function<void(int16_t& keyCode, int16_t& shift)> onKeyDown, onKeyUp;
+  std::function<void(int16_t&keyCode, int16_t&shift)> onKeyDown, onKeyUp;
   std::function<void(int16_t& keyAscii)> onKeyPress;
-  std::function<void(int16_t& button, int16_t& shift, float& x, float& y)> onMouseDown,
-      onMouseMove, onMouseUp;
+  std::function<void(int16_t&button, int16_t&shift, float&x, float&y)> onMouseDown, onMouseMove,
+      onMouseUp;
 
  private:
   void Write(std::string line);

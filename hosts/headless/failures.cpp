@@ -12,7 +12,9 @@ void FailurePlan::Clear(std::string_view name) {
   if (auto it = entries_.find(name); it != entries_.end()) entries_.erase(it);
 }
 
-void FailurePlan::Clear() { entries_.clear(); }
+void FailurePlan::Clear() {
+  entries_.clear();
+}
 
 void FailurePlan::Check(std::string_view name) {
   if (entries_.empty()) return;  // the common case: nothing armed

@@ -208,7 +208,10 @@ void Site::CreateSurface(int width, int height, const Site* keepFrom) {
   dc_ = gdi::CreateCompatibleDC(gdi::HDC{});
   if (!dc_ || width <= 0 || height <= 0) return;
   bitmap_ = gdi::CreateCompatibleBitmap(gdi::HDC{}, width, height);
-  if (!bitmap_) return;
+  if (!bitmap_) {
+    ReleaseSurface();  // a context over no bitmap would only hide the failure
+    return;
+  }
   oldBitmap_ = gdi::SelectObject(dc_, bitmap_);
   platform::Bitmap* b = platform::Resolve(bitmap_);
   if (!b) return;
