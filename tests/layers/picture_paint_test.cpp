@@ -259,9 +259,11 @@ TEST_F(PaintTest, ABitmapSelectedElsewhereTouchesOnlyItsRectangle) {
 // ---------------------------------------------------------------------------------------------
 TEST_F(PaintTest, AnIconIsPaintedThroughItsOwnMaskAndTheMaskColourIsLeftOut) {
   Surface dest(4, 3, kDest);
-  // Row 0: red, key-coloured, blue, red outside the shape. Row 1: the reverse.
+  // Row 0: red, key-coloured, blue, then outside the shape. Row 1: the reverse. Outside the
+  // shape the colour pixels are black, as in every icon: DI_NORMAL ANDs the destination with the
+  // mask and XORs the colour in, so black leaves the destination as it was.
   const auto& icon = Keep(IconPicture(
-      4, 2, FromRows({"rkbr", "rbkr"}, {{'r', kRed}, {'k', kKey}, {'b', kBlue}}),
+      4, 2, FromRows({"rkbx", "xbkr"}, {{'r', kRed}, {'k', kKey}, {'b', kBlue}, {'x', 0}}),
       {0, 0, 0, 1,  //
        1, 0, 0, 0}));
   Paint(dest, 0, 1, 4, 2, icon);
@@ -273,7 +275,7 @@ TEST_F(PaintTest, AnIconIsPaintedThroughItsOwnMaskAndTheMaskColourIsLeftOut) {
 
 TEST_F(PaintTest, AnIconIsStretchedToTheGivenSize) {
   Surface dest(6, 6, kDest);
-  const auto& icon = Keep(IconPicture(2, 2, {kRed, kBlue, kBlue, kRed}, {0, 0, 0, 1}));
+  const auto& icon = Keep(IconPicture(2, 2, {kRed, kBlue, kBlue, 0}, {0, 0, 0, 1}));
   Paint(dest, 0, 0, 6, 6, icon);
   // Each icon pixel covers a 3 x 3 block; the masked one shows the destination.
   EXPECT_EQ(dest.Count(kRed), 9);
