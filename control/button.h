@@ -205,6 +205,10 @@ class Button final : public Control {
   void ApplyTransparency();
   void ApplyMask();  // the last step of Redraw
   void ApplyAppearancePreset();
+  // The 49 persisted keys in their order, one list for saving and loading alike, so that the
+  // writer and the reader cannot drift apart (control/persistence.cpp).
+  template <typename Io>
+  void PersistProperties(Io& io);
 
   // ---- Rendering --------------------------------------------------------------------------------
   void Redraw();
