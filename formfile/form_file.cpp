@@ -82,7 +82,11 @@ void InControl(const Where& at, const JsonPropertyStore* store, Action&& action)
   } catch (const PropertyValueError& e) {
     at.Fail(e.key, e.reason);
   } catch (const HostError& e) {
-    at.Fail(store ? store->impl().lastKey : std::string(), e.what());
+    // Not a value of ours: a host call of the control failed between two keys.
+    std::string reason = e.what();
+    if (store && !store->impl().lastKey.empty())
+      reason += " (after key \"" + store->impl().lastKey + "\")";
+    at.Fail("", reason);
   }
 }
 

@@ -58,7 +58,7 @@ bool ReadFile(const fs::path& path, std::string& out) {
 
 fs::path ResolvePicturePath(std::string_view text, std::string_view key,
                             const StoreOptions& options) {
-  const fs::path given = fs::u8path(text);
+  const fs::path given = fs::path(std::string(text));
   const fs::path folder = AbsoluteFolder(options);
   if (given.is_absolute() || given.has_root_name() || given.has_root_directory()) {
     if (!options.allowOutsidePictures)
@@ -140,10 +140,10 @@ Json WritePictureValue(const PictureRef& picture, std::string_view key,
   if (picture->Type() == PICTYPE_NONE) return "";
   if (!picture->SourcePath.empty()) {
     // The path it came from, relative to the folder the form is saved in.
-    const fs::path source = fs::u8path(picture->SourcePath);
+    const fs::path source = fs::path(picture->SourcePath);
     const fs::path rel = source.lexically_relative(AbsoluteFolder(options));
-    if (!rel.empty()) return rel.generic_u8string();
-    return source.generic_u8string();
+    if (!rel.empty()) return rel.generic_string();
+    return source.generic_string();
   }
   const std::string bytes = EncodePicture(*picture);
   if (bytes.empty())

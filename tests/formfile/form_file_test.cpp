@@ -1,0 +1,474 @@
+// Form files end to end: loading onto the headless form, saving, round trips of every property,
+// pictures, the messages of bad input, atomic saving and the states brought about by input.
+#include "formfile/form_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "formfile/json_store.h"
+#include "platform/objects.h"
+#include "platform/png.h"
+#include "tests/formfile/temp_folder.h"
+#include "tests/support/button_probe.h"
+
+namespace larkspur::formfile {
+namespace {
+
+using nlohmann::json;
+
+// A small PNG whose pixels spell out their position, so a mix-up shows.
+std::string TestPng(int w, int h, uint32_t seed) {
+  std::vector<uint32_t> px(size_t(w) * h);
+  for (int i = 0; i < w * h; ++i)
+    px[size_t(i)] = (seed * 2654435761u + uint32_t(i) * 40503u) & 0xFFFFFF;
+  std::string out;
+  EXPECT_TRUE(platform::EncodePng(w, h, px.data(), out));
+  return out;
+}
+
+std::vector<uint32_t> PicturePixels(const PictureRef& p) {
+  if (!p || p->Type() != PICTYPE_BITMAP) return {};
+  const platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{p->Handle()});
+  return b ? b->pixels : std::vector<uint32_t>{};
+}
+
+// Every persisted key with a value that differs from its default, spelled as a save writes it.
+json EveryProperty() {
+  return json::parse(R"({
+    "BackColor": 255,
+    "ForeColor": 2147483666,
+    "Enabled": false,
+    "Font": {"name": "DejaVu Sans", "size": 9.75, "bold": true, "italic": true,
+             "underline": true, "strikethrough": true, "charset": 238},
+    "Appearance": 7,
+    "MaskColor": 12632256,
+    "MouseIcon": "icons/pointer.png",
+    "MousePointer": 99,
+    "Picture": "icons/ok.png",
+    "RightToLeft": true,
+    "BackOver": 2147483661,
+    "BorderColor": 1,
+    "BorderColorDark": 2,
+    "BorderColorMedium": 3,
+    "BorderColorLight": 4,
+    "BorderDrawEvent": 5,
+    "BorderWidth": 25,
+    "CaptionAlign": 8,
+    "CaptionEffect": 3,
+    "CaptionEffectEvent": 2,
+    "CaptionOffsetX": -3,
+    "CaptionOffsetY": 4,
+    "CaptionPosition": 70000,
+    "CornerRounded": 300,
+    "DropDepth": -2,
+    "DropEvent": 6,
+    "DropMode": 2,
+    "FadeColorEnd": 65280,
+    "FadeColorStart": 2147483656,
+    "FadeCycle": -1,
+    "FadeEvent": 5,
+    "FadeStep": 0,
+    "ForeHighlight": 16711680,
+    "ForeHighlightEvent": 1,
+    "ForeDisable": 2147483648,
+    "ShowFocus": true,
+    "PictureDisabled": "icons/ok.png",
+    "PictureDown": "icons/down.png",
+    "PictureFocus": "",
+    "PictureOver": {"base64": "BASE64"},
+    "PicturePosition": 1,
+    "PictureOffsetX": 32767,
+    "PictureOffsetY": -32768,
+    "ToggleMode": true,
+    "ToggleValue": true,
+    "AutoColor": true,
+    "Caption": "&Open\u0000hidden",
+    "BeTransparent": false,
+    "BeTransparentColor": 0
+  })");
+}
+
+class FormFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    overPng = TestPng(5, 4, 3);
+    dir.Write("icons/ok.png", TestPng(16, 15, 1));
+    dir.Write("icons/down.png", TestPng(16, 15, 2));
+    dir.Write("icons/pointer.png", TestPng(8, 8, 4));
+  }
+  json Document(json properties) {
+    json doc = {{"form",
+                 {{"width", 240},
+                  {"height", 80},
+                  {"font",
+                   {{"name", "DejaVu Sans"},
+                    {"size", 10.0},
+                    {"bold", false},
+                    {"italic", false},
+                    {"underline", false},
+                    {"strikethrough", false},
+                    {"charset", 0}}},
+                  {"backColor", 2147483653u},
+                  {"default", "OK"}}},
+                {"controls",
+                 {{{"type", "Larkspur.Button"},
+                   {"name", "OK"},
+                   {"left", 10},
+                   {"top", 12},
+                   {"width", 100},
+                   {"height", 28},
+                   {"properties", std::move(properties)}},
+                  {{"type", "Larkspur.Button"},
+                   {"name", "Cancel"},
+                   {"left", 120},
+                   {"top", 12},
+                   {"width", 100},
+                   {"height", 28},
+                   {"properties", json::object()}}}}};
+    return doc;
+  }
+  std::filesystem::path WriteForm(const json& doc, const char* name = "form.json") {
+    return dir.Write(name, doc.dump(2));
+  }
+  testing::TempFolder dir;
+  std::string overPng;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Round trips
+// ---------------------------------------------------------------------------------------------
+TEST_F(FormFiles, EveryPropertyRoundTripsUnchanged) {
+  json props = EveryProperty();
+  props["PictureOver"]["base64"] = EncodeBase64(overPng);
+  const json input = Document(props);
+  const auto file = WriteForm(input);
+
+  FormDocument doc = LoadForm(file);
+  Button& ok = doc.button("OK");
+  ButtonProbe probe{ok};
+  // Loaded as stored: no clamps, system colours untranslated, the caption not cut, host-held
+  // values in the host.
+  EXPECT_EQ(ok.get_ForeColor(), 0x80000012u);
+  EXPECT_EQ(ok.get_BorderWidth(), 25);
+  EXPECT_EQ(ok.get_FadeStep(), 0);
+  EXPECT_EQ(ok.get_CaptionPosition(), 70000);
+  EXPECT_EQ(probe.Caption(), String(u"&Open\0hidden", 12));
+  EXPECT_EQ(doc.Find("OK")->Props().enabled, kFalse);
+  EXPECT_EQ(doc.Find("OK")->Props().mousePointer, 99);
+  EXPECT_EQ(ok.get_Font()->Name, u"DejaVu Sans");
+  EXPECT_EQ(ok.get_PictureFocus()->Type(), PICTYPE_NONE);
+  EXPECT_EQ(PicturePixels(ok.get_PictureOver()).size(), 20u);
+  EXPECT_EQ(ok.get_Picture()->PixelWidth(), 16);
+  // One file used twice is decoded once.
+  EXPECT_EQ(ok.get_Picture(), ok.get_PictureDisabled());
+  EXPECT_EQ(doc.form->Default(), doc.Find("OK"));
+  EXPECT_EQ(doc.form->BackColor(), 0x80000005u);
+
+  // Saving writes back exactly what was loaded, and a second round gives the same text.
+  const auto saved = dir / "saved.json";
+  SaveForm(doc, saved);
+  EXPECT_EQ(json::parse(testing::TempFolder::Read(saved)), input);
+  FormDocument again = LoadForm(saved);
+  const auto savedAgain = dir / "again.json";
+  SaveForm(again, savedAgain);
+  EXPECT_EQ(testing::TempFolder::Read(savedAgain), testing::TempFolder::Read(saved));
+  EXPECT_EQ(PicturePixels(again.button("OK").get_PictureOver()),
+            PicturePixels(ok.get_PictureOver()));
+}
+
+TEST_F(FormFiles, ANewButtonSavesOnlyWhatDiffersFromTheDefaults) {
+  headless::Form form(200, 60);
+  headless::Site& site = form.AddControl<Button>("Command1", 5, 6, 80, 24);
+  site.InitNew();
+  const auto file = dir / "new.json";
+  SaveForm(form, file);
+  const json saved = json::parse(testing::TempFolder::Read(file));
+  // A new instance differs from the stored defaults in its caption and its five empty pictures
+  // (its font is the ambient font, which is the default of the key).
+  EXPECT_EQ(saved["controls"][0]["properties"],
+            json::parse(R"({"Picture": "", "PictureDisabled": "", "PictureDown": "",
+                            "PictureFocus": "", "PictureOver": "", "Caption": "Command1"})"));
+  EXPECT_EQ(saved["form"], json::parse(R"({"width": 200, "height": 60})"));
+
+  // Loading it back keeps the empty pictures apart from no object.
+  FormDocument doc = LoadForm(file);
+  EXPECT_EQ(doc.button("Command1").get_Picture()->Type(), PICTYPE_NONE);
+  EXPECT_EQ(doc.button("Command1").get_MouseIcon(), nullptr);
+  EXPECT_EQ(doc.button("Command1").get_Caption(), u"Command1");
+}
+
+TEST_F(FormFiles, PicturesKeepTheirPathsOrAreEmbedded) {
+  const auto file = WriteForm(Document(json::parse(R"({"Picture": "icons/ok.png"})")));
+  FormDocument doc = LoadForm(file);
+  Button& ok = doc.button("OK");
+  // A picture made in memory has no file: it is embedded.
+  std::vector<uint32_t> px = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x123456, 0x654321};
+  ok.putref_PictureDown(Picture::FromBitmap(platform::CreateBitmap32(3, 2, px.data()), 3, 2));
+
+  // Saved into another folder, the path is rewritten to name the same file from there.
+  std::filesystem::create_directories(dir / "out");
+  SaveForm(doc, dir / "out" / "form.json");
+  const json saved = json::parse(testing::TempFolder::Read(dir / "out" / "form.json"));
+  const json& props = saved["controls"][0]["properties"];
+  EXPECT_EQ(props["Picture"], "../icons/ok.png");
+  ASSERT_TRUE(props["PictureDown"].is_object());
+
+  // That path leads out of the new form's folder: it loads only when allowed.
+  EXPECT_THROW(LoadForm(dir / "out" / "form.json"), FormFileError);
+  LoadOptions allow;
+  allow.allowOutsidePictures = true;
+  FormDocument back = LoadForm(dir / "out" / "form.json", allow);
+  EXPECT_EQ(PicturePixels(back.button("OK").get_Picture()), PicturePixels(ok.get_Picture()));
+  std::vector<uint32_t> got = PicturePixels(back.button("OK").get_PictureDown());
+  for (auto& p : got) p &= 0xFFFFFF;
+  EXPECT_EQ(got, px);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad input
+// ---------------------------------------------------------------------------------------------
+struct BadForm {
+  const char* name;
+  std::string text;
+  std::string message;  // the whole message
+};
+
+std::string Control(const char* properties) {
+  return std::string(R"({"form": {"width": 100, "height": 40}, "controls": [
+    {"type": "Larkspur.Button", "name": "OK", "width": 80, "height": 24, "properties": )") +
+         properties + "}]}";
+}
+
+class BadForms : public ::testing::TestWithParam<BadForm> {};
+
+TEST_P(BadForms, GiveOneMessageNamingFileControlAndKey) {
+  testing::TempFolder dir;
+  dir.Write("there.png", "this is no image");
+  const auto file = dir.Write("bad.json", GetParam().text);
+  try {
+    LoadForm(file);
+    FAIL() << "loaded";
+  } catch (const FormFileError& e) {
+    EXPECT_EQ(std::string(e.what()), file.string() + GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadForms,
+    ::testing::Values(
+        BadForm{"MalformedJson", "{\n  \"form\": {\"width\": 100,\n    \"height\": 40,,\n}}",
+                ", line 3: malformed JSON: syntax error while parsing object key - unexpected ','; "
+                "expected string literal"},
+        BadForm{"Truncated", "{\"form\": {\"width\": 100, \"height\": 40}, \"controls\": [",
+                ", line 1: malformed JSON: syntax error while parsing value - unexpected "
+                "end of input; expected '[', '{', or a literal"},
+        BadForm{"NotAnObject", "[1, 2]", ": the document is not a JSON object"},
+        BadForm{"NoForm", "{\"controls\": []}",
+                ": key \"form\": missing (the form's width and height are required)"},
+        BadForm{"WidthAsText", R"({"form": {"width": "100", "height": 40}})",
+                ": key \"width\": \"100\" is not an integer"},
+        BadForm{"UnknownFormMember", R"({"form": {"width": 1, "height": 1, "colour": 3}})",
+                ": key \"colour\": unknown member of \"form\" (expected \"width\", \"height\", "
+                "\"font\", \"backColor\", \"default\")"},
+        BadForm{"BadFormColour", R"({"form": {"width": 1, "height": 1, "backColor": "blue"}})",
+                ": key \"backColor\": \"blue\" is not a colour (an unsigned 32-bit integer, "
+                "\"0x8000000F\" or \"&H8000000F&\")"},
+        BadForm{"NoSuchDefault", R"({"form": {"width": 1, "height": 1, "default": "OK"}})",
+                ": key \"default\": \"OK\" names no control of the form"},
+        BadForm{"UnknownType",
+                R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Label",
+                    "name": "L", "width": 1, "height": 1}]})",
+                ": control \"L\", key \"type\": \"Label\" is not a known control type "
+                "(\"Larkspur.Button\")"},
+        BadForm{"NoName",
+                R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
+                    "width": 1, "height": 1}]})",
+                ": control \"controls[0]\", key \"name\": missing"},
+        BadForm{"SameName",
+                R"({"form": {"width": 9, "height": 9}, "controls": [
+                    {"type": "Larkspur.Button", "name": "A", "width": 1, "height": 1},
+                    {"type": "Larkspur.Button", "name": "A", "width": 1, "height": 1}]})",
+                ": control \"A\", key \"name\": another control has the same name"},
+        BadForm{"HugeControl",
+                R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
+                    "name": "A", "width": 100000, "height": 1}]})",
+                ": control \"A\", key \"width\": 100000 is out of range (1 to 16384)"},
+        BadForm{"BadState",
+                R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
+                    "name": "A", "width": 1, "height": 1, "state": {"hover": 1}}]})",
+                ": control \"A\", key \"state.hover\": 1 is not true or false"},
+        BadForm{"MisspeltKey", Control(R"({"Captoin": "x"})"),
+                ": control \"OK\", key \"Captoin\": unknown property"},
+        BadForm{"WrongCase", Control(R"({"caption": "x"})"),
+                ": control \"OK\", key \"caption\": unknown property (did you mean "
+                "\"Caption\"?)"},
+        BadForm{"NotPersisted", Control(R"({"hwnd": 5})"),
+                ": control \"OK\", key \"hwnd\": the property is not saved with a form"},
+        BadForm{"TextForNumber", Control(R"({"CaptionOffsetX": "4"})"),
+                ": control \"OK\", key \"CaptionOffsetX\": \"4\" is not a 16-bit integer"},
+        BadForm{"TooBigFor16Bits", Control(R"({"BorderWidth": 70000})"),
+                ": control \"OK\", key \"BorderWidth\": 70000 does not fit a 16-bit integer "
+                "(-32768 to 32767)"},
+        BadForm{"UnknownEnumText", Control(R"({"Appearance": "XP Standart"})"),
+                ": control \"OK\", key \"Appearance\": \"XP Standart\" is not a member of "
+                "ecAppearance (\"3d\", \"flat\", \"XP Standard\", \"XP Office\", \"Mac\", "
+                "\"XP Strong\", \"Office 2003\", \"Office 2003 With Border\", \"Office 2003 "
+                "Left Border\", \"Office 2003 Right Border\")"},
+        BadForm{"MissingPicture", Control(R"({"Picture": "icons/gone.png"})"),
+                ": control \"OK\", key \"Picture\": picture file \"icons/gone.png\" not found"},
+        BadForm{"NoImage", Control(R"({"PictureDown": "there.png"})"),
+                ": control \"OK\", key \"PictureDown\": picture file \"there.png\" cannot be "
+                "read: not a PNG file"},
+        BadForm{"PictureOutside", Control(R"({"Picture": "../x.png"})"),
+                ": control \"OK\", key \"Picture\": the picture path \"../x.png\" leads out of "
+                "the form's folder (allow outside pictures to use it)"},
+        BadForm{"BadFontMember", Control(R"({"Font": {"name": "Arial", "size": "big"}})"),
+                ": control \"OK\", key \"Font.size\": \"big\" is not a number"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormFile, AMissingFileIsNamed) {
+  testing::TempFolder dir;
+  try {
+    LoadForm(dir / "nowhere.json");
+    FAIL();
+  } catch (const FormFileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              (dir / "nowhere.json").string() + ": cannot be read: No such file or directory");
+  }
+}
+
+TEST(FormFile, AFailingKeyEndsTheLoadOfItsControl) {
+  // The keys read before the bad one are loaded; the rest keep what they had.
+  headless::Form form(100, 40);
+  headless::Site& site = form.AddControl<Button>("OK", 0, 0, 80, 24);
+  JsonPropertyStore store =
+      JsonPropertyStore::Parse(R"({"BackColor": 255, "BorderWidth": "wide", "Caption": "never"})");
+  EXPECT_THROW(site.Load(store), PropertyValueError);
+  Button& b = site.As<Button>();
+  EXPECT_EQ(b.get_BackColor(), 255u);
+  EXPECT_EQ(b.get_BorderWidth(), 0);
+  EXPECT_EQ(b.get_Caption(), u"");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Atomic saving
+// ---------------------------------------------------------------------------------------------
+TEST_F(FormFiles, AFailedSaveLeavesThePreviousFile) {
+  const auto file = WriteForm(Document(json::parse(R"({"Caption": "old"})")));
+  const std::string before = testing::TempFolder::Read(file);
+  FormDocument doc = LoadForm(file);
+  doc.button("OK").put_Caption(std::u16string(5000, u'x'));
+
+  // The disk refuses the new file part-way (a file size limit): the old one stays, and no
+  // temporary file is left beside it.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  try {
+    SaveForm(doc, file);
+    ADD_FAILURE() << "saved past the limit";
+  } catch (const FormFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot be saved: File too large"), std::string::npos)
+        << e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(testing::TempFolder::Read(file), before);
+
+  // A control that fails while saving: nothing is written either.
+  doc.Find("Cancel")->Failures().Fail("AmbientFont");
+  try {
+    SaveForm(doc, file);
+    ADD_FAILURE() << "saved a failing control";
+  } catch (const FormFileError& e) {
+    EXPECT_EQ(e.control, "Cancel");
+    EXPECT_NE(e.reason.find("(after key \"Enabled\")"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(testing::TempFolder::Read(file), before);
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"down.png", "form.json", "icons", "ok.png", "pointer.png"}));
+
+  // And a save that works replaces the file, keeping its permissions.
+  doc.Find("Cancel")->Failures().Clear();
+  std::filesystem::permissions(file, std::filesystem::perms(0640));
+  SaveForm(doc, file);
+  EXPECT_NE(testing::TempFolder::Read(file), before);
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
+}
+
+// ---------------------------------------------------------------------------------------------
+// States through real input
+// ---------------------------------------------------------------------------------------------
+struct StateCase {
+  const char* name;
+  const char* state;       // the "state" object
+  const char* properties;  // of the control
+  Bool16 over, pressed, focus;
+};
+
+class States : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(States, AreBroughtAboutByInput) {
+  const StateCase& c = GetParam();
+  const std::string text = std::string(R"({"form": {"width": 200, "height": 60}, "controls": [
+      {"type": "Larkspur.Button", "name": "Other", "left": 110, "top": 10, "width": 80,
+       "height": 24},
+      {"type": "Larkspur.Button", "name": "B", "left": 10, "top": 10, "width": 80, "height": 24,
+       "properties": )") + c.properties +
+                           R"(, "state": )" + c.state + "}]}";
+  FormDocument doc = ParseForm(text, ".", "states.json");
+  ApplyStates(doc);
+  ButtonProbe b{doc.button("B")};
+  EXPECT_EQ(b.MouseIsOver(), c.over);
+  EXPECT_EQ(b.IsPressed(), c.pressed);
+  EXPECT_EQ(b.HasFocus(), c.focus);
+  ButtonProbe other{doc.button("Other")};
+  EXPECT_EQ(other.MouseIsOver() | other.IsPressed() | other.HasFocus(), kFalse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, States,
+    ::testing::Values(StateCase{"None", "{}", "{}", kFalse, kFalse, kFalse},
+                      StateCase{"Focus", R"({"focus": true})", "{}", kFalse, kFalse, kTrue},
+                      StateCase{"Hover", R"({"hover": true})", "{}", kTrue, kFalse, kFalse},
+                      // Pressed alone is the drag-out state: held down, the pointer gone.
+                      StateCase{"Pressed", R"({"pressed": true})", "{}", kFalse, kTrue, kTrue},
+                      StateCase{"PressedAndHover", R"({"pressed": true, "hover": true})", "{}",
+                                kTrue, kTrue, kTrue},
+                      StateCase{"Disabled", R"({"pressed": true, "hover": true, "focus": true})",
+                                R"({"Enabled": false})", kFalse, kFalse, kFalse}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormFile, OverridesReplaceTheFilesStates) {
+  FormDocument doc = ParseForm(R"({"form": {"width": 200, "height": 60}, "controls": [
+      {"type": "Larkspur.Button", "name": "A", "left": 0, "top": 0, "width": 80, "height": 24,
+       "state": {"hover": true}},
+      {"type": "Larkspur.Button", "name": "B", "left": 100, "top": 0, "width": 80, "height": 24}
+      ]})",
+                               ".", "o.json");
+  ApplyStates(doc, {{"A", ControlState{}}, {"B", ControlState{false, false, true}}});
+  EXPECT_EQ(ButtonProbe{doc.button("A")}.MouseIsOver(), kFalse);
+  EXPECT_EQ(ButtonProbe{doc.button("B")}.HasFocus(), kTrue);
+  try {
+    ApplyStates(doc, {{"C", ControlState{true, false, false}}});
+    FAIL();
+  } catch (const FormFileError& e) {
+    EXPECT_EQ(e.control, "C");
+  }
+}
+
+}  // namespace
+}  // namespace larkspur::formfile
