@@ -2,6 +2,7 @@
 // user can act on is thrown as CommandError and reported by main as one line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,7 +47,7 @@ struct DescribeOptions {
 
 struct NewOptions {
   std::string output = "form.json";
-  std::optional<std::string> appearance;  // a number 0..9 or a display text ("XP Standard")
+  std::optional<int32_t> appearance;  // a style, 0 to 9; its preset colours apply
 };
 
 int RunGallery(const GalleryOptions& options);

@@ -1,10 +1,13 @@
 // larkspur: renders, scripts and describes Larkspur buttons on the headless host.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 
+#include "control/enums.h"
 #include "tools/commands.h"
 
 namespace {
@@ -13,6 +16,21 @@ using namespace larkspur::cli;
 
 constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
+
+// A style by number or by display text, any case: "2", "xp standard".
+std::optional<int32_t> ParseAppearance(const std::string& text) {
+  for (const larkspur::EnumMember& m : larkspur::ecAppearance.members) {
+    if (text == std::to_string(m.value)) return m.value;
+    if (text.size() == m.name.size() &&
+        std::equal(text.begin(), text.end(), m.name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return m.value;
+    }
+  }
+  return std::nullopt;
+}
 
 void AddScale(CLI::App& command, int& scale) {
   command.add_option("--scale", scale, "Enlarge every pixel N times, without smoothing")
@@ -71,8 +89,13 @@ int main(int argc, char** argv) {
   auto* newCmd = app.add_subcommand("new", "Write a form with one new button");
   newCmd->add_option("-o,--output", created.output, "The form file to write")
       ->capture_default_str();
-  newCmd->add_option("--appearance", created.appearance,
-                     "The style: a number 0 to 9 or its name, such as \"XP Standard\"");
+  std::string appearance;
+  newCmd
+      ->add_option("--appearance", appearance,
+                   "The style: a number 0 to 9 or its name, such as \"XP Standard\"")
+      ->check(CLI::Validator(
+          [](std::string& value) { return ParseAppearance(value) ? "" : "unknown style " + value; },
+          "N|NAME"));
 
   try {
     app.parse(argc, argv);
@@ -95,7 +118,10 @@ int main(int argc, char** argv) {
     if (*renderCmd) return RunRender(render);
     if (*playCmd) return RunPlay(play);
     if (*describeCmd) return RunDescribe(describe);
-    if (*newCmd) return RunNew(created);
+    if (*newCmd) {
+      if (!appearance.empty()) created.appearance = ParseAppearance(appearance);
+      return RunNew(created);
+    }
   } catch (const CommandError& e) {
     std::cerr << "larkspur: " << e.what() << "\n";
     return kFailure;

@@ -3,16 +3,10 @@
 #include <vector>
 
 #include "control/button.h"
+#include "formfile/form_file.h"
 #include "platform/objects.h"
 
 namespace larkspur::cli {
-namespace {
-
-// Long enough for the 10 ms hover poll to tick at least once.
-constexpr int64_t kHoverSettleMs = 20;
-
-}  // namespace
-
 void BringIntoState(headless::Form& form, headless::Site& site, const ButtonState& state) {
   auto& button = site.As<Button>();
   if (state.showFocus) button.put_ShowFocus(kTrue);
@@ -24,22 +18,8 @@ void BringIntoState(headless::Form& form, headless::Site& site, const ButtonStat
     button.put_Enabled(kFalse);
     return;
   }
-  if (!site.IsEnabled() || !site.Visible()) return;
-
-  const int cx = site.Left() + site.Width() / 2, cy = site.Top() + site.Height() / 2;
-  if (state.focus) form.SetFocus(site);
-  if (state.hover || state.pressed) {
-    form.MovePointer(cx, cy);
-    form.Advance(kHoverSettleMs);
-  }
-  if (state.pressed) {
-    form.Press(headless::kLeftButton);
-    if (!state.hover) {
-      // Dragged off with the button held: capture keeps the press, the poll sees it leave.
-      form.MovePointer(site.Left() + site.Width() + 4, site.Top() + site.Height() + 4);
-      form.Advance(kHoverSettleMs);
-    }
-  }
+  formfile::ApplyState(form, site,
+                       {.hover = state.hover, .pressed = state.pressed, .focus = state.focus});
 }
 
 PictureRef MakeCheckerboard(int width, int height, int cell, uint32_t light, uint32_t dark) {

@@ -19,9 +19,8 @@ struct ButtonState {
   bool disabled = false;
 };
 
-// Applies `state` to the Button of `site`: settings first, then focus, then the pointer and the
-// primary button, running the clock until a hover tick has seen where the pointer is. A disabled
-// control takes none of the input states.
+// Applies `state` to the Button of `site`: the settings first, then the input states as a form
+// file's "state" asks for them (formfile::ApplyState). A disabled control takes no input state.
 void BringIntoState(headless::Form& form, headless::Site& site, const ButtonState& state);
 
 // A `width` × `height` bitmap picture of `cell`-pixel squares.
