@@ -1,26 +1,386 @@
 // Primitive drawing of the software platform: lines, rounded rectangles, frames, fills, pixels
 // and the focus rectangle.
+//
+// [SECTION] Integer helpers
+// [SECTION] Rounded corners
+// [SECTION] MoveToEx, LineTo
+// [SECTION] RoundRect
+// [SECTION] FrameRect, FillRect
+// [SECTION] SetPixelV, GetPixel
+// [SECTION] DrawFocusRect
+//
+// The rules, stated once:
+//  - A pixel (x, y) is the integer point (x, y); figures cover columns left .. right - 1 and rows
+//    top .. bottom - 1.
+//  - A one-pixel line paints every point from its start up to, not including, its end point: one
+//    pixel per step along the major axis, the minor coordinate rounded to nearest with exact
+//    halves going to the smaller coordinate.
+//  - A wide line is the parallelogram of its path shifted by the pen's half-width either side
+//    (offsets rounded to whole pixels), filled with half-open spans, plus a round cap (the pen's
+//    disc) on both end points.
+//  - A rounded corner of ellipse width w and height h is a quarter of the ellipse centred on
+//    ((w - 1) / 2, (h - 1) / 2): each column of the corner starts at the row whose point lies
+//    nearest the ellipse (smallest |F| of its implicit equation, ties to the outer row), each row
+//    at the column found likewise, and a pixel is in the figure when either says so.
+//  - With PS_INSIDEFRAME the outline of a closed figure lies inside its bounding rectangle and is
+//    as thick as the pen on every side; a wide pen rounds the corners by its own disc.
+//  - Clipping happens per span, after the geometry: clipped figures keep their shape.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "host/gdi.h"
 #include "platform/objects.h"
 #include "platform/raster.h"
+
+namespace larkspur::platform {
+namespace {
+
+// =============================================================================================
+// [SECTION] Integer helpers
+// =============================================================================================
+// Coordinates are 32-bit, so products of two differences need more than 64 bits.
+__extension__ typedef __int128 Wide;
+
+// floor(a / b) and ceil(a / b) for b > 0.
+Wide FloorDiv(Wide a, Wide b) {
+  Wide q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q;
+}
+Wide CeilDiv(Wide a, Wide b) {
+  return -FloorDiv(-a, b);
+}
+
+// Columns [x0, x1) of row y, clipped to the surface; nothing when the span is empty or off it.
+inline void PaintSpan(Bitmap& surface, int64_t y, int64_t x0, int64_t x1, Ink ink) {
+  if (y < 0 || y >= surface.height) return;
+  x0 = std::max<int64_t>(x0, 0);
+  x1 = std::min<int64_t>(x1, surface.width);
+  if (x0 < x1) FillSpan(surface, int(y), int(x0), int(x1), ink);
+}
+
+// The first value in [lo, hi] for which a monotone predicate (false ... false true ... true)
+// holds; hi + 1 when it never does.
+template <typename Pred>
+int64_t FirstTrue(int64_t lo, int64_t hi, Pred pred) {
+  int64_t count = hi - lo + 1;
+  while (count > 0) {
+    const int64_t step = count / 2;
+    if (!pred(lo + step)) {
+      lo += step + 1;
+      count -= step + 1;
+    } else {
+      count = step;
+    }
+  }
+  return lo;
+}
+
+// =============================================================================================
+// [SECTION] Rounded corners
+// =============================================================================================
+// The rows of a box whose four corners are rounded by quarter ellipses. Inset(j) is how many
+// columns row j leaves out on each side; the shape is symmetric about both centre lines.
+class RoundedBox {
+ public:
+  RoundedBox(int64_t width, int64_t height, int64_t ellipseWidth, int64_t ellipseHeight)
+      : width_(width), height_(height) {
+    ellipseWidth = std::clamp<int64_t>(ellipseWidth, 0, width);
+    ellipseHeight = std::clamp<int64_t>(ellipseHeight, 0, height);
+    // An ellipse of two pixels or less rounds nothing away.
+    rounded_ = ellipseWidth > 2 && ellipseHeight > 2;
+    a_ = double(ellipseWidth - 1) / 2;
+    b_ = double(ellipseHeight - 1) / 2;
+    a2_ = a_ * a_;
+    b2_ = b_ * b_;
+    columns_ = int64_t(std::ceil(a_));  // the corner's columns are 0 .. columns_ - 1
+    maxRow_ = int64_t(b_) + 1;
+    maxColumn_ = int64_t(a_) + 1;
+  }
+
+  int64_t Inset(int64_t j) const {
+    if (!rounded_) return 0;
+    j = std::min(j, height_ - 1 - j);
+    if (double(j) >= b_) return 0;
+    int64_t inset = std::min(columns_, RowStart(j));
+    // Columns whose own start row is at or above j also reach row j.
+    const int64_t first =
+        FirstTrue(0, columns_ - 1, [&](int64_t i) { return ColumnStart(i) <= j; });
+    return std::min(inset, first);
+  }
+
+ private:
+  // The implicit ellipse equation at a pixel of the top-left corner.
+  double F(int64_t i, int64_t j) const {
+    const double dx = double(i) - a_, dy = double(j) - b_;
+    return b2_ * dx * dx + a2_ * dy * dy - a2_ * b2_;
+  }
+
+  // The candidate nearest the ellipse among a few around the exact crossing `guess`, on the
+  // range [0, max]; the smaller coordinate wins a tie.
+  template <typename Eval>
+  static int64_t Nearest(double guess, int64_t max, Eval eval) {
+    const int64_t base = int64_t(std::floor(guess));
+    const int64_t lo = std::clamp<int64_t>(base - 1, 0, max);
+    const int64_t hi = std::clamp<int64_t>(base + 2, 0, max);
+    int64_t best = lo;
+    double bestValue = std::fabs(eval(lo));
+    for (int64_t v = lo + 1; v <= hi; ++v) {
+      const double value = std::fabs(eval(v));
+      if (value < bestValue) {
+        best = v;
+        bestValue = value;
+      }
+    }
+    return best;
+  }
+
+  int64_t ColumnStart(int64_t i) const {
+    const double t = (double(i) - a_) / a_;
+    const double crossing = b_ - b_ * std::sqrt(std::max(0.0, 1 - t * t));
+    return Nearest(crossing, maxRow_, [&](int64_t y) { return F(i, y); });
+  }
+
+  int64_t RowStart(int64_t j) const {
+    const double t = (double(j) - b_) / b_;
+    const double crossing = a_ - a_ * std::sqrt(std::max(0.0, 1 - t * t));
+    return Nearest(crossing, maxColumn_, [&](int64_t x) { return F(x, j); });
+  }
+
+  int64_t width_, height_;
+  bool rounded_ = false;
+  double a_ = 0, b_ = 0, a2_ = 0, b2_ = 0;
+  int64_t columns_ = 0, maxRow_ = 0, maxColumn_ = 0;
+};
+
+// The pen's disc: what a wide pen paints on a single point. Its box starts half the width
+// before the point.
+void PaintDisc(Bitmap& surface, int64_t x, int64_t y, int64_t width, Ink ink) {
+  const RoundedBox disc(width, width, width, width);
+  const int64_t left = x - width / 2, top = y - width / 2;
+  const int64_t j0 = std::max<int64_t>(0, -top);
+  const int64_t j1 = std::min<int64_t>(width, surface.height - top);
+  for (int64_t j = j0; j < j1; ++j) {
+    const int64_t inset = disc.Inset(j);
+    PaintSpan(surface, top + j, left + inset, left + width - inset, ink);
+  }
+}
+
+// =============================================================================================
+// [SECTION] Lines
+// =============================================================================================
+void ThinLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, Ink ink) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  if (dx == 0 && dy == 0) return;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  // Work in (major, minor) coordinates; the surface's extent along each.
+  const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  const int64_t majorSize = xMajor ? surface.width : surface.height;
+  const int64_t minorSize = xMajor ? surface.height : surface.width;
+  const int64_t n = std::llabs(dMajor);
+  const int64_t step = dMajor > 0 ? 1 : -1;
+  // Minor offset of step k: round(k * dMinor / n), exact halves down.
+  auto minorAt = [&](int64_t k) {
+    return minor0 + int64_t(CeilDiv(Wide(2) * k * dMinor - n, Wide(2) * n));
+  };
+  // Steps whose major coordinate is on the surface.
+  int64_t k0 = 0, k1 = n - 1;
+  if (step > 0) {
+    k0 = std::max(k0, -major0);
+    k1 = std::min(k1, majorSize - 1 - major0);
+  } else {
+    k0 = std::max(k0, major0 - majorSize + 1);
+    k1 = std::min(k1, major0);
+  }
+  if (k0 > k1) return;
+  // The minor coordinate is monotone in k, so the steps on the surface form one range.
+  if (dMinor >= 0) {
+    k0 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) >= 0; });
+    k1 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) >= minorSize; }) - 1;
+  } else {
+    k0 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) < minorSize; });
+    k1 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) < 0; }) - 1;
+  }
+  if (k0 > k1) return;
+  if (dMinor == 0 && xMajor) {
+    const int64_t a = major0 + step * k0, b = major0 + step * k1;
+    PaintSpan(surface, minor0, std::min(a, b), std::max(a, b) + 1, ink);
+    return;
+  }
+  for (int64_t k = k0; k <= k1; ++k) {
+    const int major = int(major0 + step * k), minor = int(minorAt(k));
+    if (xMajor) {
+      SetPixelAt(surface, major, minor, ink);
+    } else {
+      SetPixelAt(surface, minor, major, ink);
+    }
+  }
+}
+
+// Half-open spans of a convex polygon with integer vertices.
+void FillPolygon(Bitmap& surface, const int64_t (&xs)[4], const int64_t (&ys)[4], Ink ink) {
+  const int64_t top = std::max<int64_t>(*std::min_element(ys, ys + 4), 0);
+  const int64_t bottom = std::min<int64_t>(*std::max_element(ys, ys + 4), surface.height);
+  for (int64_t y = top; y < bottom; ++y) {
+    Wide crossings[4];
+    int count = 0;
+    for (int e = 0; e < 4; ++e) {
+      int64_t ax = xs[e], ay = ys[e], bx = xs[(e + 1) % 4], by = ys[(e + 1) % 4];
+      if (ay == by) continue;
+      if (ay > by) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+      }
+      if (y < ay || y >= by) continue;
+      crossings[count++] = CeilDiv(Wide(ax) * (by - ay) + Wide(y - ay) * (bx - ax), by - ay);
+    }
+    std::sort(crossings, crossings + count);
+    for (int c = 0; c + 1 < count; c += 2)
+      PaintSpan(surface, y, int64_t(crossings[c]), int64_t(crossings[c + 1]), ink);
+  }
+}
+
+void WideLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width,
+              Ink ink) {
+  const double dx = double(x1 - x0), dy = double(y1 - y0);
+  const double length = std::hypot(dx, dy);
+  if (length > 0) {
+    const double ox = -dy / length * double(width) / 2, oy = dx / length * double(width) / 2;
+    auto round = [](double v) { return int64_t(std::floor(v + 0.5)); };
+    const int64_t px = round(ox), py = round(oy), qx = round(-ox), qy = round(-oy);
+    const int64_t xs[4] = {x0 + px, x1 + px, x1 + qx, x0 + qx};
+    const int64_t ys[4] = {y0 + py, y1 + py, y1 + qy, y0 + qy};
+    FillPolygon(surface, xs, ys, ink);
+  }
+  PaintDisc(surface, x0, y0, width, ink);
+  PaintDisc(surface, x1, y1, width, ink);
+}
+
+}  // namespace
+}  // namespace larkspur::platform
 
 namespace larkspur::gdi {
 
 using platform::Bitmap;
 using platform::Clip;
 using platform::ClipToSurface;
+using platform::Ink;
 using platform::InkOf;
 using platform::Resolve;
 using platform::SelectedBitmap;
 
-bool MoveToEx(HDC, int, int, POINT*) { return {}; }
-bool LineTo(HDC, int, int) { return {}; }
-bool RoundRect(HDC, int, int, int, int, int, int) { return {}; }
-bool DrawFocusRect(HDC, const RECT*) { return {}; }
+// =============================================================================================
+// [SECTION] MoveToEx, LineTo
+// =============================================================================================
+bool MoveToEx(HDC dc, int x, int y, POINT* previous) {
+  platform::DeviceContext* context = Resolve(dc);
+  if (!context) return false;
+  if (previous) *previous = context->position;
+  context->position = POINT{x, y};
+  return true;
+}
+
+// Draws from the current position up to (x, y) with the current pen and moves there.
+bool LineTo(HDC dc, int x, int y) {
+  platform::DeviceContext* context = Resolve(dc);
+  Bitmap* surface = context ? Resolve(context->bitmap) : nullptr;
+  const platform::Pen* pen = context ? Resolve(context->pen) : nullptr;
+  if (!surface || !pen) return false;
+  const POINT from = context->position;
+  context->position = POINT{x, y};
+  const Ink ink = InkOf(pen->color);
+  if (pen->width <= 1) {
+    platform::ThinLine(*surface, from.x, from.y, x, y, ink);
+  } else {
+    platform::WideLine(*surface, from.x, from.y, x, y, pen->width, ink);
+  }
+  return true;
+}
 
 // =============================================================================================
-// FrameRect: the one-pixel border of a rectangle, painted with a brush
+// [SECTION] RoundRect
 // =============================================================================================
+// Fills with the current brush and outlines with the current pen. A box one pixel wide or high
+// has no inside for the outline to enclose and paints nothing.
+bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth,
+               int ellipseHeight) {
+  platform::DeviceContext* context = Resolve(dc);
+  Bitmap* surface = context ? Resolve(context->bitmap) : nullptr;
+  const platform::Pen* pen = context ? Resolve(context->pen) : nullptr;
+  const platform::Brush* brush = context ? Resolve(context->brush) : nullptr;
+  if (!surface || !pen || !brush) return false;
+
+  int64_t l = std::min(left, right), r = std::max(left, right);
+  int64_t t = std::min(top, bottom), b = std::max(top, bottom);
+  const int64_t w = pen->width;
+  if (pen->style != PS_INSIDEFRAME && w > 1) {
+    // A centred pen reaches half its width outside the path along the outermost pixels.
+    l -= w / 2;
+    t -= w / 2;
+    r += w - 1 - w / 2;
+    b += w - 1 - w / 2;
+  }
+  const int64_t width = r - l, height = b - t;
+  if (width <= 1 || height <= 1) return true;
+  const int64_t ew = std::llabs(int64_t(ellipseWidth)), eh = std::llabs(int64_t(ellipseHeight));
+
+  const Ink penInk = InkOf(pen->color), brushInk = InkOf(brush->color);
+  const int64_t y0 = std::max<int64_t>(t, 0), y1 = std::min<int64_t>(b, surface->height);
+
+  // Paints row j: pen on [outer, edge) at each end, brush between.
+  auto paintRow = [&](int64_t j, int64_t outer, int64_t edge) {
+    const int64_t y = t + j;
+    if (2 * edge >= width) {
+      platform::PaintSpan(*surface, y, l + outer, r - outer, penInk);
+      return;
+    }
+    platform::PaintSpan(*surface, y, l + outer, l + edge, penInk);
+    platform::PaintSpan(*surface, y, l + edge, r - edge, brushInk);
+    platform::PaintSpan(*surface, y, r - edge, r - outer, penInk);
+  };
+
+  if (w <= 1) {
+    // The outline is every pixel of the figure next to a pixel outside it.
+    const platform::RoundedBox shape(width, height, ew, eh);
+    for (int64_t y = y0; y < y1; ++y) {
+      const int64_t j = y - t;
+      const int64_t inset = shape.Inset(j);
+      if (j == 0 || j == height - 1) {
+        paintRow(j, inset, width);
+        continue;
+      }
+      const int64_t edge = std::max({inset + 1, shape.Inset(j - 1), shape.Inset(j + 1)});
+      paintRow(j, inset, edge);
+    }
+    return true;
+  }
+
+  // A wide pen: the ring between the figure and the figure shrunk by the pen's width. Square
+  // corners are rounded by the pen's own disc on the outside.
+  const platform::RoundedBox outer(width, height, std::max(ew, w), std::max(eh, w));
+  const int64_t innerWidth = width - 2 * w, innerHeight = height - 2 * w;
+  const platform::RoundedBox inner(
+      std::max<int64_t>(innerWidth, 0), std::max<int64_t>(innerHeight, 0),
+      std::max<int64_t>(ew - 2 * w, 0), std::max<int64_t>(eh - 2 * w, 0));
+  for (int64_t y = y0; y < y1; ++y) {
+    const int64_t j = y - t;
+    const int64_t inset = outer.Inset(j);
+    if (innerWidth <= 0 || j < w || j >= height - w) {
+      paintRow(j, inset, width);
+    } else {
+      paintRow(j, inset, w + inner.Inset(j - w));
+    }
+  }
+  return true;
+}
+
+// =============================================================================================
+// [SECTION] FrameRect, FillRect
+// =============================================================================================
+// FrameRect: the one-pixel border of a rectangle, painted with a brush that need not be
+// selected.
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   Bitmap* surface = SelectedBitmap(dc);
   const platform::Brush* b = Resolve(brush);
@@ -40,24 +400,21 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   return 1;
 }
 
-// =============================================================================================
-// FillRect: a rectangle filled with a brush, right and bottom excluded
-// =============================================================================================
-// An inverted rectangle fills its swapped (normalised) form.
+// FillRect: a rectangle filled with a brush, right and bottom excluded. An inverted rectangle
+// fills its swapped (normalised) form.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   Bitmap* surface = SelectedBitmap(dc);
   const platform::Brush* b = Resolve(brush);
   if (!surface || !b || !rect) return 0;
-  const Clip c = ClipToSurface(*surface, std::min(rect->left, rect->right),
-                               std::min(rect->top, rect->bottom),
-                               std::max(rect->left, rect->right),
-                               std::max(rect->top, rect->bottom));
+  const Clip c =
+      ClipToSurface(*surface, std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
+                    std::max(rect->left, rect->right), std::max(rect->top, rect->bottom));
   if (!c.Empty()) platform::FillBlock(*surface, c.left, c.top, c.right, c.bottom, InkOf(b->color));
   return 1;
 }
 
 // =============================================================================================
-// SetPixelV, GetPixel
+// [SECTION] SetPixelV, GetPixel
 // =============================================================================================
 bool SetPixelV(HDC dc, int x, int y, COLORREF color) {
   Bitmap* surface = SelectedBitmap(dc);
@@ -70,6 +427,45 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   Bitmap* surface = SelectedBitmap(dc);
   if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return CLR_INVALID;
   return platform::PixelAt(*surface, x, y);
+}
+
+// =============================================================================================
+// [SECTION] DrawFocusRect
+// =============================================================================================
+// The dotted outline along the inside of the rectangle, drawn by inverting every other pixel, so
+// that drawing it again restores the surface. The outline is the closed path around the border
+// pixels, four segments each stopping one short of the next corner; the dots are the pixels an
+// even number of steps from the top-right corner. On a rectangle one pixel high or wide the
+// segments overlap and cancel, leaving the end dot.
+bool DrawFocusRect(HDC dc, const RECT* rect) {
+  Bitmap* surface = SelectedBitmap(dc);
+  if (!surface || !rect) return false;
+  const int64_t l = std::min(rect->left, rect->right), r = std::max(rect->left, rect->right);
+  const int64_t t = std::min(rect->top, rect->bottom), b = std::max(rect->top, rect->bottom);
+  if (l >= r || t >= b) return true;
+  const int64_t originX = r - 1, originY = t;
+  auto dotted = [](int64_t v, int64_t origin) { return ((v - origin) & 1) == 0; };
+
+  // Row y, columns [x0, x1): every other pixel, on the dot phase.
+  auto row = [&](int64_t y, int64_t x0, int64_t x1) {
+    if (y < 0 || y >= surface->height) return;
+    x0 = std::max<int64_t>(x0, 0);
+    x1 = std::min<int64_t>(x1, surface->width);
+    if (x0 < x1 && !dotted(x0 + (y - originY), originX)) ++x0;
+    for (int64_t x = x0; x < x1; x += 2) platform::InvertPixelAt(*surface, int(x), int(y));
+  };
+  auto column = [&](int64_t x, int64_t y0, int64_t y1) {
+    if (x < 0 || x >= surface->width) return;
+    y0 = std::max<int64_t>(y0, 0);
+    y1 = std::min<int64_t>(y1, surface->height);
+    if (y0 < y1 && !dotted(y0 + (x - originX), originY)) ++y0;
+    for (int64_t y = y0; y < y1; y += 2) platform::InvertPixelAt(*surface, int(x), int(y));
+  };
+  row(t, l, r - 1);         // top, left to right
+  column(r - 1, t, b - 1);  // right, top to bottom
+  row(b - 1, l + 1, r);     // bottom, right to left
+  column(l, t + 1, b);      // left, bottom to top
+  return true;
 }
 
 }  // namespace larkspur::gdi
