@@ -238,18 +238,6 @@ Site* Form::SiteAt(int x, int y) {
 // =============================================================================================
 // [SECTION] Running notifications and the keystroke service
 // =============================================================================================
-void Form::Run(const std::function<void()>& action) {
-  ++depth_;
-  try {
-    action();
-  } catch (...) {
-    --depth_;
-    throw;  // queued keys wait for the next notification that returns normally
-  }
-  --depth_;
-  if (depth_ == 0 && !keyQueue_.empty()) PerformKeys();
-}
-
 // The keystroke service delivers what was queued, in order; whatever those focus moves queue
 // in turn is delivered in the same loop.
 void Form::PerformKeys() {
@@ -513,10 +501,12 @@ void Form::Advance(int64_t milliseconds) {
   while (!schedule_.empty()) {
     auto [due, order, timer] = *schedule_.begin();
     if (due > end) break;
-    schedule_.erase(schedule_.begin());
     now_ = std::max(now_, due);
     timer->due_ = due + timer->interval_;
-    schedule_.insert({timer->due_, order, timer});
+    // The next tick reuses the node: a step of the clock allocates nothing.
+    auto node = schedule_.extract(schedule_.begin());
+    node.value() = {timer->due_, order, timer};
+    schedule_.insert(std::move(node));
     Site& site = timer->site_;
     if (site.terminated_) {  // the window is gone; its timers with it
       Unschedule(*timer);

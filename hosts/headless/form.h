@@ -500,7 +500,18 @@ class Form {
     PlainWindow* window = nullptr;
   };
   // Runs one notification; when the outermost one returns, performs the queued keystrokes.
-  void Run(const std::function<void()>& action);
+  template <typename Action>
+  void Run(Action&& action) {
+    ++depth_;
+    try {
+      action();
+    } catch (...) {
+      --depth_;
+      throw;  // queued keys wait for the next notification that returns normally
+    }
+    --depth_;
+    if (depth_ == 0 && !keyQueue_.empty()) PerformKeys();
+  }
 
   void Record(const Site& site, EntryKind kind, std::string text);
   gdi::HWND NextHandle();
