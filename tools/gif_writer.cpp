@@ -1,6 +1,7 @@
 #include "tools/gif_writer.h"
 
 #include <gif_lib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +125,10 @@ void WriteGif(const std::string& path, const std::vector<Frame>& frames) {
     std::filesystem::remove(temp, ignored);
     fail(std::string("cannot finish: ") + GifErrorString(error));
   }
+  // giflib creates its file readable by the owner only; give it the usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(temp.c_str(), 0666 & ~mask);
   std::error_code ec;
   std::filesystem::rename(temp, path, ec);
   if (ec) {
