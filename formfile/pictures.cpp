@@ -153,14 +153,86 @@ Json WritePictureValue(const PictureRef& picture, std::string_view key,
   return j;
 }
 
+namespace {
+
+void Put16(std::string& out, uint32_t v) {
+  out += char(v & 0xFF);
+  out += char((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+// An icon file with one image: colour rows (24-bit, or 32-bit with alpha) and the AND mask,
+// both bottom-up, after a bitmap header whose height counts both.
+std::string EncodeIcon(const platform::Icon& icon) {
+  const int w = icon.width, h = icon.height;
+  const int bits = icon.hasAlpha ? 32 : 24;
+  const size_t colourStride = (size_t(w) * size_t(bits) + 31) / 32 * 4;
+  const size_t maskStride = (size_t(w) + 31) / 32 * 4;
+  const size_t imageSize = 40 + (colourStride + maskStride) * size_t(h);
+  std::string out;
+  out.reserve(22 + imageSize);
+  Put16(out, 0);  // directory: reserved, type icon, one image
+  Put16(out, 1);
+  Put16(out, 1);
+  out += char(w >= 256 ? 0 : w);  // 0 means 256 (or more: the header has the size)
+  out += char(h >= 256 ? 0 : h);
+  out += char(0);  // palette size
+  out += char(0);
+  Put16(out, 1);  // planes
+  Put16(out, uint32_t(bits));
+  Put32(out, uint32_t(imageSize));
+  Put32(out, 22);
+  Put32(out, 40);  // bitmap header
+  Put32(out, uint32_t(w));
+  Put32(out, uint32_t(2 * h));
+  Put16(out, 1);
+  Put16(out, uint32_t(bits));
+  for (int i = 0; i < 6; ++i) Put32(out, 0);  // no compression, sizes, palette
+  for (int row = h - 1; row >= 0; --row) {
+    const size_t start = out.size();
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = icon.color[size_t(row) * size_t(w) + size_t(x)];
+      out += char((c >> 16) & 0xFF);  // blue, green, red
+      out += char((c >> 8) & 0xFF);
+      out += char(c & 0xFF);
+      if (bits == 32) out += char(c >> 24);
+    }
+    out.append(colourStride - (out.size() - start), '\0');
+  }
+  for (int row = h - 1; row >= 0; --row) {
+    std::string line(maskStride, '\0');
+    for (int x = 0; x < w; ++x)
+      if (icon.mask[size_t(row) * size_t(w) + size_t(x)])
+        line[size_t(x) / 8] |= char(0x80 >> (x % 8));
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string EncodePicture(const Picture& picture) {
   if (!picture.Data.empty()) return picture.Data;
   std::string out;
   if (picture.Type() == PICTYPE_BITMAP) {
     platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{picture.Handle()});
-    if (b && !b->Mono() && b->width > 0 && b->height > 0 &&
-        platform::EncodePng(b->width, b->height, b->pixels.data(), out))
-      return out;
+    if (!b || b->width <= 0 || b->height <= 0) return {};
+    if (b->Mono()) {
+      std::vector<uint32_t> px(b->bits.size());
+      for (size_t i = 0; i < px.size(); ++i) px[i] = b->bits[i] ? 0xFFFFFF : 0;
+      if (platform::EncodePng(b->width, b->height, px.data(), out)) return out;
+      return {};
+    }
+    if (platform::EncodePng(b->width, b->height, b->pixels.data(), out)) return out;
+  } else if (picture.Type() == PICTYPE_ICON) {
+    const platform::Icon* icon = platform::Resolve(gdi::HICON{picture.Handle()});
+    if (icon && icon->width > 0 && icon->height > 0 &&
+        icon->color.size() == size_t(icon->width) * size_t(icon->height) &&
+        icon->mask.size() == icon->color.size())
+      return EncodeIcon(*icon);
   }
   return {};
 }

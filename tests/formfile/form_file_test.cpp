@@ -472,3 +472,33 @@ TEST(FormFile, OverridesReplaceTheFilesStates) {
 
 }  // namespace
 }  // namespace larkspur::formfile
+
+namespace larkspur::formfile {
+namespace {
+
+// The example of the format's documentation loads as it says.
+TEST(FormFileDocs, TheExampleLoads) {
+  const std::string readme =
+      testing::TempFolder::Read(std::filesystem::path(LARKSPUR_SOURCE_DIR) / "formfile/README.md");
+  const size_t start = readme.find("```json\n");
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = readme.find("```", start + 8);
+  testing::TempFolder dir;
+  dir.Write("icons/ok.png", TestPng(16, 16, 9));
+  const auto file = dir.Write("dialog.json", readme.substr(start + 8, end - start - 8));
+  FormDocument doc = LoadForm(file);
+  ApplyStates(doc);
+  Button& ok = doc.button("OK");
+  Button& cancel = doc.button("Cancel");
+  EXPECT_EQ(ok.get_Appearance(), 2);
+  EXPECT_EQ(ok.get_PicturePosition(), 3);
+  EXPECT_EQ(cancel.get_BackOver(), 0x00C0FFFFu);
+  EXPECT_EQ(cancel.get_Font()->Name, u"DejaVu Sans");
+  EXPECT_TRUE(cancel.get_Font()->Bold);
+  EXPECT_EQ(doc.form->Default(), doc.Find("OK"));
+  EXPECT_EQ(ButtonProbe{ok}.HasFocus(), kTrue);
+  EXPECT_EQ(ButtonProbe{cancel}.MouseIsOver(), kTrue);
+}
+
+}  // namespace
+}  // namespace larkspur::formfile
