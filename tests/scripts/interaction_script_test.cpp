@@ -125,6 +125,21 @@ const Script kScripts[] = {
          {"show B1", {}, "R------"},
      }},
 
+    // A see-through corner of a rounded button is not part of its window: the pointer there is
+    // over the form behind it.
+    {"SeeThroughCorner",
+     [](Stage& s) {
+       s.probe1.CornerRounded() = 12;
+       s.Recolour();
+     },
+     {
+         {"move 11 11", {}, "-------"},
+         {"move 70 26", {"B1.MouseMove 0 0 60 16"}, "------o"},
+         {"wait 10", {"B1.MouseOver"}, "R-O---o"},
+         {"move 11 11", {}, "--O---o"},
+         {"wait 10", {"B1.MouseOut"}, "R------"},
+     }},
+
     // ---- Mouse ----------------------------------------------------------------------------------
     // The press takes the focus first; the release shows the released look before MouseUp, and
     // Click reads the value before the flip.
@@ -264,6 +279,15 @@ const Script kScripts[] = {
          {"wait 10", {"B1.FadeCycleEnd", "B1.MouseOut"}, "R--F---"},
          {"move 70 26", {"B1.MouseMove 0 0 60 16"}, "---F--o"},
          {"wait 10", {"B1.MouseOver"}, "R-OF-fo"},
+     }},
+    // Disabling the focused button takes the focus away, which ends a focus fade.
+    {"DisablingTheFocusedButton",
+     [](Stage& s) { Fades(s, fade_events::kOnFocus); },
+     {
+         {"tab", {}, "R--F-f-"},
+         {"disable B1", {"B1.FadeCycleEnd"}, "R------"},
+         {"key 32 32", {}, "-------"},
+         {"tab", {}, "-------"},
      }},
     // A press alone never starts an On Click fade; entering while held down does.
     {"OnClickFade",
