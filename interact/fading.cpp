@@ -30,6 +30,7 @@ struct FadeFlags {
 };
 
 bool FadeStartHolds(int32_t fadeEvent, const FadeFlags& f) {
+  // clang-format off
   switch (fadeEvent) {
     case fade_events::kByMethods: return f.requested;
     case fade_events::kOnFocus: return f.focus;
@@ -39,9 +40,11 @@ bool FadeStartHolds(int32_t fadeEvent, const FadeFlags& f) {
     case fade_events::kOnFocusOrMouseOverOrClick: return f.focus || f.over || f.pressed;
     default: return false;
   }
+  // clang-format on
 }
 
 bool FadeKeepHolds(int32_t fadeEvent, const FadeFlags& f) {
+  // clang-format off
   switch (fadeEvent) {
     case fade_events::kByMethods: return f.requested;
     case fade_events::kOnFocus: return f.focus;
@@ -51,9 +54,12 @@ bool FadeKeepHolds(int32_t fadeEvent, const FadeFlags& f) {
     case fade_events::kOnFocusOrMouseOverOrClick: return f.focus && f.over && f.pressed;
     default: return true;
   }
+  // clang-format on
 }
 
-int32_t ClampChannel(int32_t channel) { return channel < 0 ? 0 : channel > 255 ? 255 : channel; }
+int32_t ClampChannel(int32_t channel) {
+  return channel < 0 ? 0 : channel > 255 ? 255 : channel;
+}
 
 }  // namespace
 

@@ -133,7 +133,9 @@ void Button::OnKeyDown(int16_t& keyCode, int16_t& shift) {
   }
 }
 
-void Button::OnKeyPress(int16_t& keyAscii) { host_->Events().KeyPress(keyAscii); }
+void Button::OnKeyPress(int16_t& keyAscii) {
+  host_->Events().KeyPress(keyAscii);
+}
 
 void Button::OnKeyUp(int16_t& keyCode, int16_t& shift) {
   host_->Events().KeyUp(keyCode, shift);

@@ -17,15 +17,16 @@ using Events = std::vector<std::string>;
 struct ScriptRow {
   const char* name;
   const char* script;
-  Events events;           // raised events and timer switches, in order
+  Events events;  // raised events and timer switches, in order
   int redraws;
-  const char* pressed;     // IsPressed after each step
+  const char* pressed;  // IsPressed after each step
   Bool16 toggleMode = kFalse;
   Bool16 toggleAfter = kFalse;
   std::u16string accessKeys = u"";
   std::vector<String> sentKeys = {};
 };
 
+// clang-format off
 const ScriptRow kScripts[] = {
     // ---- Mouse --------------------------------------------------------------------------------
     {.name = "PrimaryClick", .script = "down 1 0 5 6; up 1 0 5 6; click",
@@ -106,6 +107,7 @@ const ScriptRow kScripts[] = {
     {.name = "LosingFocusKeepsMousePress", .script = "down 1 0 5 6; blur; up 1 0 5 6",
      .events = {"MouseDown 1 0 5 6", "MouseUp 1 0 5 6"}, .redraws = 3, .pressed = "PP-"},
 };
+// clang-format on
 
 class InputScript : public ::testing::TestWithParam<ScriptRow> {};
 
@@ -205,31 +207,50 @@ const HookRow kHooks[] = {
      [](testing::RecordingSink& s) {
        s.onMouseDown = [](int16_t& b, int16_t&, float&, float&) { b = 2; };
      },
-     "down 1 0 5 6; up 1 0 5 6; click; dbl", {"MouseDown 1 0 5 6", "MouseUp 1 0 5 6"}, 1, "----"},
+     "down 1 0 5 6; up 1 0 5 6; click; dbl",
+     {"MouseDown 1 0 5 6", "MouseUp 1 0 5 6"},
+     1,
+     "----"},
     {"MouseDownTurnsSecondaryIntoPrimary",
      [](testing::RecordingSink& s) {
        s.onMouseDown = [](int16_t& b, int16_t&, float&, float&) { b = 1; };
      },
-     "down 2 0 5 6; up 2 0 5 6; click", {"MouseDown 2 0 5 6", "MouseUp 2 0 5 6", "Click"}, 3,
+     "down 2 0 5 6; up 2 0 5 6; click",
+     {"MouseDown 2 0 5 6", "MouseUp 2 0 5 6", "Click"},
+     3,
      "P--"},
     {"KeyDownCancelsEveryKeyAction",
      [](testing::RecordingSink& s) { s.onKeyDown = [](int16_t& k, int16_t&) { k = 0; }; },
      "keydown 32 0; keydown 13 0; keydown 39 0; keydown 37 0; access 13",
      {"KeyDown 32 0", "KeyDown 13 0", "KeyDown 39 0", "KeyDown 37 0", "KeyDown 13 0",
       "timerOver.on"},
-     0, "-----"},
+     0,
+     "-----"},
     {"KeyDownTurnsAnyKeyIntoSpace",
      [](testing::RecordingSink& s) { s.onKeyDown = [](int16_t& k, int16_t&) { k = 32; }; },
-     "keydown 65 0; keyup 65 0", {"KeyDown 65 0", "Click", "KeyUp 65 0"}, 1, "PP"},
+     "keydown 65 0; keyup 65 0",
+     {"KeyDown 65 0", "Click", "KeyUp 65 0"},
+     1,
+     "PP"},
     {"KeyDownTurnsSpaceIntoArrow",
      [](testing::RecordingSink& s) { s.onKeyDown = [](int16_t& k, int16_t&) { k = 40; }; },
-     "keydown 32 0", {"KeyDown 32 0"}, 0, "-", {u"{Tab}"}},
+     "keydown 32 0",
+     {"KeyDown 32 0"},
+     0,
+     "-",
+     {u"{Tab}"}},
     {"KeyUpTurnsAnyKeyIntoSpaceRelease",
      [](testing::RecordingSink& s) { s.onKeyUp = [](int16_t& k, int16_t&) { k = 32; }; },
-     "keydown 32 0; keyup 65 0", {"KeyDown 32 0", "Click", "KeyUp 65 0"}, 2, "P-"},
+     "keydown 32 0; keyup 65 0",
+     {"KeyDown 32 0", "Click", "KeyUp 65 0"},
+     2,
+     "P-"},
     {"KeyUpCancelsSpaceRelease",
      [](testing::RecordingSink& s) { s.onKeyUp = [](int16_t& k, int16_t&) { k = 0; }; },
-     "keydown 32 0; keyup 32 0", {"KeyDown 32 0", "Click", "KeyUp 32 0"}, 1, "PP"},
+     "keydown 32 0; keyup 32 0",
+     {"KeyDown 32 0", "Click", "KeyUp 32 0"},
+     1,
+     "PP"},
 };
 
 class InputHook : public ::testing::TestWithParam<HookRow> {};
@@ -314,19 +335,42 @@ void ClickHandlerFails(Rig& rig) {
 
 const FailureRow kFailures[] = {
     {"ClickNotificationCarriesOn", ClickHandlerFails, "click", false, {"Click"}, 1, kTrue},
-    {"EnterStopsAtClick", ClickHandlerFails, "keydown 13 0", true, {"KeyDown 13 0", "Click"}, 0,
+    {"EnterStopsAtClick",
+     ClickHandlerFails,
+     "keydown 13 0",
+     true,
+     {"KeyDown 13 0", "Click"},
+     0,
      kFalse},
-    {"SpaceStopsAtClick", ClickHandlerFails, "keydown 32 0", true, {"KeyDown 32 0", "Click"}, 0,
+    {"SpaceStopsAtClick",
+     ClickHandlerFails,
+     "keydown 32 0",
+     true,
+     {"KeyDown 32 0", "Click"},
+     0,
      kFalse},
     {"AccessEscapeStopsBeforePolling", ClickHandlerFails, "access 27", true, {"Click"}, 0, kFalse},
     {"MoveStopsWhenPollingCannotStart",
-     [](Rig& rig) { rig.host.failing.insert("timerOver.SetEnabled"); }, "move 0 0 1 1", true, {}, 0,
+     [](Rig& rig) { rig.host.failing.insert("timerOver.SetEnabled"); },
+     "move 0 0 1 1",
+     true,
+     {},
+     0,
      kFalse},
     {"AccessStopsWhenTextCannotBeRead",
-     [](Rig& rig) { rig.host.failing.insert("AccessKeys"); }, "access 79", true, {}, 0, kFalse},
+     [](Rig& rig) { rig.host.failing.insert("AccessKeys"); },
+     "access 79",
+     true,
+     {},
+     0,
+     kFalse},
     {"ArrowFailsWithTheKeystrokeService",
-     [](Rig& rig) { rig.host.failing.insert("SendKeys"); }, "keydown 40 0", true, {"KeyDown 40 0"},
-     0, kFalse},
+     [](Rig& rig) { rig.host.failing.insert("SendKeys"); },
+     "keydown 40 0",
+     true,
+     {"KeyDown 40 0"},
+     0,
+     kFalse},
 };
 
 class InputFailure : public ::testing::TestWithParam<FailureRow> {};
