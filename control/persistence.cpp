@@ -22,15 +22,13 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Value conversions of the reader
 // ---------------------------------------------------------------------------------------------
-constexpr HRESULT kTypeMismatch = int32_t(0x80020005);
-constexpr HRESULT kOverflow = int32_t(0x8002000A);
-
 [[noreturn]] void Mismatch(std::string_view key, const char* expected) {
-  throw HostError("the stored value of " + std::string(key) + " is not " + expected, kTypeMismatch);
+  throw HostError("the stored value of " + std::string(key) + " is not " + expected,
+                  DISP_E_TYPEMISMATCH);
 }
 [[noreturn]] void Overflow(std::string_view key, const char* expected) {
   throw HostError("the stored value of " + std::string(key) + " does not fit " + expected,
-                  kOverflow);
+                  DISP_E_OVERFLOW);
 }
 
 // A number of the store as an integer in min..max: integers and Booleans as they are, floating

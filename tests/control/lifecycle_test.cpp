@@ -27,7 +27,7 @@ class Lifecycle : public ::testing::Test {
     return true;
   }
   // Whether a repaint got as far as drawing: it asks for the host surface only then.
-  bool Painted() const { return host.surfaceRequests > 0; }
+  bool Painted() { return host.surfaceRequests > 0 && !Untouched(); }
   void FreshSurface() {
     host.Resize(60, 24, kFill);
     host.redraws = 0;
@@ -179,7 +179,7 @@ TEST_F(Lifecycle, HideStopsPaintingAndShowPaintsAtOnce) {
   button.OnPaint();
   button.Refresh();
   button.OnResize();
-  EXPECT_FALSE(Painted());
+  EXPECT_EQ(host.surfaceRequests, 0);
   EXPECT_TRUE(Untouched());
   EXPECT_EQ(host.maskUpdates, 1);  // the mask is not refreshed while hidden either
   button.OnShow();
@@ -214,6 +214,7 @@ TEST_F(Lifecycle, ResizeRepaintsAtTheNewSize) {
   button.OnResize();
   EXPECT_EQ(probe.ButtonWidth(), 90);
   EXPECT_EQ(probe.ButtonHeight(), 30);
+  EXPECT_NE(host.Pixel(89, 29), kFill);
 }
 
 TEST_F(Lifecycle, AmbientChangeReReadsNothing) {
@@ -252,7 +253,7 @@ TEST_F(Lifecycle, ShowAboutBoxReturnsAnEmptyVariantAndDoesNothing) {
   FreshSurface();
   EXPECT_TRUE(std::holds_alternative<Empty>(button.ShowAboutBox()));
   EXPECT_EQ(host.redraws, 0);
-  EXPECT_FALSE(Painted());
+  EXPECT_TRUE(Untouched());
   EXPECT_TRUE(host.changes.empty());
 }
 

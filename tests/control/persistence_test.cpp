@@ -388,16 +388,16 @@ TEST_F(Persistence, AnUnconvertibleValueEndsLoadingAtItsKey) {
     Variant stored;
     HRESULT code;
   } rows[] = {
-      {"BorderWidth", int32_t(70000), int32_t(0x8002000A)},
-      {"BorderWidth", String(u"12"), int32_t(0x80020005)},
-      {"BackColor", String(u"red"), int32_t(0x80020005)},
-      {"BackColor", 5e9, int32_t(0x8002000A)},
-      {"CaptionPosition", std::numeric_limits<double>::quiet_NaN(), int32_t(0x8002000A)},
-      {"ShowFocus", String(u"yes"), int32_t(0x80020005)},
-      {"Caption", MakeFont(u"Serif", 9), int32_t(0x80020005)},
-      {"Font", int32_t(3), int32_t(0x80020005)},
-      {"Picture", MakeFont(u"Serif", 9), int32_t(0x80020005)},
-      {"MouseIcon", String(u"arrow.cur"), int32_t(0x80020005)},
+      {"BorderWidth", int32_t(70000), DISP_E_OVERFLOW},
+      {"BorderWidth", String(u"12"), DISP_E_TYPEMISMATCH},
+      {"BackColor", String(u"red"), DISP_E_TYPEMISMATCH},
+      {"BackColor", 5e9, DISP_E_OVERFLOW},
+      {"CaptionPosition", std::numeric_limits<double>::quiet_NaN(), DISP_E_OVERFLOW},
+      {"ShowFocus", String(u"yes"), DISP_E_TYPEMISMATCH},
+      {"Caption", MakeFont(u"Serif", 9), DISP_E_TYPEMISMATCH},
+      {"Font", int32_t(3), DISP_E_TYPEMISMATCH},
+      {"Picture", MakeFont(u"Serif", 9), DISP_E_TYPEMISMATCH},
+      {"MouseIcon", String(u"arrow.cur"), DISP_E_TYPEMISMATCH},
   };
   for (const Row& row : rows) {
     testing::FakeHost h(40, 20);

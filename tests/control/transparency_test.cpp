@@ -30,6 +30,8 @@ TEST_F(Transparency, TransparentShapesTheHostSurfaceAndRepaints) {
   EXPECT_EQ(host.backStyle, 0);
   EXPECT_EQ(host.redraws, 1);
   EXPECT_EQ(host.maskUpdates, 1);
+  ASSERT_NE(host.maskPicture, nullptr);
+  EXPECT_EQ(host.maskPicture->PixelWidth(), 40);
 }
 
 TEST_F(Transparency, AnyOtherValueIsOpaqueWithoutARepaint) {
@@ -98,10 +100,8 @@ TEST_F(Transparency, MaskStepFollowsOnlyADrawnSurface) {
     p.Redraw();
     platform::FailCreations(gdi::ObjType::None);
     EXPECT_EQ(h.maskUpdates, row.maskUpdates) << row.name;
-    // Without a mask step nothing new may be alive (with one, the host holds its image).
-    if (row.maskUpdates == 0) {
-      EXPECT_EQ(platform::LiveObjects(), before) << row.name;
-    }
+    h.maskPicture = nullptr;  // the host's copy of the image is the host's to release
+    EXPECT_EQ(platform::LiveObjects(), before) << row.name;
   }
 }
 
