@@ -342,6 +342,45 @@ TEST(Handlers, KeyDownHandlerRewritesTheKey) {
             std::make_pair(Lines{"B1.KeyDown 65 0", "B1.Click"}, std::string("RP-F---")));
 }
 
+// A program that registers all eleven handlers hears each of them, with the arguments the host
+// reported.
+TEST(Handlers, AllElevenEventsReachTheProgram) {
+  Stage stage;
+  Lines heard;
+  headless::EventHandlers& h = stage.b1.handlers;
+  auto mouse = [&](const char* name) {
+    return [&heard, name](int16_t& b, int16_t& s, float& x, float& y) {
+      heard.push_back(std::string(name) + " " + std::to_string(b) + " " + std::to_string(s) + " " +
+                      std::to_string(int(x)) + " " + std::to_string(int(y)));
+    };
+  };
+  auto key = [&](const char* name) {
+    return [&heard, name](int16_t& k, int16_t& s) {
+      heard.push_back(std::string(name) + " " + std::to_string(k) + " " + std::to_string(s));
+    };
+  };
+  auto plain = [&](const char* name) { return [&heard, name] { heard.emplace_back(name); }; };
+  h.Click = plain("Click");
+  h.DblClick = plain("DblClick");
+  h.FadeCycleEnd = plain("FadeCycleEnd");
+  h.MouseOver = plain("MouseOver");
+  h.MouseOut = plain("MouseOut");
+  h.KeyDown = key("KeyDown");
+  h.KeyUp = key("KeyUp");
+  h.KeyPress = [&](int16_t& k) { heard.push_back("KeyPress " + std::to_string(k)); };
+  h.MouseDown = mouse("MouseDown");
+  h.MouseMove = mouse("MouseMove");
+  h.MouseUp = mouse("MouseUp");
+
+  for (const char* step : {"move 70 26", "wait 10", "dbl B1", "key 65 97", "startfading B1",
+                           "stopfading B1", "move 150 26", "wait 10"})
+    stage.Do(step);
+  EXPECT_EQ(heard,
+            (Lines{"MouseMove 0 0 60 16", "MouseOver", "MouseMove 0 0 60 16", "MouseDown 1 0 60 16",
+                   "MouseUp 1 0 60 16", "Click", "DblClick", "MouseUp 1 0 60 16", "KeyDown 65 0",
+                   "KeyPress 97", "KeyUp 65 0", "FadeCycleEnd", "MouseOut"}));
+}
+
 // The Click handler reads the toggle value from before the click.
 TEST(Handlers, ClickHandlerSeesTheOldToggleValue) {
   Stage stage;
