@@ -371,7 +371,8 @@ class Form {
     return AddSite(std::move(name), left, top, width, height,
                    [](Host& host) { return std::unique_ptr<Control>(new T(host)); });
   }
-  // Terminates the site (if not yet done) and destroys it.
+  // Terminates the site (if not yet done; a failure is swallowed) and destroys it. Not from
+  // inside one of that site's own notifications or event handlers.
   void RemoveSite(Site& site);
   Site* FindSite(std::string_view name);
   Site* SiteOf(gdi::HWND window);
@@ -391,9 +392,10 @@ class Form {
   Site* Default() const { return default_; }
   Site* Cancel() const { return cancel_; }
 
-  // Plain windows placed on top of everything (a tooltip, another application's window): they
-  // take WindowFromPoint answers and mouse input away from what lies below. Visible and enabled
-  // when placed; composition fills them with `color`.
+  // Plain windows (a tooltip, another application's window), placed on top of the z-order as
+  // it stands (a site added later lies above): they take WindowFromPoint answers and mouse
+  // input away from what lies below. Visible and enabled when placed; composition fills them
+  // with `color`.
   gdi::HWND AddWindow(RECT bounds, COLORREF color = 0xE1FFFF);
   void MoveWindow(gdi::HWND window, RECT bounds);
   void ShowWindow(gdi::HWND window, bool visible);
