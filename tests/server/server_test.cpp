@@ -160,7 +160,12 @@ TEST(Server, ExportsTheEntryPointsByName) {
        {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow"})
     EXPECT_NE(dlsym(lib, name), nullptr) << name;
   // The control inside is the library's own and is not exported.
-  EXPECT_EQ(dlsym(lib, "_ZN8larkspur6Button6RedrawEv"), nullptr);
+  // (A build with the control as a shared library of its own finds it there instead.)
+  if (void* redraw = dlsym(lib, "_ZN8larkspur6Button6RedrawEv")) {
+    Dl_info where{};
+    ASSERT_NE(dladdr(redraw, &where), 0);
+    EXPECT_STRNE(where.dli_fname, info.dli_fname);
+  }
   dlclose(lib);
 }
 
