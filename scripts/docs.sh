@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Redraws the pictures the README shows (docs/): the gallery and the example forms. Look at the
+# pictures before committing them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/release -j "$(nproc)" --target larkspur_cli
+larkspur=build/release/tools/larkspur
+mkdir -p docs
+"$larkspur" gallery -o docs/gallery.png
+for form in dialog toolbar toggles mac; do
+  "$larkspur" render "examples/$form.json" -o "docs/$form.png" --scale 2
+done
+"$larkspur" play examples/fading.json examples/fading.play --gif docs/fading.gif >/dev/null
+echo "Wrote the pictures in docs/"
