@@ -412,24 +412,24 @@ struct AppearancePreset {
 
 constexpr std::nullopt_t kKeep = std::nullopt;  // leave the property as it was
 constexpr OLE_COLOR kFace = 0x8000000F;         // the system button-face colour
-constexpr OLE_COLOR kPink = 0xFE00FE;           // the presets' transparent colour
+constexpr OLE_COLOR kMagenta = 0xFE00FE;        // the presets' transparent colour
 constexpr Bool16 T = kTrue, F = kFalse;
 
 // Columns: BackColor, BackOver, BorderColor, BorderColorMedium, BorderDrawEvent, CornerRounded,
 // BeTransparent, BeTransparentColor, AutoColor, CaptionEffect, ForeHighlightEvent, ShowFocus.
 // clang-format off
-//               Back      Over      Border    Medium    Ev  Corner Tr  TrCol  AC  Ef  Hi  Fo
+//               Back      Over      Border    Medium    Ev  Corner Tr  TrCol     AC  Ef  Hi  Fo
 constexpr AppearancePreset kXP =
-               {0xFFFFFF, 0xFFFFFF, 0x743C00, kKeep,    0,  kKeep, T,  kPink, F,  0,  1,  T};
+               {0xFFFFFF, 0xFFFFFF, 0x743C00, kKeep,    0,  kKeep, T,  kMagenta, F,  0,  1,  T};
 constexpr AppearancePreset kOffice2003 =
-               {0xF8CFB6, 0xCCF4FF, 0x800000, kKeep,    0,  kKeep, F,  kPink, F,  0,  1,  F};
+               {0xF8CFB6, 0xCCF4FF, 0x800000, kKeep,    0,  kKeep, F,  kMagenta, F,  0,  1,  F};
 
 constexpr std::array<AppearancePreset, 10> kPresets = {{
- /* 0 3d */    {kFace,    0xCFA8AF, kKeep,    0x7F0000, 0,  0,     F,  kKeep, T,  0,  1,  F},
- /* 1 flat */  {kFace,    0xCFA8AF, 0x743C00, 0x7F0000, 0,  0,     F,  kPink, T,  0,  1,  F},
+ /* 0 3d */    {kFace,    0xCFA8AF, kKeep,    0x7F0000, 0,  0,     F,  kKeep,    T,  0,  1,  F},
+ /* 1 flat */  {kFace,    0xCFA8AF, 0x743C00, 0x7F0000, 0,  0,     F,  kMagenta, T,  0,  1,  F},
  /* 2 XP Std */kXP,
- /* 3 XP Off */{kFace,    0xCFA8AF, kKeep,    0x7F0000, 6,  0,     F,  kKeep, F,  0,  1,  F},
- /* 4 Mac */   {0xE0E0E0, 0xE0E0E0, kKeep,    kKeep,    0,  6,     T,  kPink, T,  2,  1,  F},
+ /* 3 XP Off */{kFace,    0xCFA8AF, kKeep,    0x7F0000, 6,  0,     F,  kKeep,    F,  0,  1,  F},
+ /* 4 Mac */   {0xE0E0E0, 0xE0E0E0, kKeep,    kKeep,    0,  6,     T,  kMagenta, T,  2,  1,  F},
  /* 5 XP Str */kXP,
  /* 6 */       kOffice2003,
  /* 7 */       kOffice2003,
