@@ -14,7 +14,9 @@ namespace larkspur {
 namespace {
 
 // Adds `delta` to one rectangle edge unless the sum leaves the 32-bit range.
-void AddToEdge(int32_t& edge, int64_t delta) { AssignIf(edge, Add32(edge, delta)); }
+void AddToEdge(int32_t& edge, int64_t delta) {
+  AssignIf(edge, Add32(edge, delta));
+}
 
 // The face name in the narrow character set, which is Latin-1 here (the font matcher reads face
 // names that way): one byte per character, '?' for a character outside it, at most `limit`
@@ -88,11 +90,20 @@ void Button::DrawCaption() {
   // The offsets go onto the left and top edges in every case, so where the rectangle already
   // holds them (no picture, or Above Picture) they count twice.
   switch (CaptionPosition) {
-    case caption_pos::kLeftOfPicture: CaptionRect = AreaLeft; break;
-    case caption_pos::kRightOfPicture: CaptionRect = AreaRight; break;
-    case caption_pos::kTopOfPicture: CaptionRect = AreaTop; break;
-    case caption_pos::kBottomOfPicture: CaptionRect = AreaBottom; break;
-    default: break;
+    case caption_pos::kLeftOfPicture:
+      CaptionRect = AreaLeft;
+      break;
+    case caption_pos::kRightOfPicture:
+      CaptionRect = AreaRight;
+      break;
+    case caption_pos::kTopOfPicture:
+      CaptionRect = AreaTop;
+      break;
+    case caption_pos::kBottomOfPicture:
+      CaptionRect = AreaBottom;
+      break;
+    default:
+      break;
   }
   AddToEdge(CaptionRect.left, CaptionOffsetX);
   AddToEdge(CaptionRect.top, CaptionOffsetY);
@@ -102,16 +113,16 @@ void Button::DrawCaption() {
   //   TextFlags      columns left, centre, right
   // The text is always drawn from the top of the rectangle; middle and bottom placement move the
   // rectangle by the free space below the measured text.
-  const int32_t align = (CaptionAlign >= alignment::kTopLeft && CaptionAlign <= alignment::kBottomRight)
-                            ? CaptionAlign
-                            : alignment::kBottomRight;
+  const int32_t align =
+      (CaptionAlign >= alignment::kTopLeft && CaptionAlign <= alignment::kBottomRight)
+          ? CaptionAlign
+          : alignment::kBottomRight;
   static constexpr uint32_t kColumnFlags[3] = {gdi::DT_LEFT, gdi::DT_CENTER, gdi::DT_RIGHT};
   const uint32_t TextFlags = kColumnFlags[align % 3];
   const int vertical = align / 3;  // 0 top, 1 middle, 2 bottom
   if (vertical != 0) {
     RECT measure = CaptionRect;
-    gdi::DrawTextA(DrawDC, Caption, -1, &measure,
-                   TextFlags | gdi::DT_WORDBREAK | gdi::DT_CALCRECT);
+    gdi::DrawTextA(DrawDC, Caption, -1, &measure, TextFlags | gdi::DT_WORDBREAK | gdi::DT_CALCRECT);
     int32_t Free = 0;
     AssignIf(Free, Add32(CaptionRect.bottom, -int64_t(measure.bottom)));
     if (vertical == 1) {

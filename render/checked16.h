@@ -27,9 +27,15 @@ class C16 {
   constexpr bool has_value() const { return valid_; }
   constexpr int16_t operator*() const { return value_; }
 
-  friend constexpr C16 operator+(C16 a, C16 b) { return Checked(a, b, int32_t(a.value_) + b.value_); }
-  friend constexpr C16 operator-(C16 a, C16 b) { return Checked(a, b, int32_t(a.value_) - b.value_); }
-  friend constexpr C16 operator*(C16 a, C16 b) { return Checked(a, b, int32_t(a.value_) * b.value_); }
+  friend constexpr C16 operator+(C16 a, C16 b) {
+    return Checked(a, b, int32_t(a.value_) + b.value_);
+  }
+  friend constexpr C16 operator-(C16 a, C16 b) {
+    return Checked(a, b, int32_t(a.value_) - b.value_);
+  }
+  friend constexpr C16 operator*(C16 a, C16 b) {
+    return Checked(a, b, int32_t(a.value_) * b.value_);
+  }
 
  private:
   static constexpr C16 Checked(C16 a, C16 b, int32_t result) {

@@ -17,8 +17,10 @@ namespace {
 
 // The rim colours of lines 1 to 6: warm while hovered, cool while only focused. Fixed colours
 // that follow no colour property.
+// clang-format off
 constexpr std::array<COLORREF, 6> kHoverRim = {0xCFF0FF, 0x89D8FD, 0x0197E5, 0x30B3F8, 0x89D8FD, 0x30B3F8};
 constexpr std::array<COLORREF, 6> kFocusRim = {0xFFE7CE, 0xF6D4BC, 0xEE8269, 0xE4AD89, 0xF6D4BC, 0xE4AD89};
+// clang-format on
 
 }  // namespace
 

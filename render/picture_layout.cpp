@@ -71,8 +71,8 @@ void Button::DrawPicture() {
   const std::optional<int32_t> innerT = MarginY;
   const std::optional<int32_t> innerR = Widen(Sub16(ButtonWidth, MarginX));
   const std::optional<int32_t> innerB = Widen(Sub16(ButtonHeight, MarginY));
-  SetEdges(CaptionRect, Widen(Add16(MarginX, CaptionOffsetX)), Widen(Add16(MarginY, CaptionOffsetY)),
-           innerR, innerB);
+  SetEdges(CaptionRect, Widen(Add16(MarginX, CaptionOffsetX)),
+           Widen(Add16(MarginY, CaptionOffsetY)), innerR, innerB);
   AreaBottom = CaptionRect;
   AreaLeft = CaptionRect;
   AreaRight = CaptionRect;
@@ -146,14 +146,26 @@ void Button::DrawPicture() {
   const int column = position % 3;  // 0 left, 1 centre, 2 right
   const int row = position / 3;     // 0 top, 1 middle, 2 bottom
   switch (column) {
-    case 0: AssignIf(PicX, Add16(MarginX, PictureOffsetX)); break;
-    case 1: AssignIf(PicX, CentredPosition(ButtonWidth, PicWidth, PictureOffsetX)); break;
-    default: AssignIf(PicX, FarPosition(ButtonWidth, MarginX, PicWidth, PictureOffsetX)); break;
+    case 0:
+      AssignIf(PicX, Add16(MarginX, PictureOffsetX));
+      break;
+    case 1:
+      AssignIf(PicX, CentredPosition(ButtonWidth, PicWidth, PictureOffsetX));
+      break;
+    default:
+      AssignIf(PicX, FarPosition(ButtonWidth, MarginX, PicWidth, PictureOffsetX));
+      break;
   }
   switch (row) {
-    case 0: AssignIf(PicY, Add16(MarginY, PictureOffsetY)); break;
-    case 1: AssignIf(PicY, CentredPosition(ButtonHeight, PicHeight, PictureOffsetY)); break;
-    default: AssignIf(PicY, FarPosition(ButtonHeight, MarginY, PicHeight, PictureOffsetY)); break;
+    case 0:
+      AssignIf(PicY, Add16(MarginY, PictureOffsetY));
+      break;
+    case 1:
+      AssignIf(PicY, CentredPosition(ButtonHeight, PicHeight, PictureOffsetY));
+      break;
+    default:
+      AssignIf(PicY, FarPosition(ButtonHeight, MarginY, PicHeight, PictureOffsetY));
+      break;
   }
 
   // ---- Areas around the picture ---------------------------------------------------------------
@@ -173,13 +185,9 @@ void Button::DrawPicture() {
   //
   // The Top Right strip ends at R - W and so ignores PictureOffsetX, unlike the other right rows.
   auto bandAbove = [&](RECT& r) { SetEdges(r, innerL, innerT, innerR, int32_t(PicY)); };
-  auto bandBelow = [&](RECT& r) {
-    SetEdges(r, innerL, Add32(PicY, PicHeight), innerR, innerB);
-  };
+  auto bandBelow = [&](RECT& r) { SetEdges(r, innerL, Add32(PicY, PicHeight), innerR, innerB); };
   auto stripLeft = [&](RECT& r) { SetEdges(r, innerL, innerT, int32_t(PicX), innerB); };
-  auto stripRight = [&](RECT& r) {
-    SetEdges(r, Add32(PicX, PicWidth), innerT, innerR, innerB);
-  };
+  auto stripRight = [&](RECT& r) { SetEdges(r, Add32(PicX, PicWidth), innerT, innerR, innerB); };
   switch (position) {
     case alignment::kTopLeft:
       stripRight(AreaRight);

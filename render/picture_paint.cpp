@@ -80,8 +80,8 @@ void Button::PaintPicture(gdi::HDC destDC, int32_t x, int32_t y, int32_t width, 
     gdi::FillRect(pictureDC, &canvasRect, keyBrush);
     gdi::DeleteObject(keyBrush);
 
-    gdi::DrawIconEx(pictureDC, 0, 0, gdi::HICON{picture->Handle()}, width, height, 0,
-                    gdi::HBRUSH{}, gdi::DI_NORMAL);
+    gdi::DrawIconEx(pictureDC, 0, 0, gdi::HICON{picture->Handle()}, width, height, 0, gdi::HBRUSH{},
+                    gdi::DI_NORMAL);
 
     TransparentBlit(destDC, x, y, width, height, pictureDC, 0, 0, key, pal.handle);
 
@@ -149,10 +149,10 @@ void Button::TransparentBlit(gdi::HDC destDC, int32_t destX, int32_t destY, int3
   // Mono to colour expands 0 to the text colour and 1 to the background colour.
   gdi::SetTextColor(workDC, kBlack);
   gdi::SetBkColor(workDC, kWhite);
-  gdi::BitBlt(workDC, 0, 0, width, height, maskDC, 0, 0, kDestAndNotSource);             // T4
-  gdi::BitBlt(backDC, 0, 0, width, height, maskDC, 0, 0, gdi::SRCAND);                   // T5
-  gdi::BitBlt(backDC, 0, 0, width, height, workDC, 0, 0, gdi::SRCPAINT);                 // T6
-  gdi::BitBlt(destDC, destX, destY, width, height, backDC, 0, 0, gdi::SRCCOPY);          // T7
+  gdi::BitBlt(workDC, 0, 0, width, height, maskDC, 0, 0, kDestAndNotSource);     // T4
+  gdi::BitBlt(backDC, 0, 0, width, height, maskDC, 0, 0, gdi::SRCAND);           // T5
+  gdi::BitBlt(backDC, 0, 0, width, height, workDC, 0, 0, gdi::SRCPAINT);         // T6
+  gdi::BitBlt(destDC, destX, destY, width, height, backDC, 0, 0, gdi::SRCCOPY);  // T7
 
   gdi::SelectObject(workDC, oldWorkBitmap);
   gdi::DeleteObject(workBitmap);

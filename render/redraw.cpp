@@ -23,9 +23,8 @@ void Button::Redraw() {
   if (!memoryDC) return;
 
   gdi::HBITMAP bitmap;
-  SkipOnFailure([&] {
-    bitmap = gdi::CreateCompatibleBitmap(host_->hDC(), ButtonWidth, ButtonHeight);
-  });
+  SkipOnFailure(
+      [&] { bitmap = gdi::CreateCompatibleBitmap(host_->hDC(), ButtonWidth, ButtonHeight); });
   if (!bitmap) {
     gdi::DeleteDC(memoryDC);
     return;
@@ -100,6 +99,7 @@ bool Button::EventHolds(int32_t ecEventsValue) const {
   const bool focus = IsTrue(HasFocus);
   const bool over = IsTrue(MouseIsOver);
   const bool pressed = IsTrue(IsPressed);
+  // clang-format off
   switch (ecEventsValue) {
     case events::kAlways: return true;
     case events::kNever: return false;
@@ -110,11 +110,14 @@ bool Button::EventHolds(int32_t ecEventsValue) const {
     case events::kOnFocusOrMouseOverOrClick: return focus || over || pressed;
     default: return false;
   }
+  // clang-format on
 }
 
 // ---------------------------------------------------------------------------------------------
 // FaceColor: the hover colour while the pointer is over the button, else the back colour
 // ---------------------------------------------------------------------------------------------
-COLORREF Button::FaceColor() const { return IsTrue(MouseIsOver) ? RgbBackOver : RgbBack; }
+COLORREF Button::FaceColor() const {
+  return IsTrue(MouseIsOver) ? RgbBackOver : RgbBack;
+}
 
 }  // namespace larkspur

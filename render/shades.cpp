@@ -15,6 +15,7 @@ struct ShadeOffset {
   int16_t red, green, blue;
 };
 
+// clang-format off
 // Mode 0: a gentle darkening with a steep last three entries (the XP Standard bevel lines).
 constexpr std::array<ShadeOffset, 18> kMode0 = {{
     {0, 0, 0},       {-1, -1, -1},    {-3, -3, -4},    {-5, -5, -6},    {-7, -7, -9},
@@ -41,6 +42,7 @@ constexpr std::array<ShadeOffset, 20> kMode2 = {{
     {0, -20, -26}, {0, -21, -28}, {0, -23, -31}, {0, -26, -35}, {0, -28, -38},
     {0, -31, -41}, {0, -33, -45}, {0, -35, -48}, {0, -38, -51}, {0, -40, -55},
 }};
+// clang-format on
 
 }  // namespace
 
@@ -50,17 +52,23 @@ constexpr std::array<ShadeOffset, 20> kMode2 = {{
 void Button::BuildShades(COLORREF baseColor, int32_t mode) {
   std::span<const ShadeOffset> offsets;
   switch (mode) {
-    case 0: offsets = kMode0; break;
-    case 1: offsets = kMode1; break;
-    case 2: offsets = kMode2; break;
-    default: return;
+    case 0:
+      offsets = kMode0;
+      break;
+    case 1:
+      offsets = kMode1;
+      break;
+    case 2:
+      offsets = kMode2;
+      break;
+    default:
+      return;
   }
   ShadeTable.assign(offsets.size(), 0);
   int32_t red = 0, green = 0, blue = 0;
   SplitColor(float(baseColor), red, green, blue);
   for (size_t k = 0; k < offsets.size(); ++k) {
-    ShadeTable[k] =
-        MakeRGB(red + offsets[k].red, green + offsets[k].green, blue + offsets[k].blue);
+    ShadeTable[k] = MakeRGB(red + offsets[k].red, green + offsets[k].green, blue + offsets[k].blue);
   }
 }
 

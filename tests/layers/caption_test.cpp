@@ -31,8 +31,8 @@ TEST(FontToLogFont, HeightIsTheRoundedPointSizeScaledByTheResolution) {
     int32_t height;
   };
   const Row rows[] = {
-      {8.25, 96, -11}, {12, 96, -16}, {8.5, 96, -11},  // 8.5 rounds to 8
-      {9.5, 96, -13},                                  // 9.5 rounds to 10
+      {8.25, 96, -11},  {12, 96, -16},  {8.5, 96, -11},  // 8.5 rounds to 8
+      {9.5, 96, -13},                                    // 9.5 rounds to 10
       {8.25, 120, -13}, {10, 144, -20}, {0, 96, 0},
   };
   for (const Row& r : rows) {
@@ -157,7 +157,7 @@ TEST(DrawCaption, VerticalPlacementMovesTheRectangle) {
   ASSERT_GT(h, 0);
   struct Row {
     int32_t align;
-    int free;  // the rectangle's height minus the text's
+    int free;         // the rectangle's height minus the text's
     int top, bottom;  // expected, before the two extra pixels
   };
   const Row rows[] = {
@@ -165,10 +165,10 @@ TEST(DrawCaption, VerticalPlacementMovesTheRectangle) {
       {2, 7, 10, 10 + h + 7},
       {3, 7, 14, int(std::nearbyint(10 + h + 3.5))},  // the edges round separately
       {4, 8, 14, 14 + h},
-      {5, -6, 7, 7 + h},                              // taller text overflows both ways
+      {5, -6, 7, 7 + h},  // taller text overflows both ways
       {6, 7, 17, 17 + h},
-      {8, -6, 4, 4 + h},                              // the last line stays at the bottom
-      {9, 7, 17, 17 + h},                             // outside the enumeration: Bottom Right
+      {8, -6, 4, 4 + h},   // the last line stays at the bottom
+      {9, 7, 17, 17 + h},  // outside the enumeration: Bottom Right
       {-1, 7, 17, 17 + h},
   };
   for (const Row& r : rows) {
@@ -221,12 +221,12 @@ TEST(DrawCaption, ColourRules) {
   const COLORREF fade = RGB(10, 120, 220);
   const Row rows[] = {
       {kTrue, 1, false, kText, kText},
-      {kTrue, 0, false, kText, RGB(0, 200, 0)},          // highlight Always
-      {kFalse, 0, false, kText, RGB(128, 128, 128)},     // disabled never highlights
-      {kFalse, 1, true, kText, fade},                    // the fade wins over disabled
-      {kTrue, 0, true, kText, fade},                     // ... and over the highlight
-      {kTrue, 1, false, 0x80000014, RGB(20, 0, 0)},      // ForeColor used as stored
-      {kTrue, 1, false, 0x010000FF, RGB(255, 0, 0)},     // the three low bytes only
+      {kTrue, 0, false, kText, RGB(0, 200, 0)},       // highlight Always
+      {kFalse, 0, false, kText, RGB(128, 128, 128)},  // disabled never highlights
+      {kFalse, 1, true, kText, fade},                 // the fade wins over disabled
+      {kTrue, 0, true, kText, fade},                  // ... and over the highlight
+      {kTrue, 1, false, 0x80000014, RGB(20, 0, 0)},   // ForeColor used as stored
+      {kTrue, 1, false, 0x010000FF, RGB(255, 0, 0)},  // the three low bytes only
   };
   for (const Row& r : rows) {
     CaptionBench t;
@@ -310,8 +310,11 @@ TEST(DrawCaption, TheEffectFollowsItsEventAndIgnoresEnabled) {
     Bool16 enabled;
     bool drawn;
   };
-  const Row rows[] = {{0, false, kTrue, true}, {0, false, kFalse, true}, {1, true, kTrue, false},
-                      {4, true, kFalse, true}, {4, false, kTrue, false}};
+  const Row rows[] = {{0, false, kTrue, true},
+                      {0, false, kFalse, true},
+                      {1, true, kTrue, false},
+                      {4, true, kFalse, true},
+                      {4, false, kTrue, false}};
   for (const Row& r : rows) {
     CaptionBench t;
     t.host.enabled = r.enabled;

@@ -69,8 +69,8 @@ bool WritingGoldens() {
   const std::string bytes = ReadFile(path, found);
   Image expected;
   std::string error;
-  if (!found || !platform::DecodePng(bytes, expected.width, expected.height, expected.pixels,
-                                     &error)) {
+  if (!found ||
+      !platform::DecodePng(bytes, expected.width, expected.height, expected.pixels, &error)) {
     return ::testing::AssertionFailure()
            << "no readable golden " << path << (found ? " (" + error + ")" : "")
            << "; after looking at the picture, create it with: " << AcceptCommand();
@@ -108,8 +108,9 @@ bool WritingGoldens() {
     failure << "size " << actual.width << "x" << actual.height << ", golden " << expected.width
             << "x" << expected.height;
   } else {
-    failure << differing << " pixels, the first at (" << firstX << ", " << firstY << "): "
-            << Hex6(actual.At(firstX, firstY)) << ", golden " << Hex6(expected.At(firstX, firstY));
+    failure << differing << " pixels, the first at (" << firstX << ", " << firstY
+            << "): " << Hex6(actual.At(firstX, firstY)) << ", golden "
+            << Hex6(expected.At(firstX, firstY));
   }
   failure << ".\n  actual: " << base << ".actual.png\n  diff:   " << base << ".diff.png"
           << "\n  after reviewing the actual picture, accept it with: " << AcceptCommand();
@@ -121,11 +122,14 @@ Image Sheet::Finish() const {
   const int rows = (count + columns_ - 1) / columns_;
   std::vector<int> colWidth(size_t(columns_), 0), rowHeight(size_t(rows), 0);
   for (int i = 0; i < count; ++i) {
-    colWidth[size_t(i % columns_)] = std::max(colWidth[size_t(i % columns_)], cells_[size_t(i)].width);
-    rowHeight[size_t(i / columns_)] = std::max(rowHeight[size_t(i / columns_)], cells_[size_t(i)].height);
+    colWidth[size_t(i % columns_)] =
+        std::max(colWidth[size_t(i % columns_)], cells_[size_t(i)].width);
+    rowHeight[size_t(i / columns_)] =
+        std::max(rowHeight[size_t(i / columns_)], cells_[size_t(i)].height);
   }
   std::vector<int> left(size_t(columns_) + 1, gap_), top(size_t(rows) + 1, gap_);
-  for (int c = 0; c < columns_; ++c) left[size_t(c) + 1] = left[size_t(c)] + colWidth[size_t(c)] + gap_;
+  for (int c = 0; c < columns_; ++c)
+    left[size_t(c) + 1] = left[size_t(c)] + colWidth[size_t(c)] + gap_;
   for (int r = 0; r < rows; ++r) top[size_t(r) + 1] = top[size_t(r)] + rowHeight[size_t(r)] + gap_;
 
   Image sheet;

@@ -1,0 +1,123 @@
+// Full repaints of one button on the headless host, against the floor of touching the same
+// pixels: a memset and a memcpy of a surface of the button's size.
+//
+//   Redraw/<style>/120x32/released|hover   every style, caption "&Open", a 16 x 16 bitmap
+//   Redraw/<style>/400x100/...             XP Standard and Office 2003
+//   Redraw/<style>/1920x1080/...           XP Standard and Office 2003
+//   Floor/memset+memcpy/<W>x<H>            the same bytes written twice, once read
+//
+// Quote the ratio of a repaint to the floor of its size from the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/button.h"
+#include "hosts/headless/form.h"
+#include "platform/objects.h"
+#include "tests/support/button_probe.h"
+
+namespace larkspur {
+namespace {
+
+const char* const kStyleNames[] = {
+    "3d",
+    "Flat",
+    "XPStandard",
+    "XPOffice",
+    "Mac",
+    "XPStrong",
+    "Office2003",
+    "Office2003WithBorder",
+    "Office2003LeftBorder",
+    "Office2003RightBorder",
+};
+
+PictureRef Bitmap16() {
+  std::vector<uint32_t> pixels(256);
+  for (int i = 0; i < 256; ++i) pixels[size_t(i)] = (i % 17 == 0) ? 0xFFFF00 : RGB(60, 180, 90);
+  return Picture::FromBitmap(platform::CreateBitmap32(16, 16, pixels.data()), 16, 16);
+}
+
+// A new-instance button of the given style, size and hover state on a form of its own.
+struct Rig {
+  Rig(int32_t style, int width, int height, bool hover)
+      : form(width, height), site(form.AddControl<Button>("Command1", 0, 0, width, height)) {
+    form.SetJournaling(false, false);
+    site.InitNew();
+    Button& button = site.As<Button>();
+    button.put_Appearance(style);
+    button.put_Caption(u"&Open");
+    button.putref_Picture(Bitmap16());
+    probe.MouseIsOver() = ToBool16(hover);
+  }
+  headless::Form form;
+  headless::Site& site;
+  ButtonProbe probe{site.As<Button>()};
+};
+
+void BM_Redraw(benchmark::State& state, int32_t style, int width, int height, bool hover) {
+  Rig rig(style, width, height, hover);
+  const platform::ObjectCounts before = platform::LiveObjects();
+  for (auto _ : state) {
+    rig.probe.Redraw();
+    benchmark::ClobberMemory();
+  }
+  if (!(platform::LiveObjects() == before)) state.SkipWithError("a repaint leaked objects");
+  state.SetItemsProcessed(state.iterations());
+  state.counters["ns/pixel"] =
+      benchmark::Counter(double(width) * height, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
+// The floor: a surface's bytes set once and copied once, as the least a repaint must do (fill
+// the off-screen surface, copy it to the host).
+void BM_Floor(benchmark::State& state, int width, int height) {
+  const size_t bytes = size_t(width) * size_t(height) * 4;
+  std::vector<uint8_t> a(bytes), b(bytes);
+  uint8_t value = 0;
+  for (auto _ : state) {
+    std::memset(a.data(), value++, bytes);
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns/pixel"] =
+      benchmark::Counter(double(width) * height, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
+std::string Size(int w, int h) {
+  return std::to_string(w) + "x" + std::to_string(h);
+}
+
+int Register() {
+  struct Case {
+    int w, h;
+    std::vector<int32_t> styles;
+  };
+  const Case cases[] = {
+      {120, 32, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {400, 100, {2, 6}},
+      {1920, 1080, {2, 6}},
+  };
+  for (const Case& c : cases) {
+    benchmark::RegisterBenchmark(("Floor/memset+memcpy/" + Size(c.w, c.h)).c_str(), BM_Floor, c.w,
+                                 c.h);
+    for (int32_t style : c.styles) {
+      for (bool hover : {false, true}) {
+        const std::string name = std::string("Redraw/") + kStyleNames[style] + "/" +
+                                 Size(c.w, c.h) + (hover ? "/hover" : "/released");
+        benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, style, c.w, c.h, hover);
+      }
+    }
+  }
+  return 0;
+}
+
+[[maybe_unused]] const int registered = Register();
+
+}  // namespace
+}  // namespace larkspur
