@@ -569,13 +569,12 @@ HRESULT Invoke(Button& button, int32_t dispid, uint16_t flags, std::span<const V
   }
   if (args.size() != (op == Op::Put ? 1u : 0u)) return DISP_E_BADPARAMCOUNT;
 
-  Variant value;
-  if (op == Op::Put) {
-    if (HRESULT hr = ChangeType(args[0], member->type, &value); hr != S_OK) return hr;
-  }
-
   // The accessors let host failures through; here they become a result code.
+  Variant value;
   try {
+    if (op == Op::Put) {
+      if (HRESULT hr = ChangeType(args[0], member->type, &value); hr != S_OK) return hr;
+    }
     switch (op) {
       case Op::Get:
         value = binding->get(button);

@@ -12,6 +12,15 @@
 namespace larkspur::server {
 namespace {
 
+// The C header spells the result codes out for C callers; they are the library's own.
+static_assert(LARKSPUR_E_UNEXPECTED == E_UNEXPECTED && LARKSPUR_E_NOINTERFACE == E_NOINTERFACE &&
+              LARKSPUR_E_POINTER == E_POINTER && LARKSPUR_E_FAIL == E_FAIL &&
+              LARKSPUR_E_ACCESSDENIED == E_ACCESSDENIED &&
+              LARKSPUR_E_OUTOFMEMORY == E_OUTOFMEMORY && LARKSPUR_E_INVALIDARG == E_INVALIDARG &&
+              LARKSPUR_CLASS_E_NOAGGREGATION == CLASS_E_NOAGGREGATION &&
+              LARKSPUR_CLASS_E_CLASSNOTAVAILABLE == CLASS_E_CLASSNOTAVAILABLE &&
+              LARKSPUR_SELFREG_E_CLASS == SELFREG_E_CLASS && LARKSPUR_S_FALSE == S_FALSE);
+
 std::atomic<uint32_t> gLiveObjects{0};
 std::atomic<uint32_t> gFactoryRefs{0};
 std::atomic<uint32_t> gLocks{0};

@@ -19,6 +19,7 @@
 
 #include "control/button.h"
 #include "control/dispatch.h"
+#include "control/typelib.h"
 #include "tests/support/fake_host.h"
 
 namespace larkspur {
@@ -39,6 +40,12 @@ LarkspurObject* Create(LarkspurClassFactory* factory) {
 }
 
 TEST(Server, GivesTheClassObjectByClsidOrName) {
+  // The header's identifiers are the type library's.
+  EXPECT_EQ(LARKSPUR_CLSID_BUTTON, typelib::kButtonClass.clsid);
+  EXPECT_EQ(LARKSPUR_PROGID_BUTTON, typelib::kButtonClass.progId);
+  EXPECT_EQ(LARKSPUR_IID_BUTTON, typelib::kButtonClass.defaultInterface);
+  EXPECT_EQ(LARKSPUR_IID_BUTTON_EVENTS, typelib::kButtonClass.eventInterface);
+
   const char* good[] = {LARKSPUR_CLSID_BUTTON, "{DBC8E2F5-1980-4FB4-AF76-CAE7E4A08099}",
                         LARKSPUR_PROGID_BUTTON, "larkspur.button"};
   for (const char* id : good) {
