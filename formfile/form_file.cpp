@@ -29,9 +29,10 @@ constexpr int64_t kMaxPosition = 32767;
 struct Where {
   const std::string& file;
   std::string control;
+  std::string prefix = {};  // "form." for the members of "form"
 
-  [[noreturn]] void Fail(std::string key, std::string reason) const {
-    throw FormFileError(file, control, std::move(key), 0, std::move(reason));
+  [[noreturn]] void Fail(const std::string& key, std::string reason) const {
+    throw FormFileError(file, control, key.empty() ? key : prefix + key, 0, std::move(reason));
   }
 };
 
@@ -183,8 +184,8 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   const auto formIt = root.find("form");
   if (formIt == root.end()) top.Fail("form", "missing (the form's width and height are required)");
   const Json& formJson = *formIt;
-  Where atForm{fileName, ""};
-  if (!formJson.is_object()) atForm.Fail("form", Shown(formJson) + " is not an object");
+  Where atForm{fileName, "", "form."};
+  if (!formJson.is_object()) top.Fail("form", Shown(formJson) + " is not an object");
   OnlyKeys(formJson, {"width", "height", "font", "backColor", "default"}, atForm, "\"form\"");
   const int width = Integer(formJson, "width", 1, kMaxSize, std::nullopt, atForm);
   const int height = Integer(formJson, "height", 1, kMaxSize, std::nullopt, atForm);
@@ -193,7 +194,7 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   try {
     doc.form = std::make_unique<headless::Form>(width, height, options.dpi);
   } catch (const std::invalid_argument& e) {
-    atForm.Fail("", e.what());
+    top.Fail("", e.what());
   }
   headless::Form& form = *doc.form;
   try {

@@ -1,12 +1,11 @@
 // Picture values of form files: paths, embedded data, empty pictures.
 #include "formfile/pictures.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "platform/objects.h"
+#include "platform/picture_io.h"
 #include "platform/png.h"
 
 namespace larkspur::formfile {
@@ -35,23 +34,6 @@ fs::path AbsoluteFolder(const StoreOptions& options) {
   fs::path folder =
       fs::absolute(options.formFolder.empty() ? fs::path(".") : options.formFolder, ec);
   return folder.lexically_normal();
-}
-
-// Codec seam: decodes image bytes into a picture (null on failure, with a reason).
-PictureRef DecodePicture(std::string_view bytes, std::string& error) {
-  int w = 0, h = 0;
-  std::vector<uint32_t> pixels;
-  if (!platform::DecodePng(bytes, w, h, pixels, &error)) return nullptr;
-  PictureRef p = Picture::FromBitmap(platform::CreateBitmap32(w, h, pixels.data()), w, h);
-  if (!p) error = "the image cannot be made into a picture";
-  return p;
-}
-
-bool ReadFile(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 }  // namespace
@@ -103,14 +85,20 @@ PictureRef ReadPictureValue(const Json& value, std::string_view key, const Store
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
       Fail(key, "picture file " + Quote(text) + " not found", kFileNotFound);
-    std::string bytes;
-    if (!ReadFile(file, bytes))
-      Fail(key, "picture file " + Quote(text) + " cannot be read", kFileNotFound);
     std::string error;
-    PictureRef p = DecodePicture(bytes, error);
-    if (!p) Fail(key, "picture file " + Quote(text) + " cannot be read: " + error, kTypeMismatch);
-    p->SourcePath = id;
-    p->Data = std::move(bytes);
+    PictureRef p = platform::LoadPictureFile(id, &error);
+    if (!p) {
+      // The loader names the file by its full path; the message names it as the form does.
+      const std::string full = Quote(id);
+      std::string reason = "cannot be read: " + error;
+      if (error.rfind(full, 0) == 0) {
+        const std::string rest = error.substr(full.size());
+        reason = rest.rfind(": ", 0) == 0 ? "cannot be read: " + rest.substr(2)
+                                          : rest.substr(rest.rfind(' ', 0) == 0 ? 1 : 0);
+      }
+      Fail(key, "picture file " + Quote(text) + " " + reason, kTypeMismatch);
+    }
+    p->SourcePath = id;  // absolute: a save elsewhere writes the path from its own folder
     if (options.pictureCache) (*options.pictureCache)[id] = p;
     return p;
   }
@@ -120,9 +108,10 @@ PictureRef ReadPictureValue(const Json& value, std::string_view key, const Store
     if (!DecodeBase64(value["base64"].get_ref<const std::string&>(), bytes))
       Fail(key, "the embedded picture is not valid base64", kTypeMismatch);
     std::string error;
-    PictureRef p = DecodePicture(bytes, error);
+    PictureRef p = platform::LoadPictureFromMemory(bytes, &error);
     if (!p) Fail(key, "the embedded picture cannot be read: " + error, kTypeMismatch);
-    p->Data = std::move(bytes);
+    p->SourcePath.clear();
+    if (p->Data.empty()) p->Data = std::move(bytes);
     return p;
   }
   std::string shown = value.dump();

@@ -209,6 +209,13 @@ TEST_F(FormFiles, PicturesKeepTheirPathsOrAreEmbedded) {
   // A picture made in memory has no file: it is embedded.
   std::vector<uint32_t> px = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x123456, 0x654321};
   ok.putref_PictureDown(Picture::FromBitmap(platform::CreateBitmap32(3, 2, px.data()), 3, 2));
+  // Icons keep their AND mask, with or without alpha.
+  const std::vector<uint8_t> mask = {1, 0, 0, 1, 0, 1};
+  std::vector<uint32_t> alpha = {0x00000000, 0xFF102030, 0x80405060, 0xFF000000, 0x40FFFFFF, 0};
+  ok.putref_PictureFocus(
+      Picture::FromIcon(platform::CreateIcon32(3, 2, px.data(), mask.data(), false), 3, 2));
+  ok.putref_PictureOver(
+      Picture::FromIcon(platform::CreateIcon32(3, 2, alpha.data(), mask.data(), true), 3, 2));
 
   // Saved into another folder, the path is rewritten to name the same file from there.
   std::filesystem::create_directories(dir / "out");
@@ -227,6 +234,15 @@ TEST_F(FormFiles, PicturesKeepTheirPathsOrAreEmbedded) {
   std::vector<uint32_t> got = PicturePixels(back.button("OK").get_PictureDown());
   for (auto& p : got) p &= 0xFFFFFF;
   EXPECT_EQ(got, px);
+  for (const auto& [picture, pixels] : {std::pair{back.button("OK").get_PictureFocus(), px},
+                                        std::pair{back.button("OK").get_PictureOver(), alpha}}) {
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Type(), PICTYPE_ICON);
+    const platform::Icon* icon = platform::Resolve(gdi::HICON{picture->Handle()});
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->color, pixels);
+    EXPECT_EQ(icon->mask, mask);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,15 +287,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadForm{"NoForm", "{\"controls\": []}",
                 ": key \"form\": missing (the form's width and height are required)"},
         BadForm{"WidthAsText", R"({"form": {"width": "100", "height": 40}})",
-                ": key \"width\": \"100\" is not an integer"},
-        BadForm{"UnknownFormMember", R"({"form": {"width": 1, "height": 1, "colour": 3}})",
-                ": key \"colour\": unknown member of \"form\" (expected \"width\", \"height\", "
-                "\"font\", \"backColor\", \"default\")"},
+                ": key \"form.width\": \"100\" is not an integer"},
+        BadForm{
+            "UnknownFormMember", R"({"form": {"width": 1, "height": 1, "colour": 3}})",
+            ": key \"form.colour\": unknown member of \"form\" (expected \"width\", \"height\", "
+            "\"font\", \"backColor\", \"default\")"},
         BadForm{"BadFormColour", R"({"form": {"width": 1, "height": 1, "backColor": "blue"}})",
-                ": key \"backColor\": \"blue\" is not a colour (an unsigned 32-bit integer, "
+                ": key \"form.backColor\": \"blue\" is not a colour (an unsigned 32-bit integer, "
                 "\"0x8000000F\" or \"&H8000000F&\")"},
+        BadForm{"BadFormFont", R"({"form": {"width": 1, "height": 1, "font": {"size": 0}}})",
+                ": key \"form.font.size\": 0 is not a font size in points (above 0, at most "
+                "32767)"},
         BadForm{"NoSuchDefault", R"({"form": {"width": 1, "height": 1, "default": "OK"}})",
-                ": key \"default\": \"OK\" names no control of the form"},
+                ": key \"form.default\": \"OK\" names no control of the form"},
         BadForm{"UnknownType",
                 R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Label",
                     "name": "L", "width": 1, "height": 1}]})",
@@ -323,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ": control \"OK\", key \"Picture\": picture file \"icons/gone.png\" not found"},
         BadForm{"NoImage", Control(R"({"PictureDown": "there.png"})"),
                 ": control \"OK\", key \"PictureDown\": picture file \"there.png\" cannot be "
-                "read: not a PNG file"},
+                "read: the data is not a BMP, PNG, GIF, JPEG or ICO picture"},
         BadForm{"PictureOutside", Control(R"({"Picture": "../x.png"})"),
                 ": control \"OK\", key \"Picture\": the picture path \"../x.png\" leads out of "
                 "the form's folder (allow outside pictures to use it)"},
