@@ -332,7 +332,9 @@ class Site final : public Host {
 class Form {
  public:
   // `dpi` is 96, 120, 144 or 192 (std::invalid_argument otherwise); it becomes the platform's
-  // screen resolution, which fonts and ScaleX/ScaleY follow. Non-positive sizes are invalid too.
+  // screen resolution, which fonts and ScaleX/ScaleY follow. The platform has one resolution
+  // for the process: the form made last sets it, and each form gives back, when it goes, the
+  // value it found. Non-positive sizes are invalid too.
   Form(int width, int height, int dpi = 96);
   // Terminates every site that was not terminated yet (failures swallowed), then destroys the
   // controls before their surfaces.
@@ -343,8 +345,11 @@ class Form {
   // ---- The form itself -----------------------------------------------------------------------
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // A new client size (positive); sites keep their places and are not told.
   void Resize(int width, int height);
   int Dpi() const { return dpi_; }
+  // Another supported resolution for the form and the platform; controls are not told (they
+  // measure on every repaint).
   void SetDpi(int dpi);
   gdi::HWND Window() const { return hwnd_; }
   // Background: a colour (OLE_COLOR, default the button face 0x8000000F) and optionally a
@@ -481,7 +486,8 @@ class Form {
   std::vector<std::string> Lines(EntryKind kind) const;
   std::vector<std::string> EventLines() const { return Lines(EntryKind::Event); }
   void ClearJournal() { journal_.clear(); }
-  // Journaling of notifications and of events can be switched off (benchmarks, long runs).
+  // Journaling can be switched off (benchmarks, long runs): `notifications` covers what the
+  // form sends, `events` what the controls raise, report and send as keystrokes.
   void SetJournaling(bool notifications, bool events) {
     journalNotifications_ = notifications;
     journalEvents_ = events;

@@ -612,7 +612,7 @@ Bool16 Site::AmbientDisplayAsDefault() {
 void Site::PropertyChanged(std::string_view key) {
   failures_.Check("PropertyChanged", key);
   changes_.emplace_back(key);
-  form_.Record(*this, EntryKind::PropertyChanged, std::string(key));
+  if (form_.journalEvents_) form_.Record(*this, EntryKind::PropertyChanged, std::string(key));
 }
 
 EventSink& Site::Events() {
@@ -631,7 +631,7 @@ gdi::HWND Site::WindowFromPoint(POINT screenPoint) {
 
 void Site::SendKeys(StringView keys) {
   Check("SendKeys");
-  form_.Record(*this, EntryKind::Keys, ToUtf8(keys));
+  if (form_.journalEvents_) form_.Record(*this, EntryKind::Keys, ToUtf8(keys));
   form_.sentKeys_.emplace_back(keys);
   form_.keyQueue_.emplace_back(keys);
   // Outside any notification there is nothing to wait for.
