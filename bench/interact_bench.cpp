@@ -3,6 +3,7 @@
 //   Redraw/plain/1000x120x32          1,000 plain repaints of 120 x 32 buttons (the peer)
 //   Fade/round/1000x120x32            one 50 ms round with all 1,000 fading: FadeTick + Redraw each
 //   Fade/round/1000x120x32/clock      the same round delivered by the form's clock
+//   .../opaque                        the same with BeTransparent false (no shape mask per repaint)
 //   Fade/tick/1000                    the 1,000 FadeTick calls alone
 //   Hover/tick/resting                one timerOver tick with the pointer resting on the button
 //   Hover/queries/resting             the tick's host queries alone (the floor of the tick)
@@ -32,13 +33,18 @@ struct Grid {
   std::vector<headless::Site*> sites;
   std::vector<Button*> buttons;
 
-  Grid() {
+  explicit Grid(bool transparent = true) {
     form.SetJournaling(false, false);
     for (int i = 0; i < kButtons; ++i) {
       headless::Site& site =
           form.AddControl<Button>("Command" + std::to_string(i + 1), (i % kColumns) * kWidth,
                                   (i / kColumns) * kHeight, kWidth, kHeight);
       site.InitNew();
+      if (!transparent) {
+        ButtonProbe probe{site.As<Button>()};
+        probe.BeTransparent() = kFalse;
+        probe.ApplyTransparency();
+      }
       site.Show();
       sites.push_back(&site);
       buttons.push_back(&site.As<Button>());
@@ -54,24 +60,40 @@ struct Grid {
   }
 };
 
-void BM_RedrawPlain(benchmark::State& state) {
-  Grid grid;  // nothing fading: the plain caption colour
+void RedrawPlain(benchmark::State& state, bool transparent) {
+  Grid grid(transparent);  // nothing fading: the plain caption colour
   for (auto _ : state) {
     for (Button* b : grid.buttons) b->Refresh();
   }
   state.SetItemsProcessed(state.iterations() * kButtons);
 }
+void BM_RedrawPlain(benchmark::State& state) {
+  RedrawPlain(state, true);
+}
+void BM_RedrawPlainOpaque(benchmark::State& state) {
+  RedrawPlain(state, false);
+}
 BENCHMARK(BM_RedrawPlain)->Name("Redraw/plain/1000x120x32")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawPlainOpaque)
+    ->Name("Redraw/plain/1000x120x32/opaque")
+    ->Unit(benchmark::kMillisecond);
 
-void BM_FadeRound(benchmark::State& state) {
-  Grid grid;
+void FadeRound(benchmark::State& state, bool transparent) {
+  Grid grid(transparent);
   grid.StartAllFading();
   for (auto _ : state) {
     for (Button* b : grid.buttons) b->OnTimer(TimerId::Fading);
   }
   state.SetItemsProcessed(state.iterations() * kButtons);
 }
+void BM_FadeRound(benchmark::State& state) {
+  FadeRound(state, true);
+}
+void BM_FadeRoundOpaque(benchmark::State& state) {
+  FadeRound(state, false);
+}
 BENCHMARK(BM_FadeRound)->Name("Fade/round/1000x120x32")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FadeRoundOpaque)->Name("Fade/round/1000x120x32/opaque")->Unit(benchmark::kMillisecond);
 
 void BM_FadeRoundClock(benchmark::State& state) {
   Grid grid;
