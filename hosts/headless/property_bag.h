@@ -21,6 +21,15 @@ class MemoryPropertyBag : public PropertyBag {
   MemoryPropertyBag() = default;
   // Store operations then fail as `failures` says ("ReadProperty", "WriteProperty:Caption").
   explicit MemoryPropertyBag(FailurePlan* failures) : failures_(failures) {}
+  // Copies take the values, never the failure plan: the plan belongs to the store's owner (a
+  // site), and a copy may outlive it. Assigning keeps the target's own plan.
+  MemoryPropertyBag(const MemoryPropertyBag& other)
+      : keepDefaults(other.keepDefaults), entries_(other.entries_) {}
+  MemoryPropertyBag& operator=(const MemoryPropertyBag& other) {
+    entries_ = other.entries_;
+    keepDefaults = other.keepDefaults;
+    return *this;
+  }
 
   Variant ReadProperty(std::string_view key, const Variant& defaultValue) override;
   void WriteProperty(std::string_view key, const Variant& value,
