@@ -30,9 +30,26 @@ struct Where {
   const std::string& file;
   std::string control;
   std::string prefix = {};  // "form." for the members of "form"
+  // The document's text and where this part of it lies, to give the line of a fault.
+  std::string_view text = {};
+  std::vector<detail::PathStep> base = {};
 
-  [[noreturn]] void Fail(const std::string& key, std::string reason) const {
-    throw FormFileError(file, control, key.empty() ? key : prefix + key, 0, std::move(reason));
+  // `key` may name a member of a member ("Font.size"); `section` is the object the key is in
+  // ("properties"), when it is not the one `base` leads to.
+  [[noreturn]] void Fail(const std::string& key, std::string reason,
+                         const char* section = nullptr) const {
+    int line = 0;
+    if (!text.empty()) {
+      std::vector<detail::PathStep> path = base;
+      if (section) path.push_back({section});
+      for (size_t from = 0; !key.empty() && from <= key.size();) {
+        const size_t dot = std::min(key.find('.', from), key.size());
+        path.push_back({key.substr(from, dot - from)});
+        from = dot + 1;
+      }
+      line = detail::LineOfPath(text, path);
+    }
+    throw FormFileError(file, control, key.empty() ? key : prefix + key, line, std::move(reason));
   }
 };
 
@@ -81,7 +98,7 @@ void InControl(const Where& at, const JsonPropertyStore* store, Action&& action)
   try {
     action();
   } catch (const PropertyValueError& e) {
-    at.Fail(e.key, e.reason);
+    at.Fail(e.key, e.reason, "properties");
   } catch (const HostError& e) {
     // Not a value of ours: a host call of the control failed between two keys.
     std::string reason = e.what();
@@ -116,9 +133,10 @@ void CheckPropertyKeys(const Json& properties, const Where& at) {
     if (m && !m->persistedDefault.empty()) continue;
     const typelib::Member* near = typelib::FindMember(k);
     if (near && !near->persistedDefault.empty())
-      at.Fail(k, "unknown property (did you mean \"" + std::string(near->name) + "\"?)");
-    if (m) at.Fail(k, "the property is not saved with a form");
-    at.Fail(k, "unknown property");
+      at.Fail(k, "unknown property (did you mean \"" + std::string(near->name) + "\"?)",
+              "properties");
+    if (m) at.Fail(k, "the property is not saved with a form", "properties");
+    at.Fail(k, "unknown property", "properties");
   }
 }
 
@@ -177,14 +195,14 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
     throw FormFileError(fileName, "", "", detail::LineOf(text, e.byte == 0 ? 0 : e.byte - 1),
                         "malformed JSON: " + detail::ParseErrorReason(e));
   }
-  Where top{fileName, ""};
+  Where top{fileName, "", "", text};
   if (!root.is_object()) top.Fail("", "the document is not a JSON object");
   OnlyKeys(root, {"form", "controls"}, top, "the document");
 
   const auto formIt = root.find("form");
   if (formIt == root.end()) top.Fail("form", "missing (the form's width and height are required)");
   const Json& formJson = *formIt;
-  Where atForm{fileName, "", "form."};
+  Where atForm{fileName, "", "form.", text, {{"form"}}};
   if (!formJson.is_object()) top.Fail("form", Shown(formJson) + " is not an object");
   OnlyKeys(formJson, {"width", "height", "font", "backColor", "default"}, atForm, "\"form\"");
   const int width = Integer(formJson, "width", 1, kMaxSize, std::nullopt, atForm);
@@ -217,7 +235,12 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
     std::set<std::string, std::less<>> names;
     size_t index = 0;
     for (Json& c : *it) {
-      Where at{fileName, "controls[" + std::to_string(index++) + "]"};
+      Where at{fileName,
+               "controls[" + std::to_string(index) + "]",
+               "",
+               text,
+               {{"controls"}, {"", index}}};
+      ++index;
       if (!c.is_object()) at.Fail("", Shown(c) + " is not an object");
       if (auto n = c.find("name");
           n != c.end() && n->is_string() && !n->get_ref<const std::string&>().empty())

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/typelib.h"
 #include "formfile/json_store.h"
@@ -46,6 +47,15 @@ OLE_COLOR ColorFromJson(const Json& value, std::string_view key);
 // `base` gives the members the object leaves out (null: a new font object's values).
 FontRef FontFromJson(const Json& value, std::string_view key, const Font* base);
 Json FontToJson(const Font& font);
+
+// One step into a JSON document: a member of an object, or an element of an array.
+struct PathStep {
+  std::string key;   // for objects
+  size_t index = 0;  // for arrays, when key is empty
+};
+// The line (1-based) where the value at `path` begins in a well-formed JSON text (for a member,
+// the line of its key), or of the deepest step that exists; 0 when not even the first step does.
+int LineOfPath(std::string_view text, const std::vector<PathStep>& path);
 
 // The line (1-based) of a byte offset in a text.
 int LineOf(std::string_view text, size_t offset);

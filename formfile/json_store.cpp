@@ -303,6 +303,133 @@ Json ValueToJson(const Variant& value, std::string_view key, Kind kind,
   return nullptr;  // Empty, NoObject
 }
 
+namespace {
+
+// A scanner over JSON text that the parser has already accepted, so it need not check much:
+// it skips values and finds members and elements, counting lines.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : t_(text) {}
+
+  // Walks `path` from the root; returns the line of the deepest step found.
+  int Find(const std::vector<PathStep>& path) {
+    SkipSpace();
+    for (const PathStep& step : path) {
+      const bool entered = (Peek() == '{' && !step.key.empty())  ? EnterMember(step.key)
+                           : (Peek() == '[' && step.key.empty()) ? EnterElement(step.index)
+                                                                 : false;
+      if (!entered) break;
+    }
+    return found_;
+  }
+
+ private:
+  char Peek() const { return i_ < t_.size() ? t_[i_] : '\0'; }
+  void Advance() {
+    if (i_ < t_.size() && t_[i_] == '\n') ++line_;
+    ++i_;
+  }
+  void SkipSpace() {
+    while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r'))
+      Advance();
+  }
+  // A string at the cursor, unescaped as far as keys need (\uXXXX is kept as written, which
+  // only matters for keys that contain escapes).
+  std::string String() {
+    std::string out;
+    Advance();  // the opening quote
+    while (i_ < t_.size() && t_[i_] != '"') {
+      if (t_[i_] == '\\' && i_ + 1 < t_.size()) {
+        Advance();
+        const char c = t_[i_];
+        out += c == 'n'   ? '\n'
+               : c == 't' ? '\t'
+               : c == 'r' ? '\r'
+               : c == 'b' ? '\b'
+               : c == 'f' ? '\f'
+                          : c;
+      } else {
+        out += t_[i_];
+      }
+      Advance();
+    }
+    Advance();  // the closing quote
+    return out;
+  }
+  void SkipValue() {
+    SkipSpace();
+    const char c = Peek();
+    if (c == '"') {
+      String();
+    } else if (c == '{' || c == '[') {
+      int depth = 0;
+      do {
+        if (Peek() == '"') {
+          String();
+          continue;
+        }
+        if (Peek() == '{' || Peek() == '[') ++depth;
+        if (Peek() == '}' || Peek() == ']') --depth;
+        Advance();
+      } while (depth > 0 && i_ < t_.size());
+    } else {
+      while (i_ < t_.size() && t_[i_] != ',' && t_[i_] != '}' && t_[i_] != ']' && t_[i_] != ' ' &&
+             t_[i_] != '\n' && t_[i_] != '\r' && t_[i_] != '\t')
+        Advance();
+    }
+    SkipSpace();
+  }
+  // At '{': moves to the value of member `key` (the last one of that name, as the parser keeps
+  // the last), and sets found_ to the line of its key.
+  bool EnterMember(const std::string& key) {
+    Advance();
+    SkipSpace();
+    size_t keyAt = 0, valueAt = 0;
+    int keyLine = 0;
+    while (Peek() == '"') {
+      const size_t start = i_;
+      const int startLine = line_;
+      const bool match = String() == key;
+      SkipSpace();
+      Advance();  // ':'
+      SkipSpace();
+      if (match) keyAt = start, valueAt = i_, keyLine = startLine;
+      SkipValue();
+      if (Peek() == ',') Advance(), SkipSpace();
+    }
+    if (!keyLine) return false;
+    i_ = valueAt;
+    line_ = keyLine;
+    for (size_t j = keyAt; j < valueAt; ++j) line_ += t_[j] == '\n';
+    found_ = keyLine;
+    return true;
+  }
+  bool EnterElement(size_t index) {
+    Advance();
+    SkipSpace();
+    for (size_t n = 0; Peek() != ']' && i_ < t_.size(); ++n) {
+      if (n == index) {
+        found_ = line_;
+        return true;
+      }
+      SkipValue();
+      if (Peek() == ',') Advance(), SkipSpace();
+    }
+    return false;
+  }
+
+  std::string_view t_;
+  size_t i_ = 0;
+  int line_ = 1;
+  int found_ = 0;
+};
+
+}  // namespace
+
+int LineOfPath(std::string_view text, const std::vector<PathStep>& path) {
+  return Scanner(text).Find(path);
+}
+
 int LineOf(std::string_view text, size_t offset) {
   if (offset > text.size()) offset = text.size();
   int line = 1;

@@ -254,10 +254,15 @@ struct BadForm {
   std::string message;  // the whole message
 };
 
+// A form whose one control's properties start with a good key on line 4; the keys given follow
+// from line 5 on.
 std::string Control(const char* properties) {
-  return std::string(R"({"form": {"width": 100, "height": 40}, "controls": [
-    {"type": "Larkspur.Button", "name": "OK", "width": 80, "height": 24, "properties": )") +
-         properties + "}]}";
+  return std::string(R"({"form": {"width": 100, "height": 40},
+ "controls": [
+  {"type": "Larkspur.Button", "name": "OK", "width": 80, "height": 24,
+   "properties": {"Caption": "first",
+)") + properties +
+         "}}]}";
 }
 
 class BadForms : public ::testing::TestWithParam<BadForm> {};
@@ -286,69 +291,76 @@ INSTANTIATE_TEST_SUITE_P(
         BadForm{"NotAnObject", "[1, 2]", ": the document is not a JSON object"},
         BadForm{"NoForm", "{\"controls\": []}",
                 ": key \"form\": missing (the form's width and height are required)"},
-        BadForm{"WidthAsText", R"({"form": {"width": "100", "height": 40}})",
-                ": key \"form.width\": \"100\" is not an integer"},
-        BadForm{
-            "UnknownFormMember", R"({"form": {"width": 1, "height": 1, "colour": 3}})",
-            ": key \"form.colour\": unknown member of \"form\" (expected \"width\", \"height\", "
-            "\"font\", \"backColor\", \"default\")"},
+        BadForm{"WidthAsText", "{\"form\": {\"height\": 40,\n \"width\": \"100\"}}",
+                ", line 2: key \"form.width\": \"100\" is not an integer"},
+        BadForm{"UnknownFormMember", R"({"form": {"width": 1, "height": 1, "colour": 3}})",
+                ", line 1: key \"form.colour\": unknown member of \"form\" (expected \"width\", "
+                "\"height\", \"font\", \"backColor\", \"default\")"},
         BadForm{"BadFormColour", R"({"form": {"width": 1, "height": 1, "backColor": "blue"}})",
-                ": key \"form.backColor\": \"blue\" is not a colour (an unsigned 32-bit integer, "
-                "\"0x8000000F\" or \"&H8000000F&\")"},
-        BadForm{"BadFormFont", R"({"form": {"width": 1, "height": 1, "font": {"size": 0}}})",
-                ": key \"form.font.size\": 0 is not a font size in points (above 0, at most "
-                "32767)"},
+                ", line 1: key \"form.backColor\": \"blue\" is not a colour (an unsigned 32-bit "
+                "integer, \"0x8000000F\" or \"&H8000000F&\")"},
+        BadForm{"BadFormFont",
+                "{\"form\": {\"width\": 1, \"height\": 1, \"font\": {\n"
+                "\"size\": 0}}}",
+                ", line 2: key \"form.font.size\": 0 is not a font size in points (above 0, at "
+                "most 32767)"},
         BadForm{"NoSuchDefault", R"({"form": {"width": 1, "height": 1, "default": "OK"}})",
-                ": key \"form.default\": \"OK\" names no control of the form"},
+                ", line 1: key \"form.default\": \"OK\" names no control of the form"},
         BadForm{"UnknownType",
                 R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Label",
                     "name": "L", "width": 1, "height": 1}]})",
-                ": control \"L\", key \"type\": \"Label\" is not a known control type "
+                ", line 1: control \"L\", key \"type\": \"Label\" is not a known control type "
                 "(\"Larkspur.Button\")"},
         BadForm{"NoName",
-                R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
-                    "width": 1, "height": 1}]})",
-                ": control \"controls[0]\", key \"name\": missing"},
+                R"({"form": {"width": 9, "height": 9}, "controls": [
+                    {"type": "Larkspur.Button", "width": 1, "height": 1}]})",
+                ", line 2: control \"controls[0]\", key \"name\": missing"},
         BadForm{"SameName",
                 R"({"form": {"width": 9, "height": 9}, "controls": [
                     {"type": "Larkspur.Button", "name": "A", "width": 1, "height": 1},
                     {"type": "Larkspur.Button", "name": "A", "width": 1, "height": 1}]})",
-                ": control \"A\", key \"name\": another control has the same name"},
+                ", line 3: control \"A\", key \"name\": another control has the same name"},
         BadForm{"HugeControl",
                 R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
                     "name": "A", "width": 100000, "height": 1}]})",
-                ": control \"A\", key \"width\": 100000 is out of range (1 to 16384)"},
+                ", line 2: control \"A\", key \"width\": 100000 is out of range (1 to 16384)"},
         BadForm{"BadState",
                 R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
-                    "name": "A", "width": 1, "height": 1, "state": {"hover": 1}}]})",
-                ": control \"A\", key \"state.hover\": 1 is not true or false"},
-        BadForm{"MisspeltKey", Control(R"({"Captoin": "x"})"),
-                ": control \"OK\", key \"Captoin\": unknown property"},
-        BadForm{"WrongCase", Control(R"({"caption": "x"})"),
-                ": control \"OK\", key \"caption\": unknown property (did you mean "
+                    "name": "A", "width": 1, "height": 1, "state": {"focus": true,
+                    "hover": 1}}]})",
+                ", line 3: control \"A\", key \"state.hover\": 1 is not true or false"},
+        BadForm{"MisspeltKey", Control(R"("Captoin": "x")"),
+                ", line 5: control \"OK\", key \"Captoin\": unknown property"},
+        BadForm{"WrongCase", Control(R"("caption": "x")"),
+                ", line 5: control \"OK\", key \"caption\": unknown property (did you mean "
                 "\"Caption\"?)"},
-        BadForm{"NotPersisted", Control(R"({"hwnd": 5})"),
-                ": control \"OK\", key \"hwnd\": the property is not saved with a form"},
-        BadForm{"TextForNumber", Control(R"({"CaptionOffsetX": "4"})"),
-                ": control \"OK\", key \"CaptionOffsetX\": \"4\" is not a 16-bit integer"},
-        BadForm{"TooBigFor16Bits", Control(R"({"BorderWidth": 70000})"),
-                ": control \"OK\", key \"BorderWidth\": 70000 does not fit a 16-bit integer "
-                "(-32768 to 32767)"},
-        BadForm{"UnknownEnumText", Control(R"({"Appearance": "XP Standart"})"),
-                ": control \"OK\", key \"Appearance\": \"XP Standart\" is not a member of "
-                "ecAppearance (\"3d\", \"flat\", \"XP Standard\", \"XP Office\", \"Mac\", "
+        BadForm{"NotPersisted", Control(R"("hwnd": 5)"),
+                ", line 5: control \"OK\", key \"hwnd\": the property is not saved with a form"},
+        BadForm{"TextForNumber", Control(R"("CaptionOffsetX": "4")"),
+                ", line 5: control \"OK\", key \"CaptionOffsetX\": \"4\" is not a 16-bit "
+                "integer"},
+        BadForm{"TooBigFor16Bits", Control(R"("BorderWidth": 70000)"),
+                ", line 5: control \"OK\", key \"BorderWidth\": 70000 does not fit a 16-bit "
+                "integer (-32768 to 32767)"},
+        BadForm{"UnknownEnumText", Control(R"("Appearance": "XP Standart")"),
+                ", line 5: control \"OK\", key \"Appearance\": \"XP Standart\" is not a member "
+                "of ecAppearance (\"3d\", \"flat\", \"XP Standard\", \"XP Office\", \"Mac\", "
                 "\"XP Strong\", \"Office 2003\", \"Office 2003 With Border\", \"Office 2003 "
                 "Left Border\", \"Office 2003 Right Border\")"},
-        BadForm{"MissingPicture", Control(R"({"Picture": "icons/gone.png"})"),
-                ": control \"OK\", key \"Picture\": picture file \"icons/gone.png\" not found"},
-        BadForm{"NoImage", Control(R"({"PictureDown": "there.png"})"),
-                ": control \"OK\", key \"PictureDown\": picture file \"there.png\" cannot be "
-                "read: the data is not a BMP, PNG, GIF, JPEG or ICO picture"},
-        BadForm{"PictureOutside", Control(R"({"Picture": "../x.png"})"),
-                ": control \"OK\", key \"Picture\": the picture path \"../x.png\" leads out of "
-                "the form's folder (allow outside pictures to use it)"},
-        BadForm{"BadFontMember", Control(R"({"Font": {"name": "Arial", "size": "big"}})"),
-                ": control \"OK\", key \"Font.size\": \"big\" is not a number"}),
+        BadForm{"MissingPicture", Control(R"("Picture": "icons/gone.png")"),
+                ", line 5: control \"OK\", key \"Picture\": picture file \"icons/gone.png\" not "
+                "found"},
+        BadForm{"NoImage", Control(R"("PictureDown": "there.png")"),
+                ", line 5: control \"OK\", key \"PictureDown\": picture file \"there.png\" cannot "
+                "be read: the data is not a BMP, PNG, GIF, JPEG or ICO picture"},
+        BadForm{"PictureOutside", Control(R"("Picture": "../x.png")"),
+                ", line 5: control \"OK\", key \"Picture\": the picture path \"../x.png\" leads "
+                "out of the form's folder (allow outside pictures to use it)"},
+        BadForm{"BadFontMember", Control("\"Font\": {\"name\": \"Arial\",\n\"size\": \"big\"}"),
+                ", line 6: control \"OK\", key \"Font.size\": \"big\" is not a number"},
+        // A key given twice counts once, the last time, as the parser keeps it.
+        BadForm{"RepeatedKey", Control("\"BorderWidth\": 1,\n\"BorderWidth\": \"x\""),
+                ", line 6: control \"OK\", key \"BorderWidth\": \"x\" is not a 16-bit integer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormFile, AMissingFileIsNamed) {
