@@ -50,7 +50,11 @@ struct Rig {
     Button& button = site.As<Button>();
     button.put_Appearance(style);
     button.put_Caption(u"&Open");
-    button.putref_Picture(Bitmap16());
+    // PictureOver too: a new instance's empty PictureOver would be chosen while hovered and
+    // show nothing.
+    const PictureRef picture = Bitmap16();
+    button.putref_Picture(picture);
+    button.putref_PictureOver(picture);
     probe.MouseIsOver() = ToBool16(hover);
   }
   headless::Form form;
