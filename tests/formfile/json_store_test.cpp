@@ -328,3 +328,30 @@ TEST(Base64, RoundTripsEveryTailLengthAndRefusesJunk) {
 
 }  // namespace
 }  // namespace larkspur::formfile
+
+#include "formfile/json_detail.h"
+
+namespace larkspur::formfile {
+namespace {
+
+TEST(LineOfPath, FindsKeysPastTrickyStrings) {
+  const std::string text =
+      "{\"a\": \"x}\\\"{[\",\n"
+      " \"b\": [1, {\"c\": \"]\"},\n"
+      "   {\"d\": 2}],\n"
+      " \"e\": {\"f\":\n"
+      "   3}, \"a\": 4}";
+  ASSERT_TRUE(nlohmann::json::accept(text));
+  using P = std::vector<detail::PathStep>;
+  const std::pair<P, int> cases[] = {
+      {{{"a"}}, 5},  // a repeated key: the last one, as the parser keeps
+      {{{"b"}}, 2},        {{{"b"}, {"", 1}}, 2}, {{{"b"}, {"", 2}, {"d"}}, 3},
+      {{{"e"}, {"f"}}, 4}, {{{"b"}, {"", 7}}, 2},  // no such element: the deepest step found
+      {{{"z"}}, 0},
+  };
+  for (const auto& [path, line] : cases)
+    EXPECT_EQ(detail::LineOfPath(text, path), line) << path.front().key;
+}
+
+}  // namespace
+}  // namespace larkspur::formfile
