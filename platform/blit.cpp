@@ -151,6 +151,9 @@ void PatternRow1(unsigned code, uint8_t pattern, const uint8_t* src, uint8_t* ds
   }
 }
 
+// Pixels a run of contiguous rows may hold: small enough to stay in the first-level cache.
+constexpr int kRunPixels = 4096;
+
 // Row buffers reused from call to call: the control makes seven transfers per repaint.
 std::vector<uint32_t>& Scratch32(size_t count) {
   static std::vector<uint32_t> buffer;
@@ -175,8 +178,9 @@ void ColourToMono(const uint32_t* src, uint8_t* out, int count, COLORREF backgro
 // Monochrome to colour: 0 becomes the destination context's text colour, 1 its background.
 void MonoToColour(const uint8_t* src, uint32_t* out, int count, COLORREF text,
                   COLORREF background) {
-  const uint32_t colours[2] = {text & 0xFFFFFF, background & 0xFFFFFF};
-  for (int i = 0; i < count; ++i) out[i] = colours[src[i] & 1];
+  // A select by arithmetic rather than a table, so the loop vectorises.
+  const uint32_t zero = text & 0xFFFFFF, flip = zero ^ (background & 0xFFFFFF);
+  for (int i = 0; i < count; ++i) out[i] = zero ^ (flip & (0u - uint32_t(src[i] & 1)));
 }
 
 // The part of a transfer that lies inside both surfaces: destination columns [x0, x1), rows
@@ -274,18 +278,41 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   }
   const unsigned nibble = code & 0xF;
 
+  // A copy of whole rows between surfaces of one format and width is one block.
+  if (nibble == 0xC && !pattern && from->bitsPerPixel == target->bitsPerPixel &&
+      count == target->width && count == from->width) {
+    const size_t start = size_t(span.y0) * size_t(count);
+    const size_t length = size_t(rows) * size_t(count);
+    const size_t fromStart = size_t(span.y0 + offsetY) * size_t(count);
+    if (target->Mono()) {
+      std::memcpy(target->bits.data() + start, from->bits.data() + fromStart, length);
+    } else {
+      std::memcpy(target->pixels.data() + start, from->pixels.data() + fromStart,
+                  length * sizeof(uint32_t));
+    }
+    return true;
+  }
+
+  // Rows that follow one another in memory on both sides are taken several at a time, so a
+  // small surface costs a few loop calls rather than one per row.
+  const bool contiguous =
+      span.x0 == 0 && count == target->width && (!withSource || count == from->width);
+  const int rowsPerRun = contiguous ? std::max(1, platform::kRunPixels / count) : 1;
+  const size_t runMax = size_t(count) * size_t(std::min(rowsPerRun, rows));
+
   if (!target->Mono()) {
     const platform::Row32 op = platform::kRows32[nibble];
     const bool convert = withSource && from->Mono();
-    uint32_t* scratch = convert ? platform::Scratch32(size_t(count)).data() : nullptr;
-    for (int row = span.y0; row < span.y1; ++row) {
+    uint32_t* scratch = convert ? platform::Scratch32(runMax).data() : nullptr;
+    for (int row = span.y0; row < span.y1; row += rowsPerRun) {
+      const int n = count * std::min(rowsPerRun, span.y1 - row);
       uint32_t* out = target->Row(row) + span.x0;
       const uint32_t* in = out;  // operations without a source ignore it
       if (withSource) {
         if (convert) {
           const bool direct = nibble == 0xC && !pattern;
-          platform::MonoToColour(srcRow1(row), direct ? out : scratch, count,
-                                 destContext->textColor, destContext->bkColor);
+          platform::MonoToColour(srcRow1(row), direct ? out : scratch, n, destContext->textColor,
+                                 destContext->bkColor);
           if (direct) continue;
           in = scratch;
         } else {
@@ -293,11 +320,11 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
         }
       }
       if (pattern) {
-        platform::PatternRow32(code, brushColour & 0xFFFFFF, in, out, count);
+        platform::PatternRow32(code, brushColour & 0xFFFFFF, in, out, n);
       } else if (nibble == 0xC) {
-        std::memcpy(out, in, size_t(count) * sizeof(uint32_t));
+        std::memcpy(out, in, size_t(n) * sizeof(uint32_t));
       } else {
-        op(in, out, count);
+        op(in, out, n);
       }
     }
     return true;
@@ -305,14 +332,15 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 
   const platform::Row1 op = platform::kRows1[nibble];
   const bool convert = withSource && !from->Mono();
-  uint8_t* scratch = convert ? platform::Scratch1(size_t(count)).data() : nullptr;
-  for (int row = span.y0; row < span.y1; ++row) {
+  uint8_t* scratch = convert ? platform::Scratch1(runMax).data() : nullptr;
+  for (int row = span.y0; row < span.y1; row += rowsPerRun) {
+    const int n = count * std::min(rowsPerRun, span.y1 - row);
     uint8_t* out = target->MonoRow(row) + span.x0;
     const uint8_t* in = out;
     if (withSource) {
       if (convert) {
         const bool direct = nibble == 0xC && !pattern;
-        platform::ColourToMono(srcRow32(row), direct ? out : scratch, count, srcContext->bkColor);
+        platform::ColourToMono(srcRow32(row), direct ? out : scratch, n, srcContext->bkColor);
         if (direct) continue;
         in = scratch;
       } else {
@@ -320,11 +348,11 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
       }
     }
     if (pattern) {
-      platform::PatternRow1(code, platform::MonoBit(brushColour), in, out, count);
+      platform::PatternRow1(code, platform::MonoBit(brushColour), in, out, n);
     } else if (nibble == 0xC) {
-      std::memcpy(out, in, size_t(count));
+      std::memcpy(out, in, size_t(n));
     } else {
-      op(in, out, count);
+      op(in, out, n);
     }
   }
   return true;
