@@ -571,15 +571,17 @@ void Form::ComposeInto(std::vector<uint32_t>& pixels) {
     if (x1 <= x0 || y1 <= y0) continue;
     const bool shaped = s->props_.backStyle == 0;
     const std::vector<uint8_t>* shape = shaped ? &s->Shape() : nullptr;
+    const int n = x1 - x0;
     for (int y = y0; y < y1; ++y) {
-      const uint32_t* src = b->Row(y);
-      uint32_t* dst = pixels.data() + size_t(y + s->top_) * W + size_t(s->left_);
+      // Rows start at the first visible column, so no pointer lies outside the buffers.
+      const uint32_t* src = b->Row(y) + x0;
+      uint32_t* dst = pixels.data() + size_t(y + s->top_) * W + size_t(s->left_ + x0);
       if (!shaped) {
-        for (int x = x0; x < x1; ++x) dst[x] = src[x] & 0xFFFFFF;
+        for (int i = 0; i < n; ++i) dst[i] = src[i] & 0xFFFFFF;
       } else {
-        const uint8_t* in = shape->data() + size_t(y) * size_t(s->width_);
-        for (int x = x0; x < x1; ++x)
-          if (in[x]) dst[x] = src[x] & 0xFFFFFF;
+        const uint8_t* in = shape->data() + size_t(y) * size_t(s->width_) + size_t(x0);
+        for (int i = 0; i < n; ++i)
+          if (in[i]) dst[i] = src[i] & 0xFFFFFF;
       }
     }
   }

@@ -186,6 +186,9 @@ TEST(Composition, ZOrderPlainWindowsAndTheBackPicture) {
   low.FillSurface(0x0000FF);
   high.FillSurface(0x00FF00);
   rig.form.AddWindow({0, 30, 10, 40}, 0xABCDEF);
+  // Sites reaching over the form's edges are cut at them.
+  rig.Add("Before", -10, 12, 15, 15).FillSurface(0x111111);
+  rig.Add("Beyond", 50, 30, 20, 20).FillSurface(0x222222);
   auto at = [&](int x, int y) { return rig.form.Compose()[size_t(y) * 60 + size_t(x)]; };
   EXPECT_EQ(at(0, 0), 0x000000u);
   EXPECT_EQ(at(1, 0), 0xFFFFFFu);
@@ -194,6 +197,10 @@ TEST(Composition, ZOrderPlainWindowsAndTheBackPicture) {
   rig.form.BringToFront(low);
   EXPECT_EQ(at(45, 15), 0x0000FFu);
   EXPECT_EQ(at(5, 35), 0xABCDEFu);
+  EXPECT_EQ(at(0, 12), 0x111111u);
+  EXPECT_EQ(at(4, 26), 0x111111u);
+  EXPECT_EQ(at(5, 12), kBack);
+  EXPECT_EQ(at(59, 39), 0x222222u);
 }
 
 TEST(Composition, PngOfTheFormAndOfOneSurface) {
