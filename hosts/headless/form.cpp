@@ -518,7 +518,7 @@ void Form::Advance(int64_t milliseconds) {
       site.control_->OnTimer(timer->id_);
     });
   }
-  now_ = end;
+  now_ = std::max(now_, end);  // a handler that advanced the clock itself may be ahead
 }
 
 // =============================================================================================
