@@ -383,6 +383,12 @@ void WriteAtomically(const fs::path& target, const std::string& text, const std:
     unlink(temp.c_str());
     throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(err));
   }
+  // Make the rename itself durable; the file is in place either way, so a failure here is not
+  // one of the save.
+  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{R"({})", "BorderWidth", int16_t(1), int16_t(1)},
         ReadCase{R"({})", "Picture", NoObject{}, NoObject{}},
         ReadCase{R"({"Picture": null})", "Picture", NoObject{}, NoObject{}},
+        ReadCase{R"({"Font": null})", "Font", MakeFont(u"Arial", 9), NoObject{}},
         // Keys outside the type library follow the type of their default.
         ReadCase{R"({"Extra": 7})", "Extra", int32_t(0), int32_t(7)},
         ReadCase{R"({"Extra": 7})", "Extra", int16_t(0), int16_t(7)}));
