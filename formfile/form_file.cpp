@@ -59,8 +59,9 @@ std::string Shown(const Json& value) {
   return s;
 }
 
+// `inside` leads from the place of `at` to `object` ("state." for a control's state).
 void OnlyKeys(const Json& object, std::initializer_list<std::string_view> keys, const Where& at,
-              std::string_view what) {
+              std::string_view what, const std::string& inside = "") {
   for (const auto& [k, v] : object.items()) {
     bool known = false;
     for (std::string_view key : keys) known = known || key == k;
@@ -68,7 +69,7 @@ void OnlyKeys(const Json& object, std::initializer_list<std::string_view> keys, 
     std::string list;
     for (std::string_view key : keys)
       list += (list.empty() ? "\"" : ", \"") + std::string(key) + "\"";
-    at.Fail(k, "unknown member of " + std::string(what) + " (expected " + list + ")");
+    at.Fail(inside + k, "unknown member of " + std::string(what) + " (expected " + list + ")");
   }
 }
 
@@ -110,7 +111,7 @@ void InControl(const Where& at, const JsonPropertyStore* store, Action&& action)
 
 ControlState StateFromJson(const Json& value, const Where& at) {
   if (!value.is_object()) at.Fail("state", Shown(value) + " is not an object");
-  OnlyKeys(value, {"hover", "pressed", "focus"}, at, "\"state\"");
+  OnlyKeys(value, {"hover", "pressed", "focus"}, at, "\"state\"", "state.");
   ControlState s;
   auto flag = [&](const char* key, bool& out) {
     const auto it = value.find(key);

@@ -329,6 +329,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "name": "A", "width": 1, "height": 1, "state": {"focus": true,
                     "hover": 1}}]})",
                 ", line 3: control \"A\", key \"state.hover\": 1 is not true or false"},
+        BadForm{"UnknownState",
+                R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
+                    "name": "A", "width": 1, "height": 1, "state": {
+                    "down": true}}]})",
+                ", line 3: control \"A\", key \"state.down\": unknown member of \"state\" "
+                "(expected \"hover\", \"pressed\", \"focus\")"},
         BadForm{"MisspeltKey", Control(R"("Captoin": "x")"),
                 ", line 5: control \"OK\", key \"Captoin\": unknown property"},
         BadForm{"WrongCase", Control(R"("caption": "x")"),
