@@ -5,6 +5,8 @@
 //   Redraw/<style>/400x100/...             XP Standard and Office 2003
 //   Redraw/<style>/1920x1080/...           XP Standard and Office 2003
 //   Floor/memset+memcpy/<W>x<H>            the same bytes written twice, once read
+//   Layer/<style>/120x32/<layer>           one layer alone: background, border, picture,
+//                                          caption, focus
 //
 // Quote the ratio of a repaint to the floor of its size from the same run.
 #include <benchmark/benchmark.h>
@@ -50,11 +52,12 @@ struct Rig {
     Button& button = site.As<Button>();
     button.put_Appearance(style);
     button.put_Caption(u"&Open");
-    // PictureOver too: a new instance's empty PictureOver would be chosen while hovered and
-    // show nothing.
+    // PictureOver and PictureFocus too: a new instance's empty pictures there would be chosen
+    // while hovered or focused and show nothing.
     const PictureRef picture = Bitmap16();
     button.putref_Picture(picture);
     button.putref_PictureOver(picture);
+    button.putref_PictureFocus(picture);
     probe.MouseIsOver() = ToBool16(hover);
   }
   headless::Form form;
@@ -74,6 +77,42 @@ void BM_Redraw(benchmark::State& state, int32_t style, int width, int height, bo
   state.counters["ns/pixel"] =
       benchmark::Counter(double(width) * height, benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
+}
+
+// One layer of the repaint on its own, drawing into an off-screen surface made the way Redraw
+// makes it, to show where a repaint's time goes.
+enum class Layer { Background, Border, Picture, Caption, Focus };
+void BM_Layer(benchmark::State& state, int32_t style, int width, int height, Layer layer) {
+  Rig rig(style, width, height, /*hover=*/false);
+  rig.probe.HasFocus() = kTrue;  // so that the focus layer draws its mark
+  const gdi::HDC dc = gdi::CreateCompatibleDC(gdi::HDC{});
+  const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(rig.site.hDC(), width, height);
+  const gdi::HBITMAP kept = gdi::SelectObject(dc, bitmap);
+  rig.probe.DrawDC() = dc;
+  rig.probe.DrawPicture();  // the caption reads the layout the picture layer leaves
+  for (auto _ : state) {
+    switch (layer) {
+      case Layer::Background:
+        rig.probe.DrawBackground();
+        break;
+      case Layer::Border:
+        rig.probe.DrawBorder();
+        break;
+      case Layer::Picture:
+        rig.probe.DrawPicture();
+        break;
+      case Layer::Caption:
+        rig.probe.DrawCaption();
+        break;
+      case Layer::Focus:
+        rig.probe.DrawFocus();
+        break;
+    }
+    benchmark::ClobberMemory();
+  }
+  gdi::SelectObject(dc, kept);
+  gdi::DeleteObject(bitmap);
+  gdi::DeleteDC(dc);
 }
 
 // The floor: a surface's bytes set once and copied once, as the least a repaint must do (fill
@@ -107,6 +146,16 @@ int Register() {
       {400, 100, {2, 6}},
       {1920, 1080, {2, 6}},
   };
+  const std::pair<const char*, Layer> layers[] = {{"background", Layer::Background},
+                                                  {"border", Layer::Border},
+                                                  {"picture", Layer::Picture},
+                                                  {"caption", Layer::Caption},
+                                                  {"focus", Layer::Focus}};
+  for (int32_t style : {2, 6})
+    for (const auto& [name, layer] : layers)
+      benchmark::RegisterBenchmark(
+          (std::string("Layer/") + kStyleNames[style] + "/120x32/" + name).c_str(), BM_Layer, style,
+          120, 32, layer);
   for (const Case& c : cases) {
     benchmark::RegisterBenchmark(("Floor/memset+memcpy/" + Size(c.w, c.h)).c_str(), BM_Floor, c.w,
                                  c.h);
