@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -141,13 +140,30 @@ void CheckPropertyKeys(const Json& properties, const Where& at) {
   }
 }
 
+// Far beyond any form a person writes; a bigger file is refused before it is read.
+constexpr int64_t kMaxFormFileBytes = int64_t(256) << 20;
+
 bool ReadWholeFile(const fs::path& file, std::string& out, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) {
+    error = "it is a folder";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = std::strerror(errno);
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in pieces up to the limit, so that a device or a pipe that never ends is refused too.
+  char buffer[64 * 1024];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    out.append(buffer, size_t(in.gcount()));
+    if (int64_t(out.size()) > kMaxFormFileBytes) {
+      error = "larger than " + std::to_string(kMaxFormFileBytes) + " bytes";
+      return false;
+    }
+  }
   if (in.bad()) {
     error = "read error";
     return false;

@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ", line 6: control \"OK\", key \"BorderWidth\": \"x\" is not a 16-bit integer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FormFile, AMissingFileIsNamed) {
+TEST(FormFile, AFileThatCannotBeReadIsNamed) {
   testing::TempFolder dir;
   try {
     LoadForm(dir / "nowhere.json");
@@ -377,6 +377,12 @@ TEST(FormFile, AMissingFileIsNamed) {
   } catch (const FormFileError& e) {
     EXPECT_EQ(std::string(e.what()),
               (dir / "nowhere.json").string() + ": cannot be read: No such file or directory");
+  }
+  try {
+    LoadForm(dir.path());
+    FAIL();
+  } catch (const FormFileError& e) {
+    EXPECT_EQ(std::string(e.what()), dir.path().string() + ": cannot be read: it is a folder");
   }
 }
 
