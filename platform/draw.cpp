@@ -60,6 +60,26 @@ inline void PaintSpan(Bitmap& surface, int64_t y, int64_t x0, int64_t x1, Ink in
   if (x0 < x1) FillSpan(surface, int(y), int(x0), int(x1), ink);
 }
 
+// Row y (on the surface) of a closed figure: pen on [left, innerLeft) and [innerRight, right),
+// brush between; each part clipped to the surface.
+inline void PaintFigureRow(Bitmap& surface, int64_t y, int64_t left, int64_t innerLeft,
+                           int64_t innerRight, int64_t right, Ink pen, Ink brush) {
+  const int64_t w = surface.width;
+  auto clip = [w](int64_t v) { return std::clamp<int64_t>(v, 0, w); };
+  const int64_t a = clip(left), b = clip(innerLeft), c = clip(innerRight), d = clip(right);
+  if (surface.Mono()) {
+    uint8_t* row = surface.MonoRow(int(y));
+    if (a < b) std::fill(row + a, row + b, pen.bit);
+    if (b < c) std::fill(row + b, row + c, brush.bit);
+    if (c < d) std::fill(row + c, row + d, pen.bit);
+    return;
+  }
+  uint32_t* row = surface.Row(int(y));
+  if (a < b) FillPixels(row + a, size_t(b - a), pen.pixel);
+  if (b < c) FillPixels(row + b, size_t(c - b), brush.pixel);
+  if (c < d) FillPixels(row + c, size_t(d - c), pen.pixel);
+}
+
 // The first value in [lo, hi] for which a monotone predicate (false ... false true ... true)
 // holds; hi + 1 when it never does.
 template <typename Pred>
@@ -97,12 +117,22 @@ class RoundedBox {
     columns_ = int64_t(std::ceil(a_));  // the corner's columns are 0 .. columns_ - 1
     maxRow_ = int64_t(b_) + 1;
     maxColumn_ = int64_t(a_) + 1;
+    // The corner rows of the small corners buttons have, worked out once per figure.
+    cornerRows_ = rounded_ ? int64_t(std::ceil(b_)) : 0;
+    cached_ = std::min<int64_t>(cornerRows_, kCached);
+    for (int64_t j = 0; j < cached_; ++j) cache_[size_t(j)] = Compute(j);
   }
 
   int64_t Inset(int64_t j) const {
-    if (!rounded_) return 0;
     j = std::min(j, height_ - 1 - j);
-    if (double(j) >= b_) return 0;
+    if (j >= cornerRows_) return 0;
+    return j < cached_ ? cache_[size_t(j)] : Compute(j);
+  }
+
+ private:
+  static constexpr int64_t kCached = 32;
+
+  int64_t Compute(int64_t j) const {
     int64_t inset = std::min(columns_, RowStart(j));
     // Columns whose own start row is at or above j also reach row j.
     const int64_t first =
@@ -110,7 +140,6 @@ class RoundedBox {
     return std::min(inset, first);
   }
 
- private:
   // The implicit ellipse equation at a pixel of the top-left corner.
   double F(int64_t i, int64_t j) const {
     const double dx = double(i) - a_, dy = double(j) - b_;
@@ -152,6 +181,8 @@ class RoundedBox {
   bool rounded_ = false;
   double a_ = 0, b_ = 0, a2_ = 0, b2_ = 0;
   int64_t columns_ = 0, maxRow_ = 0, maxColumn_ = 0;
+  int64_t cornerRows_ = 0, cached_ = 0;
+  int64_t cache_[kCached];
 };
 
 // The pen's disc: what a wide pen paints on a single point. Its box starts half the width
@@ -173,6 +204,22 @@ void PaintDisc(Bitmap& surface, int64_t x, int64_t y, int64_t width, Ink ink) {
 void ThinLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, Ink ink) {
   const int64_t dx = x1 - x0, dy = y1 - y0;
   if (dx == 0 && dy == 0) return;
+  // Straight lines, the ones buttons draw: one span, or one pixel per row.
+  if (dy == 0) {
+    if (dx > 0) {
+      PaintSpan(surface, y0, x0, x1, ink);
+    } else {
+      PaintSpan(surface, y0, x1 + 1, x0 + 1, ink);
+    }
+    return;
+  }
+  if (dx == 0) {
+    if (x0 < 0 || x0 >= surface.width) return;
+    const int64_t top = std::max<int64_t>(dy > 0 ? y0 : y1 + 1, 0);
+    const int64_t bottom = std::min<int64_t>(dy > 0 ? y1 : y0 + 1, surface.height);
+    for (int64_t y = top; y < bottom; ++y) SetPixelAt(surface, int(x0), int(y), ink);
+    return;
+  }
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
   // Work in (major, minor) coordinates; the surface's extent along each.
   const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
@@ -182,9 +229,15 @@ void ThinLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, I
   const int64_t n = std::llabs(dMajor);
   const int64_t step = dMajor > 0 ? 1 : -1;
   // Minor offset of step k: round(k * dMinor / n), exact halves down.
-  auto minorAt = [&](int64_t k) {
-    return minor0 + int64_t(CeilDiv(Wide(2) * k * dMinor - n, Wide(2) * n));
+  const bool small = n < (int64_t(1) << 30);  // then 2 k dMinor fits 64 bits
+  auto ceilDiv = [small](Wide a, int64_t b) {
+    if (small) {
+      const int64_t a64 = int64_t(a);
+      return a64 / b + (a64 % b > 0 ? 1 : 0);
+    }
+    return int64_t(CeilDiv(a, b));
   };
+  auto minorAt = [&](int64_t k) { return minor0 + ceilDiv(Wide(2) * k * dMinor - n, 2 * n); };
   // Steps whose major coordinate is on the surface.
   int64_t k0 = 0, k1 = n - 1;
   if (step > 0) {
@@ -196,35 +249,61 @@ void ThinLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, I
   }
   if (k0 > k1) return;
   // The minor coordinate is monotone in k, so the steps on the surface form one range.
-  if (dMinor >= 0) {
-    k0 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) >= 0; });
-    k1 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) >= minorSize; }) - 1;
-  } else {
-    k0 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) < minorSize; });
-    k1 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) < 0; }) - 1;
-  }
-  if (k0 > k1) return;
-  if (dMinor == 0 && xMajor) {
-    const int64_t a = major0 + step * k0, b = major0 + step * k1;
-    PaintSpan(surface, minor0, std::min(a, b), std::max(a, b) + 1, ink);
-    return;
-  }
-  for (int64_t k = k0; k <= k1; ++k) {
-    const int major = int(major0 + step * k), minor = int(minorAt(k));
-    if (xMajor) {
-      SetPixelAt(surface, major, minor, ink);
+  const int64_t minorFirst = minorAt(k0), minorLast = minorAt(k1);
+  if (std::min(minorFirst, minorLast) < 0 || std::max(minorFirst, minorLast) >= minorSize) {
+    if (dMinor >= 0) {
+      k0 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) >= 0; });
+      k1 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) >= minorSize; }) - 1;
     } else {
-      SetPixelAt(surface, minor, major, ink);
+      k0 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) < minorSize; });
+      k1 = FirstTrue(k0, k1, [&](int64_t k) { return minorAt(k) < 0; }) - 1;
+    }
+    if (k0 > k1) return;
+  }
+  // Step along with the remainder of the rounding division instead of dividing per pixel:
+  // 2 k dMinor - n = q (2n) - r with 0 <= r < 2n, and the minor coordinate is minor0 + q.
+  const int64_t den = 2 * n, rise = 2 * dMinor;
+  const Wide start = Wide(2) * k0 * dMinor - n;
+  const int64_t q = ceilDiv(start, den);
+  int64_t r = int64_t(Wide(q) * den - start);
+  int64_t minor = minor0 + q;
+  int64_t major = major0 + step * k0;
+  for (int64_t k = k0; k <= k1; ++k, major += step) {
+    if (xMajor) {
+      SetPixelAt(surface, int(major), int(minor), ink);
+    } else {
+      SetPixelAt(surface, int(minor), int(major), ink);
+    }
+    r -= rise;
+    if (r < 0) {
+      r += den;
+      ++minor;
+    } else if (r >= den) {
+      r -= den;
+      --minor;
     }
   }
 }
 
 // Half-open spans of a convex polygon with integer vertices.
 void FillPolygon(Bitmap& surface, const int64_t (&xs)[4], const int64_t (&ys)[4], Ink ink) {
-  const int64_t top = std::max<int64_t>(*std::min_element(ys, ys + 4), 0);
-  const int64_t bottom = std::min<int64_t>(*std::max_element(ys, ys + 4), surface.height);
+  const int64_t minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+  const int64_t minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+  const int64_t top = std::max<int64_t>(minY, 0);
+  const int64_t bottom = std::min<int64_t>(maxY, surface.height);
+  bool axisAligned = true;
+  for (int e = 0; e < 4; ++e)
+    axisAligned = axisAligned && (xs[e] == xs[(e + 1) % 4] || ys[e] == ys[(e + 1) % 4]);
+  if (axisAligned) {  // the wide lines buttons draw: a plain block
+    for (int64_t y = top; y < bottom; ++y) PaintSpan(surface, y, minX, maxX, ink);
+    return;
+  }
+  // Products of two coordinate differences fit 64 bits while the coordinates stay small.
+  constexpr int64_t kSmall = int64_t(1) << 30;
+  const bool small =
+      std::max({std::llabs(minX), std::llabs(maxX), std::llabs(minY), std::llabs(maxY)}) < kSmall;
   for (int64_t y = top; y < bottom; ++y) {
-    Wide crossings[4];
+    int64_t crossings[4];
     int count = 0;
     for (int e = 0; e < 4; ++e) {
       int64_t ax = xs[e], ay = ys[e], bx = xs[(e + 1) % 4], by = ys[(e + 1) % 4];
@@ -234,11 +313,17 @@ void FillPolygon(Bitmap& surface, const int64_t (&xs)[4], const int64_t (&ys)[4]
         std::swap(ay, by);
       }
       if (y < ay || y >= by) continue;
-      crossings[count++] = CeilDiv(Wide(ax) * (by - ay) + Wide(y - ay) * (bx - ax), by - ay);
+      if (small) {
+        const int64_t num = ax * (by - ay) + (y - ay) * (bx - ax), den = by - ay;
+        crossings[count++] = num / den + (num % den > 0 ? 1 : 0);
+      } else {
+        crossings[count++] =
+            int64_t(CeilDiv(Wide(ax) * (by - ay) + Wide(y - ay) * (bx - ax), by - ay));
+      }
     }
     std::sort(crossings, crossings + count);
     for (int c = 0; c + 1 < count; c += 2)
-      PaintSpan(surface, y, int64_t(crossings[c]), int64_t(crossings[c + 1]), ink);
+      PaintSpan(surface, y, crossings[c], crossings[c + 1], ink);
   }
 }
 
@@ -330,15 +415,12 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   const int64_t y0 = std::max<int64_t>(t, 0), y1 = std::min<int64_t>(b, surface->height);
 
   // Paints row j: pen on [outer, edge) at each end, brush between.
+  // Row j: pen on [outer, edge) at each end, brush between.
   auto paintRow = [&](int64_t j, int64_t outer, int64_t edge) {
     const int64_t y = t + j;
-    if (2 * edge >= width) {
-      platform::PaintSpan(*surface, y, l + outer, r - outer, penInk);
-      return;
-    }
-    platform::PaintSpan(*surface, y, l + outer, l + edge, penInk);
-    platform::PaintSpan(*surface, y, l + edge, r - edge, brushInk);
-    platform::PaintSpan(*surface, y, r - edge, r - outer, penInk);
+    if (2 * edge >= width) edge = width - outer;
+    platform::PaintFigureRow(*surface, y, l + outer, l + edge, r - edge, r - outer, penInk,
+                             brushInk);
   };
 
   if (w <= 1) {

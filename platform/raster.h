@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/objects.h"
@@ -22,14 +23,27 @@ struct Ink {
   uint32_t pixel;  // 32-bit surfaces: COLORREF, top byte 0
   uint8_t bit;     // monochrome surfaces
 };
-constexpr Ink InkOf(COLORREF color) { return Ink{color & 0xFFFFFF, MonoBit(color)}; }
+constexpr Ink InkOf(COLORREF color) {
+  return Ink{color & 0xFFFFFF, MonoBit(color)};
+}
+
+// `count` copies of a 32-bit value, as fast as memset writes the same bytes: long runs go to a
+// routine picked once for the processor's widest stores.
+void FillPixelsLong(uint32_t* pixels, size_t count, uint32_t value);
+inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
+  if (count < 16) {
+    for (size_t i = 0; i < count; ++i) pixels[i] = value;
+    return;
+  }
+  FillPixelsLong(pixels, count, value);
+}
 
 // Columns x0 .. x1 - 1 of row y, already clipped to the surface (x0 < x1).
 inline void FillSpan(Bitmap& surface, int y, int x0, int x1, Ink ink) {
   if (surface.Mono()) {
     std::fill_n(surface.MonoRow(y) + x0, x1 - x0, ink.bit);
   } else {
-    std::fill_n(surface.Row(y) + x0, x1 - x0, ink.pixel);
+    FillPixels(surface.Row(y) + x0, size_t(x1 - x0), ink.pixel);
   }
 }
 
@@ -41,7 +55,7 @@ inline void FillBlock(Bitmap& surface, int x0, int y0, int x1, int y1, Ink ink) 
     if (surface.Mono()) {
       std::fill_n(surface.bits.data() + start, count, ink.bit);
     } else {
-      std::fill_n(surface.pixels.data() + start, count, ink.pixel);
+      FillPixels(surface.pixels.data() + start, count, ink.pixel);
     }
     return;
   }
