@@ -184,9 +184,8 @@ bool CheckBmp(std::string_view data, std::string* error) {
   return true;
 }
 
-// stb_image reads a GIF or JPEG that ends early as if the rest were zeros; the end of the data
-// is checked here instead. A GIF ends with its trailer byte; a JPEG's last scan is followed by
-// the end-of-image marker (entropy-coded data never holds 0xFF 0xD9, so the marker is real).
+// stb_image reads a GIF that ends early as if the rest were zeros; a GIF must end with its
+// trailer byte instead.
 bool CheckGifEnd(std::string_view data, std::string* error) {
   if (data.back() != ';') {
     SetError(error, "the GIF file is truncated: it does not end with its trailer");
@@ -194,14 +193,73 @@ bool CheckGifEnd(std::string_view data, std::string* error) {
   }
   return true;
 }
-bool CheckJpegEnd(std::string_view data, std::string* error) {
-  const size_t lastScan = data.rfind("\xFF\xDA");
-  const size_t end = data.rfind("\xFF\xD9");
-  if (lastScan == std::string_view::npos || end == std::string_view::npos || end < lastScan) {
-    SetError(error, "the JPEG file is truncated: its image data has no end marker");
+
+// The segments of a JPEG, walked before the decoder sees them. The decoder trusts two things we
+// check here: that a Huffman table lists at most 256 codes (more would overrun its tables), and
+// that the data ends with the end-of-image marker (it would read a cut file as zeros).
+//
+//   marker        | what follows
+//   --------------+------------------------------------------------------------------
+//   D8 (start)    | nothing; only first
+//   D0..D7, 01    | nothing
+//   D9 (end)      | nothing; the image is complete
+//   DA (scan)     | a segment, then entropy-coded bytes up to the next marker (FF 00 and
+//                 | FF D0..D7 belong to the coded bytes)
+//   C4 (Huffman)  | a segment of tables: class/number, 16 counts, the sum of the counts values
+//   any other     | a segment: a 16-bit length counting itself, then its bytes
+bool CheckJpeg(std::string_view data, std::string* error) {
+  auto corrupt = [&](const std::string& what) {
+    SetError(error, "the JPEG file is corrupt: " + what);
     return false;
+  };
+  Bytes b(data);
+  size_t at = 2;  // after the start marker
+  while (true) {
+    if (at >= data.size()) {
+      SetError(error, "the JPEG file is truncated: its image data has no end marker");
+      return false;
+    }
+    if (b.U8(at) != 0xFF) return corrupt("a segment does not start with a marker");
+    while (at < data.size() && b.U8(at) == 0xFF) ++at;  // fill bytes
+    if (at >= data.size()) continue;
+    const uint8_t marker = b.U8(at++);
+    if (marker == 0xD9) return true;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (marker == 0xD8) return corrupt("a second start marker");
+    const size_t segment = at;
+    const size_t end = at + (size_t(b.U8(at)) << 8 | b.U8(at + 1));  // the length counts itself
+    if (end < at + 2 || end > data.size()) {
+      SetError(error, "the JPEG file is truncated inside a segment");
+      return false;
+    }
+    if (marker == 0xC4) {
+      size_t p = segment + 2;
+      while (p < end) {
+        if (p + 17 > end) return corrupt("a Huffman table is cut short");
+        if ((b.U8(p) >> 4) > 1 || (b.U8(p) & 15) > 3) return corrupt("a Huffman table header");
+        size_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += b.U8(p + i);
+        if (codes > 256) return corrupt("a Huffman table lists more than 256 codes");
+        p += 17 + codes;
+      }
+      if (p != end) return corrupt("a Huffman table is cut short");
+    }
+    at = end;
+    if (marker == 0xDA) {  // skip the coded bytes of the scan
+      while (at + 1 < data.size()) {
+        if (b.U8(at) == 0xFF) {
+          const uint8_t next = b.U8(at + 1);
+          if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
+          if (next == 0xFF) {  // fill bytes before a marker
+            ++at;
+            continue;
+          }
+        }
+        ++at;
+      }
+      if (at + 1 >= data.size()) at = data.size();
+    }
   }
-  return true;
 }
 
 PictureRef DecodeWithStb(const char* format, std::string_view data, int64_t pixelsPerByte,
@@ -491,8 +549,7 @@ PictureRef LoadPictureFromMemory(std::string_view bytes, std::string* error,
   } else if (starts("GIF87a") || starts("GIF89a")) {
     if (CheckGif(bytes, error)) picture = DecodeWithStb("GIF", bytes, kGifPixelsPerByte, error);
   } else if (starts("\xFF\xD8\xFF")) {
-    if (CheckJpegEnd(bytes, error))
-      picture = DecodeWithStb("JPEG", bytes, kJpegPixelsPerByte, error);
+    if (CheckJpeg(bytes, error)) picture = DecodeWithStb("JPEG", bytes, kJpegPixelsPerByte, error);
   } else if (starts(std::string_view("\0\0\1\0", 4)) || starts(std::string_view("\0\0\2\0", 4))) {
     picture = DecodeIcon(bytes, options, error);
   } else {

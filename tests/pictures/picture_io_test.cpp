@@ -250,6 +250,9 @@ TEST(PictureFiles, HostileFilesAreRefusedWithAReason) {
   std::string hugeJpeg = jpeg;
   hugeJpeg[sof + 5] = hugeJpeg[sof + 7] = char(0x40);  // 16384 x 16384
   hugeJpeg[sof + 6] = hugeJpeg[sof + 8] = 0;
+  // A Huffman table whose sixteen counts add up to more than 256 codes.
+  std::string overfullJpeg = jpeg;
+  overfullJpeg[overfullJpeg.find("\xFF\xC4") + 20] = char(255);
   std::string wideJpeg = jpeg;
   wideJpeg[sof + 7] = char(0x7F);  // 32528 wide
   const std::string icon = Ico({{4, 4, 24, SolidIcon(4, 24, kRed)}});
@@ -284,6 +287,8 @@ TEST(PictureFiles, HostileFilesAreRefusedWithAReason) {
       {"JPEG cut", jpeg.substr(0, jpeg.size() / 2), "truncated"},
       {"JPEG 16384 square in a small file", hugeJpeg, "16384"},
       {"JPEG too wide", wideJpeg, "JPEG"},
+      {"JPEG overfull Huffman table", overfullJpeg, "more than 256 codes"},
+      {"JPEG segment past the end", jpeg.substr(0, 30), "truncated"},
       {"ICO without images", patched(icon, 4, 0, 2), "no images"},
       {"ICO directory cut", patched(icon, 4, 1000, 2), "directory is truncated"},
       {"ICO image outside the file", patched(icon, 6 + 12, 100000), "outside the file"},
