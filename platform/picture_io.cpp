@@ -55,10 +55,6 @@ namespace {
 class Bytes {
  public:
   explicit Bytes(std::string_view data) : data_(data) {}
-  size_t size() const { return data_.size(); }
-  std::string_view Slice(size_t offset, size_t length) const {
-    return data_.substr(std::min(offset, data_.size()), length);
-  }
   uint8_t U8(size_t at) {
     if (at >= data_.size()) return Fail();
     return uint8_t(data_[at]);
