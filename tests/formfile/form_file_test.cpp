@@ -546,3 +546,52 @@ TEST(FormFileDocs, TheExampleLoads) {
 
 }  // namespace
 }  // namespace larkspur::formfile
+
+namespace larkspur::formfile {
+namespace {
+
+// Damaged forms either load or give a FormFileError: never another failure, never a crash.
+TEST(FormFileDamage, EveryMutationLoadsOrIsRefusedWithAMessage) {
+  const std::string good = R"({"form": {"width": 120, "height": 40, "default": "A",
+  "font": {"name": "DejaVu Sans", "size": 9}},
+ "controls": [
+  {"type": "Larkspur.Button", "name": "A", "left": 4, "top": 4, "width": 50, "height": 20,
+   "properties": {"Caption": "&Go \u00e9", "Appearance": "Mac", "BackColor": "&H8000000F&",
+                  "BorderWidth": 3, "Enabled": true, "Picture": "", "PictureDown": null},
+   "state": {"hover": true, "pressed": true}},
+  {"type": "Larkspur.Button", "name": "B", "left": 60, "top": 4, "width": 50, "height": 20}]})";
+  const std::string alphabet = "{}[]\",:0-9.eE\\u truefalsnl\n";
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  int loaded = 0, refused = 0;
+  for (int i = 0; i < 1500; ++i) {
+    std::string text = good;
+    for (int edits = 1 + int(next() % 3); edits > 0; --edits) {
+      const size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0:
+          text.erase(at, 1 + next() % 4);
+          break;
+        case 1:
+          text.insert(at, 1, alphabet[next() % alphabet.size()]);
+          break;
+        default:
+          text[at] = alphabet[next() % alphabet.size()];
+          break;
+      }
+    }
+    try {
+      FormDocument doc = ParseForm(text, ".", "damaged.json");
+      ApplyStates(doc);
+      ++loaded;
+    } catch (const FormFileError& e) {
+      ++refused;
+      EXPECT_EQ(std::string(e.what()).rfind("damaged.json", 0), 0u) << e.what();
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+}  // namespace larkspur::formfile
