@@ -258,13 +258,24 @@ bool CheckJpeg(std::string_view data, std::string* error) {
   }
 }
 
+// The decoder's reason for its last failure. It does not always leave one, so the old one is
+// cleared before each call rather than reported again.
+void ClearStbReason() {
+  stbi__g_failure_reason = nullptr;
+}
+std::string StbReason() {
+  const char* reason = stbi_failure_reason();
+  return reason ? reason : "the data is malformed";
+}
+
 PictureRef DecodeWithStb(const char* format, std::string_view data, int64_t pixelsPerByte,
                          std::string* error) {
   const auto* bytes = reinterpret_cast<const stbi_uc*>(data.data());
   const int length = int(data.size());  // the file limit keeps this in range
   int width = 0, height = 0, channels = 0;
+  ClearStbReason();
   if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) {
-    const std::string reason = stbi_failure_reason();
+    const std::string reason = StbReason();
     if (reason == "too large") {
       SetError(error, std::string("the ") + format + " image is larger than " +
                           std::to_string(kMaxPictureSide) + " pixels a side");
@@ -277,10 +288,10 @@ PictureRef DecodeWithStb(const char* format, std::string_view data, int64_t pixe
   if (!CheckSize(format, std::abs(int64_t(width)), std::abs(int64_t(height)), data.size(),
                  pixelsPerByte, error))
     return nullptr;
+  ClearStbReason();
   stbi_uc* rgba = stbi_load_from_memory(bytes, length, &width, &height, &channels, 4);
   if (!rgba) {
-    SetError(error,
-             std::string("the ") + format + " data cannot be decoded: " + stbi_failure_reason());
+    SetError(error, std::string("the ") + format + " data cannot be decoded: " + StbReason());
     return nullptr;
   }
   std::vector<uint32_t> pixels(size_t(width) * size_t(height));
