@@ -459,19 +459,49 @@ int StretchRow(int64_t d, int64_t source, int64_t dest) {
 }
 
 // Straight alpha over the destination, channel by channel:
-//   out = round(c * a / 255) + round(d * (255 - a) / 255)   (rounding halves down)
-// The destination's top byte is kept, so a surface stays plain RGB.
+//   out = round(c * a / 255) + round(d * (255 - a) / 255), each term to the nearest integer
+// (the sum never passes 255). Red and blue are worked on together as two 16-bit lanes of one
+// word. The destination's top byte is kept, so a surface stays plain RGB.
+inline uint32_t Div255Lanes(uint32_t v) {  // floor(lane / 255) of each 16-bit lane, exact here
+  return ((v + 0x00010001 + ((v >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+}
 inline uint32_t Blend(uint32_t src, uint32_t dst) {
   const uint32_t a = src >> 24;
   if (a == 255) return (dst & 0xFF000000) | (src & 0xFFFFFF);
   if (a == 0) return dst;
-  uint32_t out = dst & 0xFF000000;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t c = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-    const uint32_t v = (c * a + 127) / 255 + (d * (255 - a) + 127) / 255;
-    out |= std::min<uint32_t>(v, 255) << shift;
+  const uint32_t keep = 255 - a;
+  const uint32_t redBlue = Div255Lanes((src & 0xFF00FF) * a + 0x007F007F) +
+                           Div255Lanes((dst & 0xFF00FF) * keep + 0x007F007F);
+  const uint32_t green =
+      Div255Lanes(((src >> 8) & 0xFF) * a + 0x7F) + Div255Lanes(((dst >> 8) & 0xFF) * keep + 0x7F);
+  return (dst & 0xFF000000) | redBlue | (green << 8);
+}
+
+// What one icon pixel does to the destination pixel under it.
+enum class IconMode { kBlend, kMaskAndImage, kMask, kImage };
+
+inline uint32_t IconPixel(IconMode mode, uint32_t colour, uint8_t keep, uint32_t d) {
+  switch (mode) {
+    case IconMode::kBlend:
+      return Blend(colour, d);
+    case IconMode::kMaskAndImage:
+      return (keep ? d : d & 0xFF000000) ^ (colour & 0xFFFFFF);
+    case IconMode::kMask:
+      return keep ? d : d & 0xFF000000;
+    case IconMode::kImage:
+      break;
   }
-  return out;
+  return colour & 0xFFFFFF;
+}
+
+// One destination row; `columns` maps each destination column to its icon column.
+template <IconMode Mode>
+void IconRow(const uint32_t* colour, const uint8_t* mask, const int* columns, uint32_t* out,
+             int count) {
+  for (int i = 0; i < count; ++i) {
+    const int sx = columns[i];
+    out[i] = IconPixel(Mode, colour[sx], mask[sx], out[i]);
+  }
 }
 
 }  // namespace
@@ -502,25 +532,37 @@ bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigne
   for (int c = clip.left; c < clip.right; ++c)
     columns[size_t(c - clip.left)] = StretchColumn(c - int64_t(x), image->width, width);
 
+  const IconMode mode = image->hasAlpha && drawImage ? IconMode::kBlend
+                        : drawMask && drawImage      ? IconMode::kMaskAndImage
+                        : drawMask                   ? IconMode::kMask
+                                                     : IconMode::kImage;
+  const int first = clip.left, count = clip.right - clip.left;
   for (int row = clip.top; row < clip.bottom; ++row) {
     const int sy = StretchRow(row - int64_t(y), image->height, height);
     const uint32_t* colour = image->color.data() + size_t(sy) * size_t(image->width);
     const uint8_t* mask = image->mask.data() + size_t(sy) * size_t(image->width);
-    for (int c = clip.left; c < clip.right; ++c) {
-      const int sx = columns[size_t(c - clip.left)];
-      uint32_t d =
-          surface->Mono() ? (surface->MonoRow(row)[c] ? 0xFFFFFF : 0) : surface->Row(row)[c];
-      if (image->hasAlpha && drawImage) {
-        d = Blend(colour[sx], d);
-      } else {
-        if (drawMask && !mask[sx]) d &= 0xFF000000;
-        if (drawImage) d = drawMask ? d ^ (colour[sx] & 0xFFFFFF) : colour[sx] & 0xFFFFFF;
+    if (surface->Mono()) {
+      uint8_t* out = surface->MonoRow(row) + first;
+      for (int i = 0; i < count; ++i) {
+        const int sx = columns[size_t(i)];
+        out[i] = platform::MonoBit(IconPixel(mode, colour[sx], mask[sx], out[i] ? 0xFFFFFF : 0));
       }
-      if (surface->Mono()) {
-        surface->MonoRow(row)[c] = platform::MonoBit(d);
-      } else {
-        surface->Row(row)[c] = d;
-      }
+      continue;
+    }
+    uint32_t* out = surface->Row(row) + first;
+    switch (mode) {
+      case IconMode::kBlend:
+        IconRow<IconMode::kBlend>(colour, mask, columns.data(), out, count);
+        break;
+      case IconMode::kMaskAndImage:
+        IconRow<IconMode::kMaskAndImage>(colour, mask, columns.data(), out, count);
+        break;
+      case IconMode::kMask:
+        IconRow<IconMode::kMask>(colour, mask, columns.data(), out, count);
+        break;
+      case IconMode::kImage:
+        IconRow<IconMode::kImage>(colour, mask, columns.data(), out, count);
+        break;
     }
   }
   return true;
