@@ -20,7 +20,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -44,7 +44,9 @@ constexpr uint32_t kGenerationMask = 0xFFF;
 constexpr uint32_t MakeHandle(ObjType type, uint32_t generation, uint32_t index) {
   return (uint32_t(type) << 28) | (generation << kIndexBits) | index;
 }
-constexpr ObjType TypeOf(uint32_t handle) { return ObjType(handle >> 28); }
+constexpr ObjType TypeOf(uint32_t handle) {
+  return ObjType(handle >> 28);
+}
 
 template <typename T, ObjType Type>
 class SlotTable {
@@ -56,11 +58,13 @@ class SlotTable {
       index = free_.back();
       free_.pop_back();
     } else {
-      if (slots_.size() >= kMaxSlots) return 0;
-      index = uint32_t(slots_.size());
-      slots_.emplace_back();  // a deque keeps earlier slots in place, so resolved pointers stay
+      if (size_ >= kMaxSlots) return 0;
+      index = size_++;
+      // Slots live in fixed chunks that never move, so resolved pointers stay valid.
+      if ((index & (kChunkSlots - 1)) == 0)
+        chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
     }
-    Slot& slot = slots_[index];
+    Slot& slot = At(index);
     slot.object = std::move(object);
     slot.live = true;
     return MakeHandle(Type, slot.generation, index);
@@ -69,8 +73,8 @@ class SlotTable {
   T* Get(uint32_t handle) {
     if (TypeOf(handle) != Type) return nullptr;
     const uint32_t index = handle & (kMaxSlots - 1);
-    if (index >= slots_.size()) return nullptr;
-    Slot& slot = slots_[index];
+    if (index >= size_) return nullptr;
+    Slot& slot = At(index);
     if (!slot.live || slot.generation != ((handle >> kIndexBits) & kGenerationMask)) return nullptr;
     return &slot.object;
   }
@@ -78,7 +82,7 @@ class SlotTable {
   // Frees the slot of a handle that Get resolved; the next object there gets a new generation.
   void Remove(uint32_t handle) {
     const uint32_t index = handle & (kMaxSlots - 1);
-    Slot& slot = slots_[index];
+    Slot& slot = At(index);
     slot.object = T{};
     slot.live = false;
     slot.generation = slot.generation == kGenerationMask ? 1 : slot.generation + 1;
@@ -86,12 +90,16 @@ class SlotTable {
   }
 
  private:
+  static constexpr uint32_t kChunkSlots = 64;
   struct Slot {
     T object{};
     uint32_t generation = 1;
     bool live = false;
   };
-  std::deque<Slot> slots_;
+  Slot& At(uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
+
+  std::vector<std::unique_ptr<Slot[]>> chunks_;
+  uint32_t size_ = 0;
   std::vector<uint16_t> free_;
 };
 
@@ -204,13 +212,27 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel) {
 // =============================================================================================
 // [SECTION] Resolving handles
 // =============================================================================================
-DeviceContext* Resolve(gdi::HDC dc) { return P().dcs.Get(dc.value); }
-Bitmap* Resolve(gdi::HBITMAP bitmap) { return P().bitmaps.Get(bitmap.value); }
-Pen* Resolve(gdi::HPEN pen) { return P().pens.Get(pen.value); }
-Brush* Resolve(gdi::HBRUSH brush) { return P().brushes.Get(brush.value); }
-FontObject* Resolve(gdi::HFONT font) { return P().fonts.Get(font.value); }
-Palette* Resolve(gdi::HPALETTE palette) { return P().palettes.Get(palette.value); }
-Icon* Resolve(gdi::HICON icon) { return P().icons.Get(icon.value); }
+DeviceContext* Resolve(gdi::HDC dc) {
+  return P().dcs.Get(dc.value);
+}
+Bitmap* Resolve(gdi::HBITMAP bitmap) {
+  return P().bitmaps.Get(bitmap.value);
+}
+Pen* Resolve(gdi::HPEN pen) {
+  return P().pens.Get(pen.value);
+}
+Brush* Resolve(gdi::HBRUSH brush) {
+  return P().brushes.Get(brush.value);
+}
+FontObject* Resolve(gdi::HFONT font) {
+  return P().fonts.Get(font.value);
+}
+Palette* Resolve(gdi::HPALETTE palette) {
+  return P().palettes.Get(palette.value);
+}
+Icon* Resolve(gdi::HICON icon) {
+  return P().icons.Get(icon.value);
+}
 
 Bitmap* SelectedBitmap(gdi::HDC dc) {
   DeviceContext* context = Resolve(dc);
@@ -261,7 +283,9 @@ bool DestroyIcon32(gdi::HICON icon) {
 // =============================================================================================
 // [SECTION] Accounting and test hooks
 // =============================================================================================
-ObjectCounts LiveObjects() { return P().live; }
+ObjectCounts LiveObjects() {
+  return P().live;
+}
 
 void FailCreations(gdi::ObjType type, int count, int skip) {
   Platform& p = P();
@@ -272,8 +296,12 @@ void FailCreations(gdi::ObjType type, int count, int skip) {
   p.failures[size_t(type)] = {std::max(skip, 0), std::max(count, 0)};
 }
 
-void SetScreenDpi(int dpi) { P().dpi = dpi > 0 ? dpi : 96; }
-int ScreenDpi() { return P().dpi; }
+void SetScreenDpi(int dpi) {
+  P().dpi = dpi > 0 ? dpi : 96;
+}
+int ScreenDpi() {
+  return P().dpi;
+}
 
 }  // namespace larkspur::platform
 
@@ -354,7 +382,9 @@ bool DeleteDC(HDC dc) {
 }
 
 // The platform has no windows of its own; every window shares the one screen surface.
-HDC GetDC(HWND) { return NewContext(true); }
+HDC GetDC(HWND) {
+  return NewContext(true);
+}
 
 int ReleaseDC(HWND, HDC dc) {
   DeviceContext* context = Resolve(dc);
@@ -505,12 +535,18 @@ bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
 bool DeleteObject(HGDIOBJ object) {
   auto& p = P();
   switch (platform::TypeOf(object.value)) {
-    case ObjType::Bitmap: return DeleteFrom(p.bitmaps, object.value, p.live.bitmaps);
-    case ObjType::Pen: return DeleteFrom(p.pens, object.value, p.live.pens);
-    case ObjType::Brush: return DeleteFrom(p.brushes, object.value, p.live.brushes);
-    case ObjType::Font: return DeleteFrom(p.fonts, object.value, p.live.fonts);
-    case ObjType::Palette: return DeleteFrom(p.palettes, object.value, p.live.palettes);
-    default: return false;  // contexts go with DeleteDC, icons with DestroyIcon
+    case ObjType::Bitmap:
+      return DeleteFrom(p.bitmaps, object.value, p.live.bitmaps);
+    case ObjType::Pen:
+      return DeleteFrom(p.pens, object.value, p.live.pens);
+    case ObjType::Brush:
+      return DeleteFrom(p.brushes, object.value, p.live.brushes);
+    case ObjType::Font:
+      return DeleteFrom(p.fonts, object.value, p.live.fonts);
+    case ObjType::Palette:
+      return DeleteFrom(p.palettes, object.value, p.live.palettes);
+    default:
+      return false;  // contexts go with DeleteDC, icons with DestroyIcon
   }
 }
 
@@ -522,12 +558,18 @@ int GetDeviceCaps(HDC dc, int index) {
   if (!surface) return 0;
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return platform::ScreenDpi();
-    case BITSPIXEL: return surface->bitsPerPixel;
-    case PLANES: return 1;
-    case HORZRES: return surface->width;
-    case VERTRES: return surface->height;
-    default: return 0;
+    case LOGPIXELSY:
+      return platform::ScreenDpi();
+    case BITSPIXEL:
+      return surface->bitsPerPixel;
+    case PLANES:
+      return 1;
+    case HORZRES:
+      return surface->width;
+    case VERTRES:
+      return surface->height;
+    default:
+      return 0;
   }
 }
 
@@ -538,8 +580,8 @@ int MulDiv(int number, int numerator, int denominator) {
   const int64_t product = int64_t(number) * numerator;
   const bool negative = (product < 0) != (denominator < 0);
   const uint64_t magnitude = product < 0 ? uint64_t(0) - uint64_t(product) : uint64_t(product);
-  const uint64_t divisor = denominator < 0 ? uint64_t(0) - uint64_t(int64_t(denominator))
-                                           : uint64_t(denominator);
+  const uint64_t divisor =
+      denominator < 0 ? uint64_t(0) - uint64_t(int64_t(denominator)) : uint64_t(denominator);
   uint64_t quotient = magnitude / divisor;
   if ((magnitude % divisor) * 2 >= divisor) ++quotient;
   if (negative) {
@@ -603,6 +645,8 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool) {
 
 // No entries ever need mapping on a true-colour surface; an unknown context gives the
 // platform's error value.
-unsigned RealizePalette(HDC dc) { return Resolve(dc) ? 0u : 0xFFFFFFFFu; }
+unsigned RealizePalette(HDC dc) {
+  return Resolve(dc) ? 0u : 0xFFFFFFFFu;
+}
 
 }  // namespace larkspur::gdi
