@@ -28,31 +28,6 @@ TEST(FixtureSet, IsComplete) {
   EXPECT_EQ(std::count_if(cases.begin(), cases.end(), [](auto& c) { return c.exact; }), 212);
 }
 
-// The transfer groups need BitBlt; until it copies pixels they are skipped rather than failed.
-bool BlitWorks() {
-  static const bool works = [] {
-    gdi::HDC a = gdi::CreateCompatibleDC({}), b = gdi::CreateCompatibleDC({});
-    gdi::HBITMAP ba = gdi::CreateBitmap(2, 1, 1, 32, nullptr);
-    gdi::HBITMAP bb = gdi::CreateBitmap(2, 1, 1, 32, nullptr);
-    gdi::HBITMAP oa = gdi::SelectObject(a, ba), ob = gdi::SelectObject(b, bb);
-    gdi::SetPixelV(b, 1, 0, RGB(1, 2, 3));
-    const bool ok =
-        gdi::BitBlt(a, 0, 0, 2, 1, b, 0, 0, gdi::SRCCOPY) && gdi::GetPixel(a, 1, 0) == RGB(1, 2, 3);
-    gdi::SelectObject(a, oa);
-    gdi::SelectObject(b, ob);
-    gdi::DeleteObject(ba);
-    gdi::DeleteObject(bb);
-    gdi::DeleteDC(a);
-    gdi::DeleteDC(b);
-    return ok;
-  }();
-  return works;
-}
-
-bool NeedsBlit(const FixtureCase& c) {
-  return c.group == "BitBlt" || c.group == "ColourKey" || c.group == "DrawIconEx";
-}
-
 // ---------------------------------------------------------------------------------------------
 // Rules for the cases whose reference picture is known to be imperfect
 // ---------------------------------------------------------------------------------------------
@@ -212,7 +187,6 @@ class ReferenceDrawing : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(ReferenceDrawing, Replays) {
   const FixtureCase& c = GetParam();
-  if (NeedsBlit(c) && !BlitWorks()) GTEST_SKIP() << "BitBlt does not copy pixels yet";
   SCOPED_TRACE(c.id + ": " + c.description);
   const platform::ObjectCounts before = platform::LiveObjects();
   const ReplayResult replay = ReplayFixture(c);
