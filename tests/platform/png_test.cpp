@@ -2,6 +2,9 @@
 #include "platform/png.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include "host/types.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +68,86 @@ TEST(Png, RoundTripsRgbAndRgba) {
     EXPECT_EQ(w, 13);
     EXPECT_EQ(h, 7);
     EXPECT_EQ(back, px) << "alpha " << alpha;  // RGB images decode with alpha 255
+  }
+}
+
+// A PNG of any stored form, written with libpng directly: `rows` are the raw packed rows.
+struct Stored {
+  int width, height, colorType, bitDepth;
+  bool interlaced;
+  std::vector<std::vector<uint8_t>> rows;
+  std::vector<png_color> palette;
+  std::vector<uint8_t> paletteAlpha;
+};
+
+void Append(png_structp png, png_bytep data, size_t n) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), n);
+}
+
+std::string Write(const Stored& s) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows;
+  for (const auto& r : s.rows) rows.push_back(const_cast<png_bytep>(r.data()));
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_set_write_fn(png, &out, Append, nullptr);
+    png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), s.bitDepth, s.colorType,
+                 s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
+    if (!s.paletteAlpha.empty())
+      png_set_tRNS(png, info, s.paletteAlpha.data(), int(s.paletteAlpha.size()), nullptr);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  } else {
+    out.clear();
+  }
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// Every stored form decodes to 8-bit red, green, blue and alpha.
+TEST(Png, DecodesEveryStoredForm) {
+  const uint32_t opaque = 0xFF000000u;
+  struct Case {
+    const char* what;
+    Stored stored;
+    std::vector<uint32_t> expect;
+  } cases[] = {
+      {"grey 1 bit",
+       {3, 1, PNG_COLOR_TYPE_GRAY, 1, false, {{0xA0}}, {}, {}},
+       {opaque | 0xFFFFFF, opaque, opaque | 0xFFFFFF}},
+      {"grey and alpha",
+       {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{0x40, 0x80, 0xFF, 0x00}}, {}, {}},
+       {0x80404040u, 0x00FFFFFFu}},
+      {"palette with transparency",
+       {2, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {{1, 0}}, {{10, 20, 30}, {200, 100, 50}}, {0x11}},
+       {opaque | RGB(200, 100, 50), 0x11000000u | RGB(10, 20, 30)}},
+      // 16-bit channels are scaled to the nearest 8-bit value (0xABCD becomes 0xAB).
+      {"16-bit colour",
+       {1, 1, PNG_COLOR_TYPE_RGB, 16, false, {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF}}, {}, {}},
+       {opaque | RGB(0x12, 0xAB, 0xFF)}},
+      {"interlaced",
+       {3,
+        2,
+        PNG_COLOR_TYPE_RGB,
+        8,
+        true,
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {},
+        {}},
+       {opaque | RGB(1, 2, 3), opaque | RGB(4, 5, 6), opaque | RGB(7, 8, 9), opaque | RGB(9, 8, 7),
+        opaque | RGB(6, 5, 4), opaque | RGB(3, 2, 1)}},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = Write(c.stored);
+    ASSERT_FALSE(bytes.empty()) << c.what;
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    std::string error;
+    ASSERT_TRUE(DecodePng(bytes, w, h, px, &error)) << c.what << ": " << error;
+    EXPECT_EQ(px, c.expect) << c.what;
   }
 }
 
