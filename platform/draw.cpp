@@ -3,6 +3,7 @@
 //
 // [SECTION] Integer helpers
 // [SECTION] Rounded corners
+// [SECTION] Lines
 // [SECTION] MoveToEx, LineTo
 // [SECTION] RoundRect
 // [SECTION] FrameRect, FillRect
@@ -414,7 +415,6 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   const Ink penInk = InkOf(pen->color), brushInk = InkOf(brush->color);
   const int64_t y0 = std::max<int64_t>(t, 0), y1 = std::min<int64_t>(b, surface->height);
 
-  // Paints row j: pen on [outer, edge) at each end, brush between.
   // Row j: pen on [outer, edge) at each end, brush between.
   auto paintRow = [&](int64_t j, int64_t outer, int64_t edge) {
     const int64_t y = t + j;
