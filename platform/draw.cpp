@@ -439,13 +439,14 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     return true;
   }
 
-  // A wide pen: the ring between the figure and the figure shrunk by the pen's width. Square
-  // corners are rounded by the pen's own disc on the outside.
+  // A wide pen: the ring between the figure and the figure shrunk by the pen's width on every
+  // side. The inner corners are rounded like the pen's centre line (ellipse less one pen
+  // width), and square corners are rounded by the pen's own disc on the outside.
   const platform::RoundedBox outer(width, height, std::max(ew, w), std::max(eh, w));
   const int64_t innerWidth = width - 2 * w, innerHeight = height - 2 * w;
-  const platform::RoundedBox inner(
-      std::max<int64_t>(innerWidth, 0), std::max<int64_t>(innerHeight, 0),
-      std::max<int64_t>(ew - 2 * w, 0), std::max<int64_t>(eh - 2 * w, 0));
+  const platform::RoundedBox inner(std::max<int64_t>(innerWidth, 0),
+                                   std::max<int64_t>(innerHeight, 0), std::max<int64_t>(ew - w, 0),
+                                   std::max<int64_t>(eh - w, 0));
   for (int64_t y = y0; y < y1; ++y) {
     const int64_t j = y - t;
     const int64_t inset = outer.Inset(j);
