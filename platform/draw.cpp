@@ -202,6 +202,30 @@ void PaintDisc(Bitmap& surface, int64_t x, int64_t y, int64_t width, Ink ink) {
 // =============================================================================================
 // [SECTION] Lines
 // =============================================================================================
+// `count` pixels of a line from `p`: each step moves along the major axis, and along the minor
+// axis whenever the rounding remainder r (0 <= r < den) wraps. No branch depends on the pixels.
+template <typename T>
+void StepLine(T* p, ptrdiff_t majorStride, ptrdiff_t minorStride, int64_t count, int64_t r,
+              int64_t den, int64_t rise, T value) {
+  if (rise >= 0) {
+    for (int64_t k = 0; k < count; ++k, p += majorStride) {
+      *p = value;
+      r -= rise;
+      const int64_t wrap = r >> 63;  // -1 when the minor coordinate grows
+      r += den & wrap;
+      p += minorStride & wrap;
+    }
+  } else {
+    for (int64_t k = 0; k < count; ++k, p += majorStride) {
+      *p = value;
+      r -= rise;
+      const int64_t wrap = -int64_t(r >= den);  // -1 when the minor coordinate shrinks
+      r -= den & wrap;
+      p -= minorStride & wrap;
+    }
+  }
+}
+
 void ThinLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, Ink ink) {
   const int64_t dx = x1 - x0, dy = y1 - y0;
   if (dx == 0 && dy == 0) return;
@@ -267,22 +291,15 @@ void ThinLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, I
   const Wide start = Wide(2) * k0 * dMinor - n;
   const int64_t q = ceilDiv(start, den);
   int64_t r = int64_t(Wide(q) * den - start);
-  int64_t minor = minor0 + q;
-  int64_t major = major0 + step * k0;
-  for (int64_t k = k0; k <= k1; ++k, major += step) {
-    if (xMajor) {
-      SetPixelAt(surface, int(major), int(minor), ink);
-    } else {
-      SetPixelAt(surface, int(minor), int(major), ink);
-    }
-    r -= rise;
-    if (r < 0) {
-      r += den;
-      ++minor;
-    } else if (r >= den) {
-      r -= den;
-      --minor;
-    }
+  const int64_t minor = minor0 + q, major = major0 + step * k0;
+  const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+  const ptrdiff_t majorStride = xMajor ? step : step * surface.width;
+  const ptrdiff_t minorStride = xMajor ? surface.width : 1;
+  const int64_t count = k1 - k0 + 1;
+  if (surface.Mono()) {
+    StepLine(surface.MonoRow(int(y)) + x, majorStride, minorStride, count, r, den, rise, ink.bit);
+  } else {
+    StepLine(surface.Row(int(y)) + x, majorStride, minorStride, count, r, den, rise, ink.pixel);
   }
 }
 
