@@ -17,6 +17,7 @@
 
 namespace larkspur::formfile {
 namespace fs = std::filesystem;
+using detail::Shown;
 
 namespace {
 
@@ -51,12 +52,6 @@ struct Where {
     throw FormFileError(file, control, key.empty() ? key : prefix + key, line, std::move(reason));
   }
 };
-
-std::string Shown(const Json& value) {
-  std::string s = value.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
-}
 
 // `inside` leads from the place of `at` to `object` ("state." for a control's state).
 void OnlyKeys(const Json& object, std::initializer_list<std::string_view> keys, const Where& at,

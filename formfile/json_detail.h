@@ -57,6 +57,9 @@ struct PathStep {
 // the line of its key), or of the deepest step that exists; 0 when not even the first step does.
 int LineOfPath(std::string_view text, const std::vector<PathStep>& path);
 
+// A JSON value as a message quotes it: its JSON text, cut short after 40 characters.
+std::string Shown(const Json& value);
+
 // The line (1-based) of a byte offset in a text.
 int LineOf(std::string_view text, size_t offset);
 // The parser's message without its prefix and position ("syntax error while parsing ...").

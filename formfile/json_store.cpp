@@ -40,13 +40,6 @@ namespace {
   throw PropertyValueError(std::string(key), std::move(reason), kOverflow);
 }
 
-// A short quotation of a JSON value for messages.
-std::string Quote(const Json& value) {
-  std::string s = value.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
-}
-
 // An integral JSON number in [lo, hi]; a number with a fraction rounds half to even, as the
 // platform's numeric conversions do.
 int64_t IntegerFromJson(const Json& value, std::string_view key, int64_t lo, int64_t hi,
@@ -61,10 +54,10 @@ int64_t IntegerFromJson(const Json& value, std::string_view key, int64_t lo, int
     const double d = value.get<double>();
     if (std::isfinite(d) && std::fabs(d) < 9.0e18) v = int64_t(std::nearbyint(d));
   } else {
-    Mismatch(key, Quote(value) + " is not " + what);
+    Mismatch(key, Shown(value) + " is not " + what);
   }
   if (!v || *v < lo || *v > hi)
-    Overflow(key, Quote(value) + " does not fit " + what + " (" + std::to_string(lo) + " to " +
+    Overflow(key, Shown(value) + " does not fit " + what + " (" + std::to_string(lo) + " to " +
                       std::to_string(hi) + ")");
   return *v;
 }
@@ -102,6 +95,12 @@ std::string MemberList(const EnumInfo& e) {
 }
 
 }  // namespace
+
+std::string Shown(const Json& value) {
+  std::string s = value.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
 
 const typelib::Member* ExactMember(std::string_view key) {
   // Built once: every key of every control is looked up here.
@@ -165,13 +164,13 @@ OLE_COLOR ColorFromJson(const Json& value, std::string_view key) {
       v = ParseHex(t);
     }
     if (!v)
-      Mismatch(key, Quote(value) +
+      Mismatch(key, Shown(value) +
                         " is not a colour (an unsigned 32-bit integer, \"0x8000000F\" "
                         "or \"&H8000000F&\")");
     return *v;
   }
   if (!value.is_number())
-    Mismatch(key, Quote(value) +
+    Mismatch(key, Shown(value) +
                       " is not a colour (an unsigned 32-bit integer, \"0x8000000F\" "
                       "or \"&H8000000F&\")");
   // Negative values are the same bits read as a signed 32-bit integer.
@@ -182,22 +181,22 @@ OLE_COLOR ColorFromJson(const Json& value, std::string_view key) {
 
 FontRef FontFromJson(const Json& value, std::string_view key, const Font* base) {
   if (!value.is_object())
-    Mismatch(key, Quote(value) + " is not a font object ({\"name\", \"size\", \"bold\", ...})");
+    Mismatch(key, Shown(value) + " is not a font object ({\"name\", \"size\", \"bold\", ...})");
   auto font = std::make_shared<Font>(base ? *base : Font{});
   for (const auto& [member, v] : value.items()) {
     const std::string where = std::string(key) + "." + member;
     auto flag = [&](bool& out) {
-      if (!v.is_boolean()) Mismatch(where, Quote(v) + " is not true or false");
+      if (!v.is_boolean()) Mismatch(where, Shown(v) + " is not true or false");
       out = v.get<bool>();
     };
     if (member == "name") {
-      if (!v.is_string()) Mismatch(where, Quote(v) + " is not a string");
+      if (!v.is_string()) Mismatch(where, Shown(v) + " is not a string");
       font->Name = FromUtf8(v.get_ref<const std::string&>());
     } else if (member == "size") {
-      if (!v.is_number()) Mismatch(where, Quote(v) + " is not a number");
+      if (!v.is_number()) Mismatch(where, Shown(v) + " is not a number");
       const double size = v.get<double>();
       if (!(size > 0.0 && size <= 32767.0))
-        Overflow(where, Quote(v) + " is not a font size in points (above 0, at most 32767)");
+        Overflow(where, Shown(v) + " is not a font size in points (above 0, at most 32767)");
       font->Size = size;
     } else if (member == "bold") {
       flag(font->Bold);
@@ -240,7 +239,7 @@ Variant ValueFromJson(const Json& value, std::string_view key, Kind kind,
         const std::string& text = value.get_ref<const std::string&>();
         if (e) {
           if (auto v = e->ValueOf(text)) return *v;
-          Mismatch(key, Quote(value) + " is not a member of " + std::string(e->name) + " (" +
+          Mismatch(key, Shown(value) + " is not a member of " + std::string(e->name) + " (" +
                             MemberList(*e) + ")");
         }
       }
@@ -256,9 +255,9 @@ Variant ValueFromJson(const Json& value, std::string_view key, Kind kind,
       if (value.is_boolean()) return VBool{ToBool16(value.get<bool>())};
       if (value.is_number())
         return VBool{int16_t(IntegerFromJson(value, key, INT16_MIN, INT16_MAX, "a Boolean"))};
-      Mismatch(key, Quote(value) + " is not true or false");
+      Mismatch(key, Shown(value) + " is not true or false");
     case Kind::String:
-      if (!value.is_string()) Mismatch(key, Quote(value) + " is not a string");
+      if (!value.is_string()) Mismatch(key, Shown(value) + " is not a string");
       return FromUtf8(value.get_ref<const std::string&>());
     case Kind::Font: {
       if (value.is_null()) return NoObject{};
@@ -271,7 +270,7 @@ Variant ValueFromJson(const Json& value, std::string_view key, Kind kind,
       return p;
     }
     case Kind::Number:
-      if (!value.is_number()) Mismatch(key, Quote(value) + " is not a number");
+      if (!value.is_number()) Mismatch(key, Shown(value) + " is not a number");
       if (std::holds_alternative<float>(defaultValue)) return float(value.get<double>());
       return value.get<double>();
   }

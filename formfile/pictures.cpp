@@ -114,10 +114,8 @@ PictureRef ReadPictureValue(const Json& value, std::string_view key, const Store
     if (p->Data.empty()) p->Data = std::move(bytes);
     return p;
   }
-  std::string shown = value.dump();
-  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
   Fail(key,
-       shown +
+       detail::Shown(value) +
            " is not a picture (a path, \"\" for an empty picture, {\"base64\": ...} or "
            "null)",
        kTypeMismatch);
