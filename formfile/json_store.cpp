@@ -152,9 +152,10 @@ Kind KindOf(std::string_view key, const Variant& defaultValue) {
 }
 
 OLE_COLOR ColorFromJson(const Json& value, std::string_view key) {
+  constexpr const char* kNotAColour =
+      " is not a colour (an unsigned 32-bit integer, \"0x8000000F\" or \"&H8000000F&\")";
   if (value.is_string()) {
-    const std::string& s = value.get_ref<const std::string&>();
-    std::string_view t = s;
+    std::string_view t = value.get_ref<const std::string&>();
     std::optional<uint32_t> v;
     if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
       v = ParseHex(t.substr(2));
@@ -163,16 +164,10 @@ OLE_COLOR ColorFromJson(const Json& value, std::string_view key) {
       if (!t.empty() && t.back() == '&') t.remove_suffix(1);
       v = ParseHex(t);
     }
-    if (!v)
-      Mismatch(key, Shown(value) +
-                        " is not a colour (an unsigned 32-bit integer, \"0x8000000F\" "
-                        "or \"&H8000000F&\")");
+    if (!v) Mismatch(key, Shown(value) + kNotAColour);
     return *v;
   }
-  if (!value.is_number())
-    Mismatch(key, Shown(value) +
-                      " is not a colour (an unsigned 32-bit integer, \"0x8000000F\" "
-                      "or \"&H8000000F&\")");
+  if (!value.is_number()) Mismatch(key, Shown(value) + kNotAColour);
   // Negative values are the same bits read as a signed 32-bit integer.
   return OLE_COLOR(
       uint32_t(int64_t(IntegerFromJson(value, key, std::numeric_limits<int32_t>::min(),
@@ -423,12 +418,7 @@ class Scanner {
   int found_ = 0;
 };
 
-}  // namespace
-
-int LineOfPath(std::string_view text, const std::vector<PathStep>& path) {
-  return Scanner(text).Find(path);
-}
-
+// The line (1-based) of a byte offset in a text.
 int LineOf(std::string_view text, size_t offset) {
   if (offset > text.size()) offset = text.size();
   int line = 1;
@@ -437,6 +427,7 @@ int LineOf(std::string_view text, size_t offset) {
   return line;
 }
 
+// The parser's message without its prefix and position ("syntax error while parsing ...").
 std::string ParseErrorReason(const nlohmann::json::parse_error& e) {
   // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
   std::string s = e.what();
@@ -445,6 +436,22 @@ std::string ParseErrorReason(const nlohmann::json::parse_error& e) {
   const size_t colon = s.find(": ");
   if (s.rfind("parse error", 0) == 0 && colon != std::string::npos) s.erase(0, colon + 2);
   return s;
+}
+
+}  // namespace
+
+int LineOfPath(std::string_view text, const std::vector<PathStep>& path) {
+  return Scanner(text).Find(path);
+}
+
+Json ParseJson(std::string_view text, const std::string& fileName) {
+  try {
+    return Json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    // The parser counts the bytes from 1, up to the one it stopped at.
+    throw FormFileError(fileName, "", "", LineOf(text, e.byte == 0 ? 0 : e.byte - 1),
+                        "malformed JSON: " + ParseErrorReason(e));
+  }
 }
 
 }  // namespace detail
@@ -460,12 +467,7 @@ JsonPropertyStore& JsonPropertyStore::operator=(JsonPropertyStore&&) noexcept = 
 
 JsonPropertyStore JsonPropertyStore::Parse(std::string_view jsonText, StoreOptions options) {
   JsonPropertyStore store(std::move(options));
-  try {
-    store.impl_->object = Json::parse(jsonText);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw FormFileError("", "", "", detail::LineOf(jsonText, e.byte == 0 ? 0 : e.byte - 1),
-                        "malformed JSON: " + detail::ParseErrorReason(e));
-  }
+  store.impl_->object = detail::ParseJson(jsonText, "");
   if (!store.impl_->object.is_object())
     throw FormFileError("", "", "", 0, "the properties are not a JSON object");
   return store;
