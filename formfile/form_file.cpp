@@ -200,13 +200,7 @@ FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
 
 FormDocument ParseForm(std::string_view text, const fs::path& folder, const std::string& fileName,
                        const LoadOptions& options) {
-  Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw FormFileError(fileName, "", "", detail::LineOf(text, e.byte == 0 ? 0 : e.byte - 1),
-                        "malformed JSON: " + detail::ParseErrorReason(e));
-  }
+  Json root = detail::ParseJson(text, fileName);
   Where top{fileName, "", "", text};
   if (!root.is_object()) top.Fail("", "the document is not a JSON object");
   OnlyKeys(root, {"form", "controls"}, top, "the document");

@@ -60,10 +60,9 @@ int LineOfPath(std::string_view text, const std::vector<PathStep>& path);
 // A JSON value as a message quotes it: its JSON text, cut short after 40 characters.
 std::string Shown(const Json& value);
 
-// The line (1-based) of a byte offset in a text.
-int LineOf(std::string_view text, size_t offset);
-// The parser's message without its prefix and position ("syntax error while parsing ...").
-std::string ParseErrorReason(const nlohmann::json::parse_error& e);
+// The JSON text parsed. Malformed JSON throws FormFileError naming `fileName` (empty: the form)
+// and the line of the fault.
+Json ParseJson(std::string_view text, const std::string& fileName);
 
 }  // namespace detail
 }  // namespace larkspur::formfile
