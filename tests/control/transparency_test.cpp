@@ -1,7 +1,11 @@
 // Transparency: the host settings of ApplyTransparency and the mask step at the end of Redraw.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "control/button.h"
+#include "hosts/headless/form.h"
 #include "platform/objects.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"
@@ -117,6 +121,75 @@ TEST_F(Transparency, ColourChangeWhileOpaqueWaitsForTheNextRepaint) {
   button.put_BeTransparentColor(0x00FF00);
   EXPECT_EQ(host.redraws, 0);
   EXPECT_EQ(probe.RgbTransparent(), 0x00FF00u);  // the next repaint fills with it
+}
+
+// ---------------------------------------------------------------------------------------------
+// On a form: the host leaves out exactly the pixels in the transparent colour
+// ---------------------------------------------------------------------------------------------
+class TransparencyOnAForm : public ::testing::Test {
+ protected:
+  static constexpr int kW = 140, kH = 60, kLeft = 10, kTop = 10;
+
+  TransparencyOnAForm() {
+    std::vector<uint32_t> checker(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) checker[size_t(y) * kW + x] = (x + y) % 2 ? 0x20C040 : 0x4020C0;
+    form.SetBackPicture(
+        Picture::FromBitmap(platform::CreateBitmap32(kW, kH, checker.data()), kW, kH));
+    background = form.Compose();
+    site.InitNew();
+    site.Show();
+  }
+
+  // Every pixel of the site, composed: the form behind it where the surface holds `seeThrough`
+  // (or nowhere, when none is given), the surface everywhere else.
+  void ExpectComposed(std::optional<COLORREF> seeThrough) {
+    const std::vector<uint32_t> px = form.Compose();
+    int wrong = 0;
+    for (int y = 0; y < site.Height(); ++y) {
+      for (int x = 0; x < site.Width(); ++x) {
+        const COLORREF surface = site.SurfacePixel(x, y);
+        const COLORREF want = seeThrough && surface == *seeThrough ? Behind(x, y) : surface;
+        if (px[At(x, y)] != want && wrong++ < 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << px[At(x, y)]
+                        << " instead of " << want;
+      }
+    }
+  }
+  // Where a pixel of the site lies on the form, and what the form shows there by itself.
+  static size_t At(int x, int y) { return size_t(kTop + y) * kW + size_t(kLeft + x); }
+  COLORREF Behind(int x, int y) const { return background[At(x, y)]; }
+  COLORREF Composed(int x, int y) { return form.Compose()[At(x, y)]; }
+
+  headless::Form form{kW, kH};
+  headless::Site& site = form.AddControl<Button>("Command1", kLeft, kTop, 100, 40);
+  Button& button = site.As<Button>();
+  std::vector<uint32_t> background;
+};
+
+TEST_F(TransparencyOnAForm, ANewInstanceShowsTheFormWhereItLeftTheTransparentColour) {
+  button.put_CornerRounded(12);  // corners the face does not cover
+  ASSERT_EQ(site.SurfacePixel(0, 0), 0xFF00FFu);
+  EXPECT_EQ(Composed(0, 0), Behind(0, 0));
+  ExpectComposed(0xFF00FF);
+}
+
+TEST_F(TransparencyOnAForm, OpaqueShowsTheTransparentColourFromTheNextRepaint) {
+  button.put_CornerRounded(12);
+  const COLORREF corner = site.SurfacePixel(0, 0);
+  ASSERT_EQ(corner, 0xFF00FFu);
+  button.put_BeTransparent(kFalse);
+  site.Paint();
+  EXPECT_EQ(site.SurfacePixel(0, 0), corner);
+  ExpectComposed(std::nullopt);
+}
+
+TEST_F(TransparencyOnAForm, AFaceInTheTransparentColourIsSeeThroughToo) {
+  EXPECT_EQ(Composed(8, 20), site.SurfacePixel(8, 20));  // the face, left of the caption
+  button.put_BackColor(0xFF00FF);
+  ASSERT_EQ(site.SurfacePixel(8, 20), 0xFF00FFu);
+  EXPECT_EQ(Composed(8, 20), Behind(8, 20));
+  ExpectComposed(0xFF00FF);
 }
 
 }  // namespace
