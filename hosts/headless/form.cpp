@@ -314,9 +314,16 @@ void Form::Tab(bool backward) {
 // =============================================================================================
 // [SECTION] Mouse
 // =============================================================================================
+// The site that hears of the mouse at form pixel (x, y): the one holding the mouse, else the one
+// under the pointer, and none while another window holds it.
+Site* Form::MouseTarget(int x, int y) {
+  if (capture_) return capture_;
+  return captureElsewhere_ ? nullptr : SiteAt(x, y);
+}
+
 void Form::MovePointer(int x, int y, int16_t shift) {
   pointer_ = {x, y};
-  Site* target = capture_ ? capture_ : SiteAt(x, y);
+  Site* target = MouseTarget(x, y);
   if (!target || target->terminated_ || !target->started_) return;
   Run([&] {
     int16_t b = held_, s = shift;
@@ -327,9 +334,10 @@ void Form::MovePointer(int x, int y, int16_t shift) {
 }
 
 void Form::Press(int16_t button, int16_t shift) {
-  Site* target = capture_ ? capture_ : SiteAt(pointer_.x, pointer_.y);
+  Site* target = MouseTarget(pointer_.x, pointer_.y);
   held_ = int16_t(held_ | button);
   if (!target || target->terminated_ || !target->started_) {
+    if (!capture_) captureElsewhere_ = true;
     lastPress_ = {};  // a press elsewhere breaks a double click
     return;
   }
@@ -362,11 +370,11 @@ void Form::Press(int16_t button, int16_t shift) {
 void Form::Release(int16_t button, int16_t shift) {
   const bool wasHeld = (held_ & button) != 0;
   Site* pressedOn = wasHeld ? capture_ : nullptr;
-  Site* target = capture_ ? capture_ : SiteAt(pointer_.x, pointer_.y);
+  Site* target = MouseTarget(pointer_.x, pointer_.y);
   const bool wasDouble = (doublePresses_ & button) != 0;
   held_ = int16_t(held_ & ~button);
   doublePresses_ = int16_t(doublePresses_ & ~button);
-  if (held_ == 0) capture_ = nullptr;
+  if (held_ == 0) capture_ = nullptr, captureElsewhere_ = false;
   if (!target || target->terminated_ || !target->started_) return;
   Run([&] {
     int16_t b = button, s = shift;

@@ -419,7 +419,9 @@ class Form {
   // shift, site pixels) to the capturing site, or else to the site under the pointer.
   void MovePointer(int x, int y, int16_t shift = 0);
   // A press of `button` at the pointer. The primary button on an enabled site that is not
-  // focused first moves the focus there. The site is captured until every button is released.
+  // focused first moves the focus there. The window under the pointer, site or not, holds the
+  // mouse until every button is released (Capture() names it when it is a site); disabling the
+  // site lets go of it.
   // A second press of the same button on the same site within DoubleClickTime() milliseconds
   // and DoubleClickDistance() pixels of the first one's position reaches the control as the
   // double-click notification instead of a press.
@@ -523,7 +525,8 @@ class Form {
 
   void Record(const Site& site, EntryKind kind, std::string text);
   gdi::HWND NextHandle();
-  Site* SiteAt(int x, int y);  // form coordinates; the window under the point, if a site
+  Site* SiteAt(int x, int y);       // form coordinates; the window under the point, if a site
+  Site* MouseTarget(int x, int y);  // form coordinates; the site that hears of the mouse
   bool CanFocus(const Site& site) const;
   void MoveFocus(Site* to);
   void LoseFocusOf(Site& site);
@@ -551,6 +554,9 @@ class Form {
   // Pointer state.
   POINT pointer_;
   Site* capture_ = nullptr;
+  // The buttons went down over a window that is not a site (the form, a plain window, the
+  // desktop): that window holds the mouse, so no site hears of it until every button is up.
+  bool captureElsewhere_ = false;
   int16_t held_ = 0;
   int doubleClickTime_ = 500;
   int doubleClickDistance_ = 2;

@@ -346,6 +346,9 @@ void Site::Hide() {
 void Site::SetEnabledState(Bool16 value) {
   const bool wasEnabled = IsEnabled();
   props_.enabled = value;
+  // A disabled window gets no mouse input: it lets go of the mouse, and what the buttons still
+  // held do from here goes to whatever lies under the pointer.
+  if (!IsEnabled() && form_.capture_ == this) form_.capture_ = nullptr;
   if (wasEnabled && !IsEnabled() && form_.focus_ == this)
     form_.Run([&] { form_.LoseFocusOf(*this); });
 }

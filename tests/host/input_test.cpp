@@ -113,6 +113,48 @@ TEST_F(InputTest, PressCapturesUntilEveryButtonIsReleased) {
   EXPECT_THAT(FormRig::Probe(b).log, ElementsAre("InitProperties", "Show"));
 }
 
+// The window where a press begins holds the mouse even when it is not a site: a drag from there
+// over a site and a release on it reach no site until every button is up.
+TEST_F(InputTest, PressOutsideEverySiteKeepsTheMouseAwayFromSites) {
+  struct Row {
+    const char* where;
+    int x, y;
+  };
+  const Row rows[] = {{"the form", 5, 95}, {"a plain window", 85, 20}, {"the desktop", -5, 20}};
+  rig.form.AddWindow({80, 10, 95, 40});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.where);
+    rig.form.MovePointer(row.x, row.y);
+    rig.Sent();
+    rig.form.Press();
+    rig.form.MovePointer(20, 20);  // over A
+    rig.form.Press(headless::kRightButton);
+    rig.form.Release();
+    rig.form.Release(headless::kRightButton);
+    EXPECT_THAT(rig.Sent(), IsEmpty());
+    EXPECT_EQ(rig.form.Focus(), nullptr);
+    // Once released, the pointer over A is A's again.
+    rig.form.MovePointer(21, 20);
+    EXPECT_THAT(rig.Sent(), ElementsAre("A.MouseMove 0 0 11 10"));
+  }
+}
+
+// A disabled site gets no mouse input, so disabling the site that holds the mouse lets go of it.
+TEST_F(InputTest, DisablingTheCapturingSiteEndsItsMouseInput) {
+  rig.form.MovePointer(20, 20);
+  rig.form.Press();
+  rig.Sent();
+  a.Disable();
+  EXPECT_EQ(rig.form.Capture(), nullptr);
+  rig.form.MovePointer(25, 20);
+  rig.form.Release();
+  EXPECT_THAT(rig.Sent(), ElementsAre("A.LostFocus"));
+  EXPECT_EQ(rig.form.HeldButtons(), 0);
+  a.Enable();
+  rig.form.MovePointer(26, 20);
+  EXPECT_THAT(rig.Sent(), ElementsAre("A.MouseMove 0 0 16 10"));
+}
+
 TEST_F(InputTest, EventsReachTheProgramWhichMayChangeArguments) {
   struct Program : EventSink {
     int clicks = 0;

@@ -114,6 +114,22 @@ const Script kScripts[] = {
          {"move 73 26", {"B1.MouseMove 0 0 63 16"}, "------o"},
          {"wait 10", {"B1.MouseOver"}, "R-O---o"},
      }},
+    // Disabled while held down, the button hears nothing more of the mouse: the release is not
+    // its own, so it still shows pressed until it is enabled and released again.
+    {"DisablingWhilePressed",
+     NoSetup,
+     {
+         {"move 70 26", {"B1.MouseMove 0 0 60 16"}, "------o"},
+         {"press", {"B1.MouseDown 1 0 60 16"}, "RP-F--o"},
+         {"disable B1", {}, "RP----o"},
+         {"move 72 26", {}, "-P----o"},
+         {"release", {}, "-P----o"},
+         {"wait 10", {"B1.MouseOut"}, "RP-----"},
+         {"enable B1", {}, "-P-----"},
+         {"click B1",
+          {"B1.MouseMove 0 0 60 16", "B1.MouseDown 1 0 60 16", "B1.MouseUp 1 0 60 16", "B1.Click"},
+          "R--F--o"},
+     }},
     // Hiding keeps MouseIsOver until a tick looks; the hidden button paints nothing.
     {"HidingEndsHover",
      NoSetup,
