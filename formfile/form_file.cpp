@@ -350,13 +350,17 @@ void WriteAtomically(const fs::path& target, const std::string& text, const std:
   fs::path folder = real.parent_path();
   if (folder.empty()) folder = ".";
   std::string temp = (folder / ("." + real.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0)
-    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(errno));
-  auto fail = [&](int err) {
-    close(fd);
-    unlink(temp.c_str());
+  const auto refuse = [&](int err) {
     throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(err));
+  };
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) refuse(errno);
+  // From here on a failure takes the temporary file away with it.
+  bool stillOpen = true;
+  const auto fail = [&](int err) {
+    if (stillOpen) close(fd);
+    unlink(temp.c_str());
+    refuse(err);
   };
   // The new file keeps the old one's permissions, or gets the usual ones for a new file.
   struct stat old;
@@ -379,16 +383,9 @@ void WriteAtomically(const fs::path& target, const std::string& text, const std:
     done += size_t(n);
   }
   if (fsync(fd) != 0) fail(errno);
-  if (close(fd) != 0) {
-    const int err = errno;
-    unlink(temp.c_str());
-    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(err));
-  }
-  if (rename(temp.c_str(), real.c_str()) != 0) {
-    const int err = errno;
-    unlink(temp.c_str());
-    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(err));
-  }
+  stillOpen = false;
+  if (close(fd) != 0) fail(errno);
+  if (rename(temp.c_str(), real.c_str()) != 0) fail(errno);
   // Make the rename itself durable; the file is in place either way, so a failure here is not
   // one of the save.
   if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
