@@ -7,6 +7,7 @@
 #include "control/button.h"
 #include "control/typelib.h"
 #include "host/host.h"
+#include "server/ids.h"
 #include "server/larkspur_server.h"
 
 namespace larkspur::server {
@@ -24,16 +25,6 @@ static_assert(LARKSPUR_E_UNEXPECTED == E_UNEXPECTED && LARKSPUR_E_NOINTERFACE ==
 std::atomic<uint32_t> gLiveObjects{0};
 std::atomic<uint32_t> gFactoryRefs{0};
 std::atomic<uint32_t> gLocks{0};
-
-bool SameId(const char* given, std::string_view expected) {
-  std::string_view g(given);
-  if (g.size() != expected.size()) return false;
-  for (size_t i = 0; i < g.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(g[i]) != lower(expected[i])) return false;
-  }
-  return true;
-}
 
 // Decrements without wrapping below zero: a surplus release is the caller's fault and must not
 // make the server look busy for ever.

@@ -21,21 +21,13 @@
 
 #include "control/typelib.h"
 #include "host/ole.h"
+#include "server/ids.h"
 #include "server/larkspur_server.h"
 
 namespace larkspur::server {
 namespace {
 
 constexpr size_t kMaxRegistryBytes = size_t(4) << 20;  // a registry larger than this is not ours
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 HRESULT FromErrno(int error) {
   return error == EACCES || error == EPERM || error == EROFS ? E_ACCESSDENIED : SELFREG_E_CLASS;
@@ -138,7 +130,7 @@ bool IsHeader(const std::string& line) {
 bool IsOurHeader(const std::string& line) {
   const std::string_view clsid = typelib::kButtonClass.clsid;
   return line.size() == clsid.size() + 2 && line.front() == '[' && line.back() == ']' &&
-         SameText(std::string_view(line).substr(1, clsid.size()), clsid);
+         SameId(std::string_view(line).substr(1, clsid.size()), clsid);
 }
 
 // Drops our section; says whether there was one.
