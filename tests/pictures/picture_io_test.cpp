@@ -253,6 +253,18 @@ TEST(PictureFiles, HostileFilesAreRefusedWithAReason) {
   // A Huffman table whose sixteen counts add up to more than 256 codes.
   std::string overfullJpeg = jpeg;
   overfullJpeg[overfullJpeg.find("\xFF\xC4") + 20] = char(255);
+  // After the frame header, a quantisation table segment one byte longer than its table: the
+  // decoder gives up there without saying why.
+  std::string longTable = jpeg;
+  {
+    const size_t dqt = jpeg.find("\xFF\xDB");
+    const size_t length = (size_t(uint8_t(jpeg[dqt + 2])) << 8) | uint8_t(jpeg[dqt + 3]);
+    std::string segment = jpeg.substr(dqt, 2 + length) + '\0';
+    segment[3] = char(length + 1);
+    const size_t frameEnd =
+        sof + 2 + ((size_t(uint8_t(jpeg[sof + 2])) << 8) | uint8_t(jpeg[sof + 3]));
+    longTable.insert(frameEnd, segment);
+  }
   std::string wideJpeg = jpeg;
   wideJpeg[sof + 7] = char(0x7F);  // 32528 wide
   const std::string icon = Ico({{4, 4, 24, SolidIcon(4, 24, kRed)}});
@@ -289,6 +301,7 @@ TEST(PictureFiles, HostileFilesAreRefusedWithAReason) {
       {"JPEG too wide", wideJpeg, "JPEG"},
       {"JPEG overfull Huffman table", overfullJpeg, "more than 256 codes"},
       {"JPEG segment past the end", jpeg.substr(0, 30), "truncated"},
+      {"JPEG quantisation table overlong", longTable, "malformed"},
       {"ICO without images", patched(icon, 4, 0, 2), "no images"},
       {"ICO directory cut", patched(icon, 4, 1000, 2), "directory is truncated"},
       {"ICO image outside the file", patched(icon, 6 + 12, 100000), "outside the file"},
