@@ -35,17 +35,15 @@ HRESULT FromErrno(int error) {
 
 // The user's configuration folder. XDG_CONFIG_HOME counts only when absolute, as relative
 // values are to be ignored.
-bool ConfigFolder(std::string* out, bool* fromHome) {
+bool ConfigFolder(std::string* out) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') {
     *out = xdg;
-    *fromHome = false;
     return true;
   }
   const char* home = std::getenv("HOME");
   if (!home || home[0] != '/') return false;
   *out = std::string(home) + "/.config";
-  *fromHome = true;
   return true;
 }
 
@@ -61,8 +59,7 @@ HRESULT Locate(const char* explicitFile, Location* where) {
     where->file = env;
   } else {
     std::string folder;
-    bool fromHome = false;
-    if (!ConfigFolder(&folder, &fromHome)) return E_FAIL;
+    if (!ConfigFolder(&folder)) return E_FAIL;
     where->file = folder + "/larkspur/registry.ini";
     where->isDefault = true;
   }
