@@ -9,21 +9,6 @@
 
 namespace larkspur::cli {
 
-void Canvas::Fill(RECT r, uint32_t colour) {
-  const int left = std::max(0, r.left), right = std::min(width, r.right);
-  for (int y = std::max(0, r.top); y < std::min(height, r.bottom); ++y) {
-    if (left < right) std::fill_n(&At(left, y), right - left, colour);
-  }
-}
-
-void Canvas::Checkerboard(RECT r, int cell, uint32_t light, uint32_t dark) {
-  for (int y = std::max(0, r.top); y < std::min(height, r.bottom); ++y) {
-    for (int x = std::max(0, r.left); x < std::min(width, r.right); ++x) {
-      At(x, y) = (((x - r.left) / cell + (y - r.top) / cell) % 2) ? dark : light;
-    }
-  }
-}
-
 void Canvas::Paste(int x, int y, int w, int h, const uint32_t* source) {
   const int x0 = std::max(0, x), x1 = std::min(width, x + w);
   if (x0 >= x1) return;

@@ -22,9 +22,6 @@ struct Canvas {
       : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
 
   uint32_t& At(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-  void Fill(RECT r, uint32_t colour);
-  // A two-colour checkerboard of `cell`-pixel squares inside `r`.
-  void Checkerboard(RECT r, int cell, uint32_t light, uint32_t dark);
   // Copies a w × h block of pixels with its top-left at (x, y), clipped to the canvas.
   void Paste(int x, int y, int w, int h, const uint32_t* source);
   // Draws `text` (UTF-8) inside `r` with DrawTextA flags `format`, in a sans face of `pixels`
