@@ -517,9 +517,16 @@ PictureRef DecodeIcon(std::string_view data, const PictureLoadOptions& options,
     if (distance(a) != distance(b)) return distance(a) < distance(b);
     return a.bitsPerPixel > b.bitsPerPixel;
   });
-  // A damaged image gives way to the next best one; the reason reported is the best one's.
+  // A damaged image gives way to the next best one; the reason reported is the best one's. A
+  // few tries are enough, and an image is tried once however many entries name it, so a hostile
+  // directory cannot make us decode the same damaged image thousands of times.
+  constexpr int kMaxTries = 4;
   std::string firstError;
+  std::vector<uint32_t> tried;
   for (const IconEntry& e : entries) {
+    if (std::find(tried.begin(), tried.end(), e.offset) != tried.end()) continue;
+    if (int(tried.size()) == kMaxTries) break;
+    tried.push_back(e.offset);
     const std::string_view image = data.substr(e.offset, e.size);
     IconImage decoded;
     std::string reason;
