@@ -24,8 +24,8 @@ struct Canvas {
   uint32_t& At(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
   // Copies a w × h block of pixels with its top-left at (x, y), clipped to the canvas.
   void Paste(int x, int y, int w, int h, const uint32_t* source);
-  // Draws `text` (UTF-8) inside `r` with DrawTextA flags `format`, in a sans face of `pixels`
-  // pixels, transparently over what is there.
+  // Draws `text` (UTF-8) inside `r` with DrawTextA flags `format`, in a sans face `pixelHeight`
+  // pixels high, transparently over what is there.
   void Label(RECT r, std::string_view text, uint32_t format, uint32_t colour = 0,
              int pixelHeight = 12, bool bold = false);
   // Each pixel enlarged to a `factor` × `factor` square, without smoothing.
