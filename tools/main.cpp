@@ -122,10 +122,7 @@ int main(int argc, char** argv) {
       if (!appearance.empty()) created.appearance = ParseAppearance(appearance);
       return RunNew(created);
     }
-  } catch (const CommandError& e) {
-    std::cerr << "larkspur: " << e.what() << "\n";
-    return kFailure;
-  } catch (const std::exception& e) {
+  } catch (const std::exception& e) {  // CommandError and every other failure alike
     std::cerr << "larkspur: " << e.what() << "\n";
     return kFailure;
   }
