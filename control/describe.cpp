@@ -188,6 +188,11 @@ class Json {
   void Field(std::string_view k, std::string_view v) { Key(k), String(v); }
   void FieldNumber(std::string_view k, int64_t v) { Key(k), Number(v); }
   void FieldBool(std::string_view k, bool v) { Key(k), Boolean(v); }
+  // An empty text is written as null: the table leaves a field empty where it has no value.
+  void FieldOrNull(std::string_view k, std::string_view v) {
+    Key(k);
+    v.empty() ? Null() : String(v);
+  }
 
  private:
   void Value(const std::string& text) {
@@ -247,12 +252,6 @@ std::string ParamsText(const Member& e) {
   return s + ")";
 }
 
-size_t EnumIndex(const EnumInfo* info) {
-  for (size_t i = 0; i < kAllEnums.size(); ++i)
-    if (kAllEnums[i] == info) return i;
-  return kAllEnums.size();
-}
-
 }  // namespace
 
 std::string DescribeTypeLibraryText() {
@@ -262,6 +261,10 @@ std::string DescribeTypeLibraryText() {
   auto line = [&s](std::string_view text) {
     s += text;
     s += '\n';
+  };
+  auto help = [&line](const Member& m) {
+    line("       help:              " +
+         (m.helpString.empty() ? std::string("(none)") : Quoted(m.helpString)));
   };
 
   line("Library " + std::string(lib.name) + " " + std::to_string(lib.majorVersion) + "." +
@@ -299,8 +302,7 @@ std::string DescribeTypeLibraryText() {
     line("       persisted default: " + (m.persistedDefault.empty()
                                              ? std::string("not persisted")
                                              : std::string(m.persistedDefault)));
-    line("       help:              " +
-         (m.helpString.empty() ? std::string("(none)") : Quoted(m.helpString)));
+    help(m);
   }
 
   line("");
@@ -313,8 +315,7 @@ std::string DescribeTypeLibraryText() {
                 ? ", no result"
                 : ", returns " + std::string(typelib::TypeName(m.type)) + " (always empty)";
     line(head);
-    line("       help:              " +
-         (m.helpString.empty() ? std::string("(none)") : Quoted(m.helpString)));
+    help(m);
   }
 
   line("");
@@ -322,8 +323,7 @@ std::string DescribeTypeLibraryText() {
        " (every parameter by reference)");
   for (const Member& e : typelib::Events()) {
     line("  " + std::to_string(e.dispid) + ". " + std::string(e.name) + ParamsText(e));
-    line("       help:              " +
-         (e.helpString.empty() ? std::string("(none)") : Quoted(e.helpString)));
+    help(e);
   }
 
   line("");
@@ -394,21 +394,11 @@ std::string DescribeTypeLibraryJson() {
     j.Field("type", typelib::TypeName(m));
     j.FieldNumber("dispid", m.dispid);
     j.Field("access", AccessText(m.access));
-    if (m.newInstance.empty()) {
-      j.Key("newInstance");
-      j.Null();
-    } else {
-      j.Field("newInstance", m.newInstance);
-    }
+    j.FieldOrNull("newInstance", m.newInstance);
     j.FieldBool("persisted", !m.persistedDefault.empty());
     j.Key("persistedDefault");
     TypedDefaultJson(j, m);
-    if (m.persistedDefault.empty()) {
-      j.Key("persistedDefaultText");
-      j.Null();
-    } else {
-      j.Field("persistedDefaultText", m.persistedDefault);
-    }
+    j.FieldOrNull("persistedDefaultText", m.persistedDefault);
     j.Field("helpString", m.helpString);
     j.Close('}');
   }
@@ -454,13 +444,14 @@ std::string DescribeTypeLibraryJson() {
 
   j.Key("enumerations");
   j.Open('[');
-  for (const EnumInfo* en : kAllEnums) {
+  for (size_t i = 0; i < kAllEnums.size(); ++i) {
+    const EnumInfo& en = *kAllEnums[i];
     j.Open('{');
-    j.Field("name", en->name);
-    j.Field("guid", typelib::EnumGuids()[EnumIndex(en)]);
+    j.Field("name", en.name);
+    j.Field("guid", typelib::EnumGuids()[i]);
     j.Key("members");
     j.Open('[');
-    for (const EnumMember& em : en->members) {
+    for (const EnumMember& em : en.members) {
       j.Open('{');
       j.FieldNumber("value", em.value);
       j.Field("name", em.name);
