@@ -54,9 +54,13 @@ constexpr Indices kIndices = MakeIndices();
 const IndexedImage kToolbox{kWidth, kHeight, 8, kPalette, kIndices.data};
 
 const VersionRecord kVersion{
-    {19, 1, 0, 0}, {19, 1, 0, 0}, "19.1.0.0",
-    "19.1.0.0",    "Larkspur",    "Larkspur - Fast graphical button",
-    "Larkspur",
+    .fileVersion = {19, 1, 0, 0},
+    .productVersion = {19, 1, 0, 0},
+    .fileVersionText = "19.1.0.0",
+    .productVersionText = "19.1.0.0",
+    .productName = "Larkspur",
+    .fileDescription = "Larkspur - Fast graphical button",
+    .internalName = "Larkspur",
 };
 
 }  // namespace
