@@ -409,16 +409,11 @@ void Form::DoubleClick(Site& site, int16_t button, int16_t shift) {
 // =============================================================================================
 // [SECTION] Keyboard
 // =============================================================================================
-namespace {
-
 // The access-key notification, after the site has been given the focus.
-void SendAccessKey(Site& site, int16_t code, const std::function<void(std::string)>& notify) {
-  int16_t k = code;
-  notify("AccessKeyPress " + std::to_string(k));
-  site.control()->OnAccessKeyPress(k);
+void Form::SendAccessKey(Site& site, int16_t code) {
+  site.Notify("AccessKeyPress " + std::to_string(code));
+  site.control_->OnAccessKeyPress(code);
 }
-
-}  // namespace
 
 void Form::KeyDown(int16_t keyCode, int16_t shift) {
   swallowChar_ = 0;
@@ -433,7 +428,7 @@ void Form::KeyDown(int16_t keyCode, int16_t shift) {
   if (to) {
     swallowChar_ = keyCode;
     if (!to->visible_ || !to->IsEnabled() || !to->started_ || to->terminated_) return;
-    Run([&] { SendAccessKey(*to, keyCode, [&](std::string t) { to->Notify(std::move(t)); }); });
+    Run([&] { SendAccessKey(*to, keyCode); });
     return;
   }
   Site* target = focus_;
@@ -486,7 +481,7 @@ bool Form::AltKey(char16_t character) {
     if (!match) continue;
     Run([&] {
       if (focus_ != s) MoveFocus(s);
-      SendAccessKey(*s, int16_t(character), [&](std::string t) { s->Notify(std::move(t)); });
+      SendAccessKey(*s, int16_t(character));
     });
     return true;
   }

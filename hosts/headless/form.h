@@ -533,6 +533,7 @@ class Form {
   void Schedule(SiteTimer& timer);
   void Unschedule(SiteTimer& timer);
   void PerformKeys();
+  void SendAccessKey(Site& site, int16_t code);
   PlainWindow* FindWindow(gdi::HWND window);
 
   int width_, height_;
