@@ -400,25 +400,19 @@ Variant CallAs(Button& b) {
   }
 }
 
-// A read/write property, a read-only one, and a method.
-#define LARKSPUR_RW(Name, T)                                                   \
-  Binding {                                                                    \
-#Name, &GetAs < ValueType::T, &Button::get_##Name>, &PutAs < ValueType::T, \
-        &Button::put_##Name>, nullptr                                          \
-  }
-#define LARKSPUR_REF(Name, T)                                                  \
-  Binding {                                                                    \
-#Name, &GetAs < ValueType::T, &Button::get_##Name>, &PutAs < ValueType::T, \
-        &Button::putref_##Name>, nullptr                                       \
-  }
-#define LARKSPUR_RO(Name, T)                                             \
-  Binding {                                                              \
-#Name, &GetAs < ValueType::T, &Button::get_##Name>, nullptr, nullptr \
-  }
-#define LARKSPUR_METHOD(Name)                         \
-  Binding {                                           \
-#Name, nullptr, nullptr, &CallAs < &Button::Name> \
-  }
+// A read/write property, one set by reference, a read-only one, and a method.
+// clang-format off
+#define LARKSPUR_RW(Name, T) \
+  Binding{#Name, &GetAs<ValueType::T, &Button::get_##Name>, \
+          &PutAs<ValueType::T, &Button::put_##Name>, nullptr}
+#define LARKSPUR_REF(Name, T) \
+  Binding{#Name, &GetAs<ValueType::T, &Button::get_##Name>, \
+          &PutAs<ValueType::T, &Button::putref_##Name>, nullptr}
+#define LARKSPUR_RO(Name, T) \
+  Binding{#Name, &GetAs<ValueType::T, &Button::get_##Name>, nullptr, nullptr}
+#define LARKSPUR_METHOD(Name) \
+  Binding{#Name, nullptr, nullptr, &CallAs<&Button::Name>}
+// clang-format on
 
 // In the order of typelib::Interface(); the tests check that the two agree row by row.
 const Binding kBindings[] = {
