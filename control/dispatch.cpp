@@ -194,25 +194,21 @@ HRESULT ToText(const Variant& in, String* out) {
     *out = v->value != 0 ? u"True" : u"False";
     return S_OK;
   }
-  std::string ascii;
+  // Numbers in their shortest decimal spelling.
+  char buf[64];
+  std::to_chars_result written{};
   if (auto* v = std::get_if<int16_t>(&in))
-    ascii = std::to_string(*v);
+    written = std::to_chars(buf, buf + sizeof buf, *v);
   else if (auto* v = std::get_if<int32_t>(&in))
-    ascii = std::to_string(*v);
-  else if (auto* v = std::get_if<float>(&in)) {
-    char buf[64];
-    auto [end, err] = std::to_chars(buf, buf + sizeof buf, *v);
-    if (err != std::errc{}) return DISP_E_TYPEMISMATCH;
-    ascii.assign(buf, end);
-  } else if (auto* v = std::get_if<double>(&in)) {
-    char buf[64];
-    auto [end, err] = std::to_chars(buf, buf + sizeof buf, *v);
-    if (err != std::errc{}) return DISP_E_TYPEMISMATCH;
-    ascii.assign(buf, end);
-  } else {
+    written = std::to_chars(buf, buf + sizeof buf, *v);
+  else if (auto* v = std::get_if<float>(&in))
+    written = std::to_chars(buf, buf + sizeof buf, *v);
+  else if (auto* v = std::get_if<double>(&in))
+    written = std::to_chars(buf, buf + sizeof buf, *v);
+  else
     return DISP_E_TYPEMISMATCH;
-  }
-  *out = String(ascii.begin(), ascii.end());
+  if (written.ec != std::errc{}) return DISP_E_TYPEMISMATCH;
+  *out = String(buf, written.ptr);
   return S_OK;
 }
 
@@ -304,10 +300,7 @@ HRESULT ChangeType(const Variant& in, ValueType type, Variant* out) {
       double d = s.kind == Scalar::Kind::Integer ? double(s.integer)
                  : s.kind == Scalar::Kind::Real  ? s.real
                                                  : double(int32_t(uint32_t(s.bits)));
-      if (std::isnan(d)) {
-        *out = float(d);
-        return S_OK;
-      }
+      // NaN compares false, so it passes as it is; infinity does not fit.
       if (std::fabs(d) > double(std::numeric_limits<float>::max())) return DISP_E_OVERFLOW;
       *out = float(d);
       return S_OK;
