@@ -328,7 +328,8 @@ void Form::MovePointer(int x, int y, int16_t shift) {
   Run([&] {
     int16_t b = held_, s = shift;
     float fx = float(x - target->left_), fy = float(y - target->top_);
-    target->Notify("MouseMove " + MouseArgs(b, s, fx, fy));
+    // Moves come in streams: their text is made only for the journal.
+    if (journalNotifications_) target->Notify("MouseMove " + MouseArgs(b, s, fx, fy));
     target->control_->OnMouseMove(b, s, fx, fy);
   });
 }
