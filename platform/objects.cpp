@@ -1,7 +1,6 @@
 // Object model of the software drawing platform: slot tables, device contexts and the
 // creation, selection and deletion of drawing objects.
 //
-// [SECTION] Slot tables and handles
 // [SECTION] Stock objects and accounting
 // [SECTION] Resolving handles
 // [SECTION] Device contexts
@@ -28,92 +27,31 @@
 
 namespace larkspur::platform {
 
+namespace detail {
+constinit ObjectTables objectTables;
+}  // namespace detail
+
 using gdi::ObjType;
 
 namespace {
 
-// =============================================================================================
-// [SECTION] Slot tables and handles
-// =============================================================================================
-// handle = type (4 bits) | generation (12 bits, 1..4095) | slot index (16 bits). The type bits
-// are never 0 for a real object, so no valid handle is 0.
-constexpr uint32_t kIndexBits = 16;
-constexpr uint32_t kMaxSlots = 1u << kIndexBits;
-constexpr uint32_t kGenerationMask = 0xFFF;
-
-constexpr uint32_t MakeHandle(ObjType type, uint32_t generation, uint32_t index) {
-  return (uint32_t(type) << 28) | (generation << kIndexBits) | index;
-}
-constexpr ObjType TypeOf(uint32_t handle) {
-  return ObjType(handle >> 28);
-}
-
-template <typename T, ObjType Type>
-class SlotTable {
- public:
-  // A new object in a free slot; 0 when every slot is taken.
-  uint32_t Add(T object) {
-    uint32_t index;
-    if (!free_.empty()) {
-      index = free_.back();
-      free_.pop_back();
-    } else {
-      if (size_ >= kMaxSlots) return 0;
-      index = size_++;
-      // Slots live in fixed chunks that never move, so resolved pointers stay valid.
-      if ((index & (kChunkSlots - 1)) == 0)
-        chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
-    }
-    Slot& slot = At(index);
-    slot.object = std::move(object);
-    slot.live = true;
-    return MakeHandle(Type, slot.generation, index);
-  }
-
-  T* Get(uint32_t handle) {
-    if (TypeOf(handle) != Type) return nullptr;
-    const uint32_t index = handle & (kMaxSlots - 1);
-    if (index >= size_) return nullptr;
-    Slot& slot = At(index);
-    if (!slot.live || slot.generation != ((handle >> kIndexBits) & kGenerationMask)) return nullptr;
-    return &slot.object;
-  }
-
-  // Frees the slot of a handle that Get resolved; the next object there gets a new generation.
-  void Remove(uint32_t handle) {
-    const uint32_t index = handle & (kMaxSlots - 1);
-    Slot& slot = At(index);
-    slot.object = T{};
-    slot.live = false;
-    slot.generation = slot.generation == kGenerationMask ? 1 : slot.generation + 1;
-    free_.push_back(uint16_t(index));
-  }
-
- private:
-  static constexpr uint32_t kChunkSlots = 64;
-  struct Slot {
-    T object{};
-    uint32_t generation = 1;
-    bool live = false;
-  };
-  Slot& At(uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
-
-  std::vector<std::unique_ptr<Slot[]>> chunks_;
-  uint32_t size_ = 0;
-  std::vector<uint16_t> free_;
-};
+using detail::kMaxSlots;
+using detail::ObjectTables;
+using detail::SlotTable;
+using detail::TypeOf;
 
 // =============================================================================================
 // [SECTION] Stock objects and accounting
 // =============================================================================================
 struct Platform {
-  SlotTable<DeviceContext, ObjType::DC> dcs;
-  SlotTable<Bitmap, ObjType::Bitmap> bitmaps;
-  SlotTable<Pen, ObjType::Pen> pens;
-  SlotTable<Brush, ObjType::Brush> brushes;
-  SlotTable<FontObject, ObjType::Font> fonts;
-  SlotTable<Palette, ObjType::Palette> palettes;
-  SlotTable<Icon, ObjType::Icon> icons;
+  // The tables themselves are constant-initialised (objects.h); these name them.
+  SlotTable<DeviceContext, ObjType::DC>& dcs = detail::objectTables.dcs;
+  SlotTable<Bitmap, ObjType::Bitmap>& bitmaps = detail::objectTables.bitmaps;
+  SlotTable<Pen, ObjType::Pen>& pens = detail::objectTables.pens;
+  SlotTable<Brush, ObjType::Brush>& brushes = detail::objectTables.brushes;
+  SlotTable<FontObject, ObjType::Font>& fonts = detail::objectTables.fonts;
+  SlotTable<Palette, ObjType::Palette>& palettes = detail::objectTables.palettes;
+  SlotTable<Icon, ObjType::Icon>& icons = detail::objectTables.icons;
 
   ObjectCounts live;  // stock objects not included
 
@@ -212,28 +150,6 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel) {
 // =============================================================================================
 // [SECTION] Resolving handles
 // =============================================================================================
-DeviceContext* Resolve(gdi::HDC dc) {
-  return P().dcs.Get(dc.value);
-}
-Bitmap* Resolve(gdi::HBITMAP bitmap) {
-  return P().bitmaps.Get(bitmap.value);
-}
-Pen* Resolve(gdi::HPEN pen) {
-  return P().pens.Get(pen.value);
-}
-Brush* Resolve(gdi::HBRUSH brush) {
-  return P().brushes.Get(brush.value);
-}
-FontObject* Resolve(gdi::HFONT font) {
-  return P().fonts.Get(font.value);
-}
-Palette* Resolve(gdi::HPALETTE palette) {
-  return P().palettes.Get(palette.value);
-}
-Icon* Resolve(gdi::HICON icon) {
-  return P().icons.Get(icon.value);
-}
-
 Bitmap* SelectedBitmap(gdi::HDC dc) {
   DeviceContext* context = Resolve(dc);
   return context ? Resolve(context->bitmap) : nullptr;

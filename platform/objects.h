@@ -8,9 +8,11 @@
 // platform's own files, its tests and its hosts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/gdi.h"
@@ -30,11 +32,11 @@ class FontInstance;  // a resolved face at a pixel size and style (platform/text
 struct Bitmap {
   int width = 0;
   int height = 0;
-  int bitsPerPixel = 32;          // 32 or 1
-  std::vector<uint32_t> pixels;   // bitsPerPixel 32: width * height
-  std::vector<uint8_t> bits;      // bitsPerPixel 1: width * height, each 0 or 1
-  int selectedInto = 0;           // how many contexts hold it (0 or 1)
-  bool stock = false;             // the 1x1 monochrome bitmap of fresh memory contexts
+  int bitsPerPixel = 32;         // 32 or 1
+  std::vector<uint32_t> pixels;  // bitsPerPixel 32: width * height
+  std::vector<uint8_t> bits;     // bitsPerPixel 1: width * height, each 0 or 1
+  int selectedInto = 0;          // how many contexts hold it (0 or 1)
+  bool stock = false;            // the 1x1 monochrome bitmap of fresh memory contexts
 
   bool Mono() const { return bitsPerPixel == 1; }
   uint32_t* Row(int y) { return pixels.data() + size_t(y) * size_t(width); }
@@ -91,17 +93,123 @@ struct DeviceContext {
   POINT position;
 };
 
+namespace detail {
+
+using gdi::ObjType;
+
+// =============================================================================================
+// Slot tables (internal; the inline Resolve functions below need them)
+// =============================================================================================
+// handle = type (4 bits) | generation (12 bits, 1..4095) | slot index (16 bits). The type bits
+// are never 0 for a real object, so no valid handle is 0.
+inline constexpr uint32_t kIndexBits = 16;
+inline constexpr uint32_t kMaxSlots = 1u << kIndexBits;
+inline constexpr uint32_t kGenerationMask = 0xFFF;
+
+constexpr uint32_t MakeHandle(ObjType type, uint32_t generation, uint32_t index) {
+  return (uint32_t(type) << 28) | (generation << kIndexBits) | index;
+}
+constexpr ObjType TypeOf(uint32_t handle) {
+  return ObjType(handle >> 28);
+}
+
+template <typename T, ObjType Type>
+class SlotTable {
+ public:
+  // A new object in a free slot; 0 when every slot is taken.
+  uint32_t Add(T object) {
+    uint32_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+    } else {
+      if (size_ >= kMaxSlots) return 0;
+      index = size_++;
+      // Slots live in fixed chunks that never move, so resolved pointers stay valid.
+      if (index % kChunkSlots == 0)
+        chunks_[index / kChunkSlots] = std::make_unique<Slot[]>(kChunkSlots);
+    }
+    Slot& slot = At(index);
+    slot.object = std::move(object);
+    slot.live = true;
+    return MakeHandle(Type, slot.generation, index);
+  }
+
+  T* Get(uint32_t handle) {
+    if (TypeOf(handle) != Type) return nullptr;
+    const uint32_t index = handle & (kMaxSlots - 1);
+    if (index >= size_) return nullptr;
+    Slot& slot = At(index);
+    if (!slot.live || slot.generation != ((handle >> kIndexBits) & kGenerationMask)) return nullptr;
+    return &slot.object;
+  }
+
+  // Frees the slot of a handle that Get resolved; the next object there gets a new generation.
+  void Remove(uint32_t handle) {
+    const uint32_t index = handle & (kMaxSlots - 1);
+    Slot& slot = At(index);
+    slot.object = T{};
+    slot.live = false;
+    slot.generation = slot.generation == kGenerationMask ? 1 : slot.generation + 1;
+    free_.push_back(uint16_t(index));
+  }
+
+ private:
+  static constexpr uint32_t kChunkSlots = 64;
+  struct Slot {
+    T object{};
+    uint32_t generation = 1;
+    bool live = false;
+  };
+  Slot& At(uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
+
+  // A fixed array of chunk pointers keeps a lookup to two dependent loads.
+  std::array<std::unique_ptr<Slot[]>, kMaxSlots / kChunkSlots> chunks_;
+  uint32_t size_ = 0;
+  std::vector<uint16_t> free_;
+};
+
+// Every table of live objects. Constant-initialised, so it exists before any code runs and a
+// lookup needs no guard.
+struct ObjectTables {
+  SlotTable<DeviceContext, gdi::ObjType::DC> dcs;
+  SlotTable<Bitmap, gdi::ObjType::Bitmap> bitmaps;
+  SlotTable<Pen, gdi::ObjType::Pen> pens;
+  SlotTable<Brush, gdi::ObjType::Brush> brushes;
+  SlotTable<FontObject, gdi::ObjType::Font> fonts;
+  SlotTable<Palette, gdi::ObjType::Palette> palettes;
+  SlotTable<Icon, gdi::ObjType::Icon> icons;
+};
+extern ObjectTables objectTables;
+
+}  // namespace detail
+
 // ---------------------------------------------------------------------------------------------
 // Resolving handles
 // ---------------------------------------------------------------------------------------------
-// Each returns null for a null, stale, deleted or wrong-type handle.
-DeviceContext* Resolve(gdi::HDC dc);
-Bitmap* Resolve(gdi::HBITMAP bitmap);
-Pen* Resolve(gdi::HPEN pen);
-Brush* Resolve(gdi::HBRUSH brush);
-FontObject* Resolve(gdi::HFONT font);
-Palette* Resolve(gdi::HPALETTE palette);
-Icon* Resolve(gdi::HICON icon);
+// Each returns null for a null, stale, deleted or wrong-type handle. Inline, because drawing
+// calls resolve several handles each and a repaint makes hundreds of calls.
+inline DeviceContext* Resolve(gdi::HDC dc) {
+  return detail::objectTables.dcs.Get(dc.value);
+}
+inline Bitmap* Resolve(gdi::HBITMAP bitmap) {
+  return detail::objectTables.bitmaps.Get(bitmap.value);
+}
+inline Pen* Resolve(gdi::HPEN pen) {
+  return detail::objectTables.pens.Get(pen.value);
+}
+inline Brush* Resolve(gdi::HBRUSH brush) {
+  return detail::objectTables.brushes.Get(brush.value);
+}
+inline FontObject* Resolve(gdi::HFONT font) {
+  return detail::objectTables.fonts.Get(font.value);
+}
+inline Palette* Resolve(gdi::HPALETTE palette) {
+  return detail::objectTables.palettes.Get(palette.value);
+}
+inline Icon* Resolve(gdi::HICON icon) {
+  return detail::objectTables.icons.Get(icon.value);
+}
 
 // The bitmap selected in a context (the screen context has a 32-bit bitmap of its own).
 Bitmap* SelectedBitmap(gdi::HDC dc);
@@ -122,8 +230,8 @@ bool DestroyIcon32(gdi::HICON icon);
 // Accounting and test hooks
 // ---------------------------------------------------------------------------------------------
 struct ObjectCounts {
-  int dcs = 0;         // memory contexts
-  int screenDcs = 0;   // borrowed screen contexts not yet released
+  int dcs = 0;        // memory contexts
+  int screenDcs = 0;  // borrowed screen contexts not yet released
   int bitmaps = 0;
   int pens = 0;
   int brushes = 0;
