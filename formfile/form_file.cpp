@@ -28,7 +28,7 @@ constexpr int64_t kMaxPosition = 32767;
 // Where in the file a check is made, for messages.
 struct Where {
   const std::string& file;
-  std::string control;
+  std::string control = {};
   std::string prefix = {};  // "form." for the members of "form"
   // The document's text and where this part of it lies, to give the line of a fault.
   std::string_view text = {};
@@ -201,14 +201,14 @@ FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
 FormDocument ParseForm(std::string_view text, const fs::path& folder, const std::string& fileName,
                        const LoadOptions& options) {
   Json root = detail::ParseJson(text, fileName);
-  Where top{fileName, "", "", text};
+  Where top{.file = fileName, .text = text};
   if (!root.is_object()) top.Fail("", "the document is not a JSON object");
   OnlyKeys(root, {"form", "controls"}, top, "the document");
 
   const auto formIt = root.find("form");
   if (formIt == root.end()) top.Fail("form", "missing (the form's width and height are required)");
   const Json& formJson = *formIt;
-  Where atForm{fileName, "", "form.", text, {{"form"}}};
+  Where atForm{.file = fileName, .prefix = "form.", .text = text, .base = {{"form"}}};
   if (!formJson.is_object()) top.Fail("form", Shown(formJson) + " is not an object");
   OnlyKeys(formJson, {"width", "height", "font", "backColor", "default"}, atForm, "\"form\"");
   const int width = Integer(formJson, "width", 1, kMaxSize, std::nullopt, atForm);
@@ -241,11 +241,10 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
     std::set<std::string, std::less<>> names;
     size_t index = 0;
     for (Json& c : *it) {
-      Where at{fileName,
-               "controls[" + std::to_string(index) + "]",
-               "",
-               text,
-               {{"controls"}, {"", index}}};
+      Where at{.file = fileName,
+               .control = "controls[" + std::to_string(index) + "]",
+               .text = text,
+               .base = {{"controls"}, {"", index}}};
       ++index;
       if (!c.is_object()) at.Fail("", Shown(c) + " is not an object");
       if (auto n = c.find("name");
@@ -312,7 +311,7 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
   storeOptions.formFolder = folder;
   Json controls = Json::array();
   for (headless::Site* site : form.Sites()) {
-    Where at{fileName, site->Name()};
+    Where at{.file = fileName, .control = site->Name()};
     if (!dynamic_cast<Button*>(site->control()))
       at.Fail("type", "the control is not a Larkspur.Button");
     JsonPropertyStore store(storeOptions);
