@@ -6,7 +6,7 @@
 //   click NAME          click the control NAME with the primary button
 //   dblclick NAME       double-click it
 //   key CODE            press and release a key (a number or a name: Enter, Escape, Space, Tab,
-//                       Left, Up, Right, Down, A..Z, 0..9)
+//                       Backspace, Delete, Home, End, Left, Up, Right, Down, F1..F12, A..Z, 0..9)
 //   type TEXT           type the text, key by key
 //   tab [back]          the Tab key (Shift+Tab with "back")
 //   alt CHAR            Alt+CHAR, an access key
