@@ -147,5 +147,25 @@ void BM_HoverQueriesResting(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverQueriesResting)->Name("Hover/queries/resting");
 
+// A pointer move over the hovering button through the form, against the button's own handler
+// called directly: the difference is what the host adds to every move.
+void BM_HoverMoveResting(benchmark::State& state) {
+  Resting r;
+  int step = 0;
+  for (auto _ : state) r.form.MovePointer(40 + (++step & 31), 26);
+}
+BENCHMARK(BM_HoverMoveResting)->Name("Hover/move/resting");
+
+void BM_HoverMoveRestingDirect(benchmark::State& state) {
+  Resting r;
+  int step = 0;
+  for (auto _ : state) {
+    int16_t button = 0, shift = 0;
+    float x = float(30 + (++step & 31)), y = 16;
+    r.button.OnMouseMove(button, shift, x, y);
+  }
+}
+BENCHMARK(BM_HoverMoveRestingDirect)->Name("Hover/move/resting/direct");
+
 }  // namespace
 }  // namespace larkspur
