@@ -70,6 +70,23 @@ void WriteGif(const std::string& path, const std::vector<Frame>& frames) {
     }
   }
 
+  // Every frame is reduced to its palette before the file exists, so a frame that cannot be
+  // reduced leaves nothing behind.
+  std::vector<Indexed> images;
+  images.reserve(frames.size());
+  for (const Frame& frame : frames) {
+    try {
+      images.push_back(ToIndexed(frame));
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+    // A colour map holds a power of two entries.
+    std::vector<GifColorType>& colours = images.back().colours;
+    size_t entries = 2;
+    while (entries < colours.size()) entries *= 2;
+    colours.resize(entries);
+  }
+
   const std::string temp = path + ".tmp";
   int error = 0;
   std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(temp.c_str(), false, &error));
@@ -77,7 +94,7 @@ void WriteGif(const std::string& path, const std::vector<Frame>& frames) {
   EGifSetGifVersion(gif.get(), true);
   auto check = [&](int result, const char* what) {
     if (result == GIF_ERROR) {
-      const int code = gif->Error;
+      const int code = gif->Error == 0 ? E_GIF_ERR_NOT_ENOUGH_MEM : gif->Error;
       gif.reset();
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
@@ -94,8 +111,9 @@ void WriteGif(const std::string& path, const std::vector<Frame>& frames) {
   check(EGifPutExtensionBlock(gif.get(), sizeof loop, loop), "cannot write the loop");
   check(EGifPutExtensionTrailer(gif.get()), "cannot write the loop");
 
-  for (const Frame& frame : frames) {
-    Indexed image = ToIndexed(frame);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const Frame& frame = frames[i];
+    Indexed& image = images[i];
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
     gcb.DelayTime = (frame.delayMs + 5) / 10;
@@ -105,13 +123,9 @@ void WriteGif(const std::string& path, const std::vector<Frame>& frames) {
     check(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension),
           "cannot write a frame");
 
-    // A colour map holds a power of two entries.
-    int entries = 2;
-    while (entries < int(image.colours.size())) entries *= 2;
-    image.colours.resize(size_t(entries));
     std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
-        GifMakeMapObject(entries, image.colours.data()), GifFreeMapObject);
-    if (!map) fail("out of memory");
+        GifMakeMapObject(int(image.colours.size()), image.colours.data()), GifFreeMapObject);
+    check(map ? GIF_OK : GIF_ERROR, "out of memory");
     check(EGifPutImageDesc(gif.get(), 0, 0, width, height, false, map.get()),
           "cannot write a frame");
     for (int y = 0; y < height; ++y) {
@@ -132,8 +146,9 @@ void WriteGif(const std::string& path, const std::vector<Frame>& frames) {
   std::error_code ec;
   std::filesystem::rename(temp, path, ec);
   if (ec) {
+    const std::string reason = ec.message();
     std::filesystem::remove(temp, ec);
-    fail("cannot replace the file");
+    fail("cannot replace the file: " + reason);
   }
 }
 
