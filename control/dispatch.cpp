@@ -248,13 +248,6 @@ HRESULT ToBoolean(const Variant& in, Bool16* out) {
   return S_OK;
 }
 
-bool IsNoObject(const Variant& in) {
-  if (std::holds_alternative<NoObject>(in)) return true;
-  if (auto* f = std::get_if<FontRef>(&in)) return *f == nullptr;
-  if (auto* p = std::get_if<PictureRef>(&in)) return *p == nullptr;
-  return false;
-}
-
 }  // namespace
 
 HRESULT ChangeType(const Variant& in, ValueType type, Variant* out) {

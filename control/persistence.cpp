@@ -92,13 +92,6 @@ String ToText(const Variant& v, std::string_view key) {
   return FromUtf8(digits);
 }
 
-bool IsNoObject(const Variant& v) {
-  if (std::holds_alternative<NoObject>(v)) return true;
-  if (auto p = std::get_if<FontRef>(&v)) return *p == nullptr;
-  if (auto p = std::get_if<PictureRef>(&v)) return *p == nullptr;
-  return false;
-}
-
 FontRef ToFont(const Variant& v, std::string_view key) {
   if (IsNoObject(v)) return nullptr;
   if (auto p = std::get_if<FontRef>(&v)) return *p;

@@ -141,4 +141,12 @@ struct NoObject {
 using Variant =
     std::variant<Empty, int16_t, int32_t, VBool, float, double, String, FontRef, PictureRef, NoObject>;
 
+// Whether a value is the absence of an object: NoObject, or a null font or picture reference.
+inline bool IsNoObject(const Variant& v) {
+  if (std::holds_alternative<NoObject>(v)) return true;
+  if (auto* font = std::get_if<FontRef>(&v)) return *font == nullptr;
+  if (auto* picture = std::get_if<PictureRef>(&v)) return *picture == nullptr;
+  return false;
+}
+
 }  // namespace larkspur

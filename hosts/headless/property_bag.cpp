@@ -14,13 +14,6 @@ std::optional<double> Number(const Variant& v) {
   return std::nullopt;
 }
 
-bool IsNoObject(const Variant& v) {
-  if (std::holds_alternative<NoObject>(v)) return true;
-  if (auto p = std::get_if<FontRef>(&v)) return *p == nullptr;
-  if (auto p = std::get_if<PictureRef>(&v)) return *p == nullptr;
-  return false;
-}
-
 }  // namespace
 
 bool SameValue(const Variant& a, const Variant& b) {
