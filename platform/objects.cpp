@@ -126,7 +126,9 @@ bool ValidSize(int width, int height) {
 }
 
 // A zeroed (black) bitmap in the table, or a null handle.
-gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel) {
+// A new bitmap: black, or holding a copy of `pixels` (32 bits per pixel only).
+gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel,
+                       const uint32_t* pixels = nullptr) {
   Platform& p = P();
   if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Bitmap)) return {};
   Bitmap bitmap;
@@ -137,7 +139,7 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel) {
   if (bitsPerPixel == 1) {
     bitmap.bits = AcquireBits(count);
   } else {
-    bitmap.pixels = AcquirePixels(count);
+    bitmap.pixels = pixels ? AcquirePixels(pixels, count) : AcquirePixels(count);
   }
   const uint32_t handle = p.bitmaps.Add(std::move(bitmap));
   if (handle == 0) return {};
@@ -159,12 +161,7 @@ Bitmap* SelectedBitmap(gdi::HDC dc) {
 // [SECTION] Making objects from pixels
 // =============================================================================================
 gdi::HBITMAP CreateBitmap32(int width, int height, const uint32_t* pixels) {
-  const gdi::HBITMAP handle = NewBitmap(width, height, 32);
-  if (handle && pixels) {
-    Bitmap* bitmap = Resolve(handle);
-    std::copy_n(pixels, bitmap->pixels.size(), bitmap->pixels.data());
-  }
-  return handle;
+  return NewBitmap(width, height, 32, pixels);
 }
 
 gdi::HICON CreateIcon32(int width, int height, const uint32_t* pixels, const uint8_t* andMask,

@@ -9,7 +9,8 @@ namespace {
 template <typename T>
 class BufferPool {
  public:
-  std::vector<T> Acquire(size_t count) {
+  // A buffer of `count` elements: copied from `source`, or zeroed when there is none.
+  std::vector<T> Acquire(size_t count, const T* source) {
     // The smallest free buffer that holds `count`, unless it would waste more than half of it.
     size_t best = free_.size();
     for (size_t i = 0; i < free_.size(); ++i) {
@@ -17,11 +18,17 @@ class BufferPool {
       if (cap < count || cap / 2 > count) continue;
       if (best == free_.size() || cap < free_[best].capacity()) best = i;
     }
-    if (best == free_.size()) return std::vector<T>(count);
+    if (best == free_.size()) {
+      return source ? std::vector<T>(source, source + count) : std::vector<T>(count);
+    }
     std::vector<T> buffer = std::move(free_[best]);
     free_.erase(free_.begin() + std::ptrdiff_t(best));
     bytes_ -= buffer.capacity() * sizeof(T);
-    buffer.resize(count);  // value-initialises: the fresh bitmap is black
+    if (source) {
+      buffer.assign(source, source + count);  // fits the capacity: one copy, no zeroing first
+    } else {
+      buffer.resize(count);  // value-initialises: the fresh bitmap is black
+    }
     return buffer;
   }
 
@@ -63,14 +70,27 @@ BufferPool<uint8_t>& Bits() {
 
 }  // namespace
 
-std::vector<uint32_t> AcquirePixels(size_t count) { return Pixels().Acquire(count); }
-std::vector<uint8_t> AcquireBits(size_t count) { return Bits().Acquire(count); }
-void ReleasePixels(std::vector<uint32_t>&& buffer) { Pixels().Release(std::move(buffer)); }
-void ReleaseBits(std::vector<uint8_t>&& buffer) { Bits().Release(std::move(buffer)); }
+std::vector<uint32_t> AcquirePixels(size_t count) {
+  return Pixels().Acquire(count, nullptr);
+}
+std::vector<uint32_t> AcquirePixels(const uint32_t* source, size_t count) {
+  return Pixels().Acquire(count, source);
+}
+std::vector<uint8_t> AcquireBits(size_t count) {
+  return Bits().Acquire(count, nullptr);
+}
+void ReleasePixels(std::vector<uint32_t>&& buffer) {
+  Pixels().Release(std::move(buffer));
+}
+void ReleaseBits(std::vector<uint8_t>&& buffer) {
+  Bits().Release(std::move(buffer));
+}
 void TrimPixelPool() {
   Pixels().Trim();
   Bits().Trim();
 }
-size_t PooledBytes() { return Pixels().Bytes() + Bits().Bytes(); }
+size_t PooledBytes() {
+  return Pixels().Bytes() + Bits().Bytes();
+}
 
 }  // namespace larkspur::platform

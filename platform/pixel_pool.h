@@ -14,10 +14,12 @@ namespace larkspur::platform {
 // Buffers smaller than kPoolMinBytes go straight back to the allocator, which is fast for them.
 inline constexpr size_t kPoolMinBytes = 64 * 1024;
 inline constexpr size_t kPoolMaxBytes = 96 * 1024 * 1024;  // all free buffers together
-inline constexpr size_t kPoolMaxBuffers = 8;                // per element type
+inline constexpr size_t kPoolMaxBuffers = 8;               // per element type
 
 // A zeroed buffer of `count` elements, from the pool when one of a fitting size is free.
 std::vector<uint32_t> AcquirePixels(size_t count);
+// A buffer holding a copy of `count` pixels from `source`, written once (not zeroed first).
+std::vector<uint32_t> AcquirePixels(const uint32_t* source, size_t count);
 std::vector<uint8_t> AcquireBits(size_t count);
 // Gives a buffer back; the pool keeps it when it is large and there is room.
 void ReleasePixels(std::vector<uint32_t>&& buffer);
