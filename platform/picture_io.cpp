@@ -2,7 +2,7 @@
 // bytes at hand, decoding, and making the platform's bitmap or icon from the pixels.
 //
 // [SECTION] Byte access and limits
-// [SECTION] Bitmaps: BMP, GIF, JPEG (stb_image) and PNG
+// [SECTION] Bitmaps: BMP (stb_image), JPEG (libjpeg), GIF (giflib) and PNG
 // [SECTION] Icons: ICO and CUR
 // [SECTION] Entry points
 //
@@ -12,23 +12,30 @@
 #include "platform/picture_io.h"
 
 #include <algorithm>
+#include <cctype>
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "host/gdi.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 
-// stb_image is compiled here, privately (static functions), for the three formats we take from
-// it; it never reads a file itself.
+// jpeglib.h needs <cstdio> before it.
+#include <gif_lib.h>
+#include <jerror.h>
+#include <jpeglib.h>
+
+// stb_image is compiled here, privately (static functions), for BMP alone; it never reads a file
+// itself. JPEG and GIF go through libjpeg and giflib, which stand up to crafted files.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
-#define STBI_ONLY_GIF
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
@@ -138,7 +145,7 @@ constexpr uint32_t FromBgr(uint32_t b, uint32_t g, uint32_t r) {
 }
 
 // =============================================================================================
-// [SECTION] Bitmaps: BMP, GIF, JPEG (stb_image) and PNG
+// [SECTION] Bitmaps: BMP (stb_image), JPEG (libjpeg), GIF (giflib) and PNG
 // =============================================================================================
 // The pixel rows of an uncompressed BMP must lie inside the file (the last row may lack its
 // padding); stb_image would otherwise read the missing rows as black.
@@ -178,84 +185,6 @@ bool CheckBmp(std::string_view data, std::string* error) {
     return false;
   }
   return true;
-}
-
-// stb_image reads a GIF that ends early as if the rest were zeros; a GIF must end with its
-// trailer byte instead.
-bool CheckGifEnd(std::string_view data, std::string* error) {
-  if (data.back() != ';') {
-    SetError(error, "the GIF file is truncated: it does not end with its trailer");
-    return false;
-  }
-  return true;
-}
-
-// The segments of a JPEG, walked before the decoder sees them. The decoder trusts two things we
-// check here: that a Huffman table lists at most 256 codes (more would overrun its tables), and
-// that the data ends with the end-of-image marker (it would read a cut file as zeros).
-//
-//   marker        | what follows
-//   --------------+------------------------------------------------------------------
-//   D8 (start)    | nothing; only first
-//   D0..D7, 01    | nothing
-//   D9 (end)      | nothing; the image is complete
-//   DA (scan)     | a segment, then entropy-coded bytes up to the next marker (FF 00 and
-//                 | FF D0..D7 belong to the coded bytes)
-//   C4 (Huffman)  | a segment of tables: class/number, 16 counts, the sum of the counts values
-//   any other     | a segment: a 16-bit length counting itself, then its bytes
-bool CheckJpeg(std::string_view data, std::string* error) {
-  auto corrupt = [&](const std::string& what) {
-    SetError(error, "the JPEG file is corrupt: " + what);
-    return false;
-  };
-  Bytes b(data);
-  size_t at = 2;  // after the start marker
-  while (true) {
-    if (at >= data.size()) {
-      SetError(error, "the JPEG file is truncated: its image data has no end marker");
-      return false;
-    }
-    if (b.U8(at) != 0xFF) return corrupt("a segment does not start with a marker");
-    while (at < data.size() && b.U8(at) == 0xFF) ++at;  // fill bytes
-    if (at >= data.size()) continue;
-    const uint8_t marker = b.U8(at++);
-    if (marker == 0xD9) return true;
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-    if (marker == 0xD8) return corrupt("a second start marker");
-    const size_t segment = at;
-    const size_t end = at + (size_t(b.U8(at)) << 8 | b.U8(at + 1));  // the length counts itself
-    if (end < at + 2 || end > data.size()) {
-      SetError(error, "the JPEG file is truncated inside a segment");
-      return false;
-    }
-    if (marker == 0xC4) {
-      size_t p = segment + 2;
-      while (p < end) {
-        if (p + 17 > end) return corrupt("a Huffman table is cut short");
-        if ((b.U8(p) >> 4) > 1 || (b.U8(p) & 15) > 3) return corrupt("a Huffman table header");
-        size_t codes = 0;
-        for (size_t i = 1; i <= 16; ++i) codes += b.U8(p + i);
-        if (codes > 256) return corrupt("a Huffman table lists more than 256 codes");
-        p += 17 + codes;
-      }
-      if (p != end) return corrupt("a Huffman table is cut short");
-    }
-    at = end;
-    if (marker == 0xDA) {  // skip the coded bytes of the scan
-      while (at + 1 < data.size()) {
-        if (b.U8(at) == 0xFF) {
-          const uint8_t next = b.U8(at + 1);
-          if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7)) break;
-          if (next == 0xFF) {  // fill bytes before a marker
-            ++at;
-            continue;
-          }
-        }
-        ++at;
-      }
-      if (at + 1 >= data.size()) at = data.size();
-    }
-  }
 }
 
 // The decoder's reason for its last failure. It does not always leave one, so the old one is
@@ -301,16 +230,290 @@ PictureRef DecodeWithStb(const char* format, std::string_view data, int64_t pixe
   return BitmapPicture(width, height, pixels, error);
 }
 
-// The GIF's screen size, checked before the decoder sees it.
-bool CheckGif(std::string_view data, std::string* error) {
+// ---------------------------------------------------------------------------------------------
+// JPEG, through libjpeg
+// ---------------------------------------------------------------------------------------------
+// The segments are not walked beforehand: the library checks its tables itself and reports a
+// file cut short, which is refused below; those were the only two reasons for a walk.
+//
+// The library reports an error by calling error_exit, which must not return: ours jumps back to
+// the setjmp in RunJpeg. So RunJpeg keeps no object with a destructor of its own; everything
+// that outlives a jump lives in the JpegJob, whose destructor frees the decoder.
+struct JpegErrors {
+  jpeg_error_mgr manager;  // first: the library's pointer to it is a pointer to the whole
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+  int code;
+};
+
+// A progressive file of many tiny scans costs a pass over the whole image for each; real files
+// have about ten.
+constexpr int kMaxJpegScans = 500;
+
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  errors->code = cinfo->err->msg_code;
+  (*cinfo->err->format_message)(cinfo, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// A few warnings leave the pixels whole. Every other warning means damaged image data, which
+// the library would go on to show as grey or smeared blocks (a file cut short among them), so
+// it is refused like an error.
+void JpegMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // traces
+  switch (cinfo->err->msg_code) {
+    case JWRN_EXTRANEOUS_DATA:  // stray bytes between segments
+    case JWRN_JFIF_MAJOR:
+    case JWRN_ADOBE_XFORM:
+    case JWRN_BOGUS_ICC:  // a colour profile, which is not used
+      ++cinfo->err->num_warnings;
+      return;
+    default:
+      JpegErrorExit(cinfo);
+  }
+}
+
+void JpegProgress(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans) return;
+  auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+  errors->code = -1;
+  std::snprintf(errors->message, sizeof errors->message, "it has more than %d scans",
+                kMaxJpegScans);
+  std::longjmp(errors->jump, 1);
+}
+
+struct JpegJob {
+  explicit JpegJob(std::string_view bytes, std::string* why) : data(bytes), error(why) {}
+  ~JpegJob() { jpeg_destroy_decompress(&cinfo); }  // nothing to do before the decoder exists
+  JpegJob(const JpegJob&) = delete;
+  JpegJob& operator=(const JpegJob&) = delete;
+
+  jpeg_decompress_struct cinfo{};
+  JpegErrors errors{};
+  jpeg_progress_mgr progress{};
+  std::string_view data;
+  std::string* error;
+  bool refused = false;  // the error is already set
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> row;
+};
+
+bool RunJpeg(JpegJob& job) {
+  job.cinfo.err = jpeg_std_error(&job.errors.manager);
+  job.errors.manager.error_exit = JpegErrorExit;
+  job.errors.manager.emit_message = JpegMessage;
+  if (setjmp(job.errors.jump)) return false;
+  jpeg_create_decompress(&job.cinfo);
+  job.progress.progress_monitor = JpegProgress;
+  job.cinfo.progress = &job.progress;
+  jpeg_mem_src(&job.cinfo, reinterpret_cast<const unsigned char*>(job.data.data()),
+               static_cast<unsigned long>(job.data.size()));
+  jpeg_read_header(&job.cinfo, TRUE);
+  // Before the decoder takes memory for the image.
+  if (!CheckSize("JPEG", job.cinfo.image_width, job.cinfo.image_height, job.data.size(),
+                 kJpegPixelsPerByte, job.error)) {
+    job.refused = true;
+    return false;
+  }
+  // Four-colour files are stored with their inks inverted, as the programs that write them do.
+  const bool cmyk =
+      job.cinfo.jpeg_color_space == JCS_CMYK || job.cinfo.jpeg_color_space == JCS_YCCK;
+  job.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&job.cinfo);
+  job.width = int(job.cinfo.output_width);
+  job.height = int(job.cinfo.output_height);
+  job.pixels.assign(size_t(job.width) * size_t(job.height), 0);
+  job.row.assign(size_t(job.width) * size_t(job.cinfo.output_components), 0);
+  while (job.cinfo.output_scanline < job.cinfo.output_height) {
+    uint32_t* out = job.pixels.data() + size_t(job.cinfo.output_scanline) * size_t(job.width);
+    JSAMPROW rows[] = {job.row.data()};
+    if (jpeg_read_scanlines(&job.cinfo, rows, 1) != 1) {  // only a source that waits does this
+      std::snprintf(job.errors.message, sizeof job.errors.message, "a row is missing");
+      return false;
+    }
+    const uint8_t* in = job.row.data();
+    for (int x = 0; x < job.width; ++x, ++out) {
+      if (cmyk) {
+        const uint32_t k = in[4 * x + 3];
+        auto ink = [k](uint32_t c) { return uint8_t((c * k + 127) / 255); };
+        *out = RGB(ink(in[4 * x]), ink(in[4 * x + 1]), ink(in[4 * x + 2]));
+      } else {
+        *out = RGB(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
+      }
+    }
+  }
+  jpeg_finish_decompress(&job.cinfo);  // reads on to the end marker: a cut file is refused
+  return true;
+}
+
+// The library's messages start with a capital; ours go on after a colon.
+std::string AfterColon(std::string message) {
+  if (message.size() > 1 && std::isupper(uint8_t(message[0])) && std::islower(uint8_t(message[1])))
+    message[0] = char(std::tolower(uint8_t(message[0])));
+  return message;
+}
+
+PictureRef DecodeJpeg(std::string_view data, std::string* error) {
+  JpegJob job(data, error);
+  if (!RunJpeg(job)) {
+    if (job.refused) return nullptr;
+    if (job.errors.code == JWRN_JPEG_EOF)
+      SetError(error, "the JPEG file is truncated: its data ends before its image does");
+    else
+      SetError(error, "the JPEG data cannot be decoded: " + AfterColon(job.errors.message));
+    return nullptr;
+  }
+  return BitmapPicture(job.width, job.height, job.pixels, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GIF, through giflib
+// ---------------------------------------------------------------------------------------------
+// The blocks of a GIF, walked before the decoder sees them:
+//
+//   offset | field
+//   -------+----------------------------------------------------------------------------------
+//    6, 8  | canvas width and height (16 bits each)
+//   10     | flags: 0x80 a global colour table of 3 << ((flags & 7) + 1) bytes follows the
+//          | 13-byte header
+//   then   | blocks up to the trailer:
+//          |   21 (extension): a label, then sub-blocks
+//          |   2C (frame): left, top, width, height (16 bits each), flags (0x80 a local colour
+//          |   table, sized as above), the LZW code size, then sub-blocks
+//          |   3B (trailer): the end
+//          | sub-blocks: a length byte and that many bytes; a zero length ends them
+//
+// The walk checks the canvas and the first frame's place on it against the limits, requires the
+// trailer (a file cut short is refused, not read as zeros) and finds where the first frame ends.
+// The decoder is given the bytes only up to there, so it never takes memory for, nor decodes,
+// the later frames of an animation, which a bitmap does not show.
+bool WalkGif(std::string_view data, size_t& firstFrameEnd, std::string* error) {
   Bytes b(data);
   const int64_t width = b.Le16(6), height = b.Le16(8);
+  const uint8_t flags = b.U8(10);
   if (!b.ok()) {
     SetError(error, "the GIF header is truncated");
     return false;
   }
-  return CheckSize("GIF", width, height, data.size(), kGifPixelsPerByte, error) &&
-         CheckGifEnd(data, error);
+  if (!CheckSize("GIF", width, height, data.size(), kGifPixelsPerByte, error)) return false;
+  auto tableBytes = [](uint8_t f) { return f & 0x80 ? size_t(3) << ((f & 7) + 1) : 0; };
+  size_t at = 13 + tableBytes(flags);
+  auto skipSubBlocks = [&] {  // from a length byte to just after the terminator
+    while (at < data.size()) {
+      const size_t length = b.U8(at);
+      at += 1 + length;
+      if (length == 0) return true;
+    }
+    return false;
+  };
+  auto truncated = [&] {
+    SetError(error, "the GIF file is truncated: it does not end with its trailer");
+    return false;
+  };
+  firstFrameEnd = 0;
+  while (true) {
+    if (at >= data.size()) return truncated();
+    const uint8_t kind = b.U8(at);
+    if (kind == 0x3B) {
+      if (firstFrameEnd != 0) return true;
+      SetError(error, "the GIF file holds no image");
+      return false;
+    }
+    if (kind == 0x21) {
+      at += 2;
+      if (!skipSubBlocks()) return truncated();
+      continue;
+    }
+    if (kind != 0x2C) {
+      SetError(error, "the GIF file is corrupt: a block of unknown kind " + std::to_string(kind));
+      return false;
+    }
+    const int64_t left = b.Le16(at + 1), top = b.Le16(at + 3);
+    const int64_t w = b.Le16(at + 5), h = b.Le16(at + 7);
+    const uint8_t frameFlags = b.U8(at + 9);
+    if (!b.ok()) return truncated();
+    if (firstFrameEnd == 0 && (w == 0 || h == 0 || left + w > width || top + h > height)) {
+      SetError(error, "the GIF's first frame, " + SizeText(w, h) + " at " + std::to_string(left) +
+                          ", " + std::to_string(top) + ", does not lie inside its " +
+                          SizeText(width, height) + " canvas");
+      return false;
+    }
+    at += 10 + tableBytes(frameFlags) + 1;  // the descriptor, its colours, the LZW code size
+    if (!skipSubBlocks()) return truncated();
+    if (firstFrameEnd == 0) firstFrameEnd = at;
+  }
+}
+
+struct GifReader {
+  std::string_view data;
+  size_t at = 0;
+};
+
+int ReadGifBytes(GifFileType* gif, GifByteType* out, int length) {
+  auto* reader = static_cast<GifReader*>(gif->UserData);
+  const size_t n = std::min(size_t(std::max(length, 0)), reader->data.size() - reader->at);
+  std::memcpy(out, reader->data.data() + reader->at, n);
+  reader->at += n;
+  return int(n);
+}
+
+std::string GifReason(int code) {
+  const char* reason = GifErrorString(code);
+  return reason ? AfterColon(reason) : "error " + std::to_string(code);
+}
+
+struct GifCloser {
+  void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+
+// The first frame is composed onto a black canvas; its transparent pixels stay black, since a
+// bitmap from a file is opaque.
+PictureRef DecodeGif(std::string_view data, std::string* error) {
+  size_t firstFrameEnd = 0;
+  if (!WalkGif(data, firstFrameEnd, error)) return nullptr;
+  const std::string head = std::string(data.substr(0, firstFrameEnd)) + ';';
+  GifReader reader{head};
+  int code = 0;
+  const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&reader, ReadGifBytes, &code));
+  if (!gif) {
+    SetError(error, "the GIF header cannot be read: " + GifReason(code));
+    return nullptr;
+  }
+  if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1) {
+    SetError(error, "the GIF data cannot be decoded: " + GifReason(gif->Error));
+    return nullptr;
+  }
+  const SavedImage& frame = gif->SavedImages[0];
+  const GifImageDesc& place = frame.ImageDesc;
+  const ColorMapObject* colours = place.ColorMap ? place.ColorMap : gif->SColorMap;
+  if (!colours) {
+    SetError(error, "the GIF's first frame has no colour table");
+    return nullptr;
+  }
+  const int width = gif->SWidth, height = gif->SHeight;
+  if (place.Left < 0 || place.Top < 0 || place.Width <= 0 || place.Height <= 0 ||
+      place.Left + place.Width > width || place.Top + place.Height > height) {
+    SetError(error, "the GIF's first frame does not lie inside its canvas");  // walked already
+    return nullptr;
+  }
+  GraphicsControlBlock control{};
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  DGifSavedExtensionToGCB(gif.get(), 0, &control);
+  std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0);
+  for (int y = 0; y < place.Height; ++y) {
+    const GifByteType* in = frame.RasterBits + size_t(y) * size_t(place.Width);
+    uint32_t* out = pixels.data() + size_t(place.Top + y) * size_t(width) + size_t(place.Left);
+    for (int x = 0; x < place.Width; ++x) {
+      const int index = in[x];
+      if (index == control.TransparentColor || index >= colours->ColorCount) continue;
+      const GifColorType& c = colours->Colors[index];
+      out[x] = RGB(c.Red, c.Green, c.Blue);
+    }
+  }
+  return BitmapPicture(width, height, pixels, error);
 }
 
 // PNG goes through the project's own codec; its header is checked here first, like the others.
@@ -561,9 +764,9 @@ PictureRef LoadPictureFromMemory(std::string_view bytes, std::string* error,
   } else if (starts("BM")) {
     if (CheckBmp(bytes, error)) picture = DecodeWithStb("BMP", bytes, kPlainPixelsPerByte, error);
   } else if (starts("GIF87a") || starts("GIF89a")) {
-    if (CheckGif(bytes, error)) picture = DecodeWithStb("GIF", bytes, kGifPixelsPerByte, error);
+    picture = DecodeGif(bytes, error);
   } else if (starts("\xFF\xD8\xFF")) {
-    if (CheckJpeg(bytes, error)) picture = DecodeWithStb("JPEG", bytes, kJpegPixelsPerByte, error);
+    picture = DecodeJpeg(bytes, error);
   } else if (starts(std::string_view("\0\0\1\0", 4)) || starts(std::string_view("\0\0\2\0", 4))) {
     picture = DecodeIcon(bytes, options, error);
   } else {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libfreetype-dev libfontconfig-dev libpng-dev libstb-dev libgif-dev
+  libfreetype-dev libfontconfig-dev libpng-dev libstb-dev libgif-dev libjpeg62-turbo-dev
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation fontconfig

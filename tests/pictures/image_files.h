@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/types.h"
@@ -102,33 +103,28 @@ inline std::string Bmp(int w, int h, int bitsPerPixel, const std::vector<uint32_
   return s + info + table + pixels;
 }
 
-// A GIF of palette indices. The LZW stream holds only literal codes, with a clear code often
-// enough that the code width never grows, which every decoder reads.
-inline std::string Gif(int w, int h, const std::vector<COLORREF>& palette,
-                       const std::vector<uint8_t>& indices) {
+// GIF pieces. The LZW stream holds only literal codes, with a clear code often enough that the
+// code width never grows, which every decoder reads.
+inline int GifSizeBits(size_t colours) {
   int sizeBits = 1;
-  while ((1u << sizeBits) < palette.size()) ++sizeBits;
-  const int minCode = sizeBits < 2 ? 2 : sizeBits;
-  std::string s = "GIF89a";
-  Put16(s, uint32_t(w));
-  Put16(s, uint32_t(h));
-  s.push_back(char(0x80 | ((sizeBits - 1) << 4) | (sizeBits - 1)));
-  s.push_back('\0');
-  s.push_back('\0');
-  for (int i = 0; i < (1 << sizeBits); ++i) {
+  while ((1u << sizeBits) < colours) ++sizeBits;
+  return sizeBits;
+}
+
+inline std::string GifColourTable(const std::vector<COLORREF>& palette) {
+  std::string s;
+  for (int i = 0; i < (1 << GifSizeBits(palette.size())); ++i) {
     const COLORREF c = size_t(i) < palette.size() ? palette[size_t(i)] : 0;
     s.push_back(char(GetRValue(c)));
     s.push_back(char(GetGValue(c)));
     s.push_back(char(GetBValue(c)));
   }
-  s.push_back(',');
-  Put16(s, 0);
-  Put16(s, 0);
-  Put16(s, uint32_t(w));
-  Put16(s, uint32_t(h));
-  s.push_back('\0');
-  s.push_back(char(minCode));
+  return s;
+}
 
+// The LZW code size byte, then the sub-blocks and their terminator.
+inline std::string GifPixels(int minCode, const std::vector<uint8_t>& indices) {
+  std::string s(1, char(minCode));
   const uint32_t clear = 1u << minCode, width = uint32_t(minCode) + 1;
   std::string data;
   uint32_t acc = 0, bits = 0;
@@ -154,8 +150,75 @@ inline std::string Gif(int w, int h, const std::vector<COLORREF>& palette,
     s += block;
   }
   s.push_back('\0');
+  return s;
+}
+
+struct GifFrame {
+  GifFrame(int left_, int top_, int width_, int height_, std::vector<uint8_t> indices_,
+           std::vector<COLORREF> palette_ = {}, bool interlaced_ = false, int transparent_ = -1)
+      : left(left_),
+        top(top_),
+        width(width_),
+        height(height_),
+        indices(std::move(indices_)),
+        palette(std::move(palette_)),
+        interlaced(interlaced_),
+        transparent(transparent_) {}
+  int left, top, width, height;
+  std::vector<uint8_t> indices;   // rows top to bottom
+  std::vector<COLORREF> palette;  // a local colour table; empty: the global one
+  bool interlaced;                // rows stored in the four passes of an interlaced GIF
+  int transparent;                // an index drawn as nothing, given by a control extension
+};
+
+// A GIF of one or more frames; an empty global palette leaves the global table out.
+inline std::string GifFile(int w, int h, const std::vector<COLORREF>& palette,
+                           const std::vector<GifFrame>& frames) {
+  const int sizeBits = GifSizeBits(palette.size());
+  std::string s = "GIF89a";
+  Put16(s, uint32_t(w));
+  Put16(s, uint32_t(h));
+  s.push_back(char(palette.empty() ? 0 : 0x80 | ((sizeBits - 1) << 4) | (sizeBits - 1)));
+  s.push_back('\0');
+  s.push_back('\0');
+  if (!palette.empty()) s += GifColourTable(palette);
+  for (const GifFrame& f : frames) {
+    if (f.transparent >= 0) {
+      s += "\x21\xF9\x04\x01";  // a graphic control extension with a transparent index
+      Put16(s, 0);
+      s.push_back(char(f.transparent));
+      s.push_back('\0');
+    }
+    s.push_back(',');
+    Put16(s, uint32_t(f.left));
+    Put16(s, uint32_t(f.top));
+    Put16(s, uint32_t(f.width));
+    Put16(s, uint32_t(f.height));
+    const int localBits = GifSizeBits(f.palette.size());
+    s.push_back(char((f.palette.empty() ? 0 : 0x80 | (localBits - 1)) | (f.interlaced ? 0x40 : 0)));
+    if (!f.palette.empty()) s += GifColourTable(f.palette);
+    std::vector<uint8_t> stored = f.indices;
+    if (f.interlaced) {
+      stored.clear();
+      const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass) {
+        for (int row = start[pass]; row < f.height; row += step[pass]) {
+          const auto first = f.indices.begin() + ptrdiff_t(row) * f.width;
+          stored.insert(stored.end(), first, first + f.width);
+        }
+      }
+    }
+    const int bits = f.palette.empty() ? sizeBits : localBits;
+    s += GifPixels(bits < 2 ? 2 : bits, stored);
+  }
   s.push_back(';');
   return s;
+}
+
+// A GIF of palette indices in one frame filling its canvas.
+inline std::string Gif(int w, int h, const std::vector<COLORREF>& palette,
+                       const std::vector<uint8_t>& indices) {
+  return GifFile(w, h, palette, {GifFrame{0, 0, w, h, indices}});
 }
 
 // An icon image as stored in an icon file: a BMP without its file header, twice as high, the

@@ -14,6 +14,9 @@
 #include "platform/png.h"
 #include "tests/pictures/image_files.h"
 
+// jpeglib.h needs <cstdio> before it.
+#include <jpeglib.h>
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -60,6 +63,76 @@ std::string Jpeg(int w, int h, const std::vector<uint32_t>& pixels) {
       },
       &out, w, h, 3, rgb.data(), 95);
   return out;
+}
+
+// A JPEG written by libjpeg at quality 100, in the colour space and with the options asked.
+// For CMYK and YCCK the pixels are four inverted inks, as such files store them: cyan in the
+// red byte, magenta in green, yellow in blue and black in the top byte.
+struct JpegOptions {
+  J_COLOR_SPACE space = JCS_YCbCr;
+  bool progressive = false;
+  bool subsampled = false;  // chroma at half resolution both ways
+  // When more than 0, progressive with a scan for each coefficient of each component and each
+  // of this many bits of it: 1 + 3 * 63 * scanBits scans.
+  int scanBits = 0;
+};
+std::string LibJpeg(int w, int h, const std::vector<uint32_t>& pixels, JpegOptions options = {}) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(w);
+  cinfo.image_height = JDIMENSION(h);
+  const bool inks = options.space == JCS_CMYK || options.space == JCS_YCCK;
+  const bool grey = options.space == JCS_GRAYSCALE;
+  cinfo.input_components = inks ? 4 : grey ? 1 : 3;
+  cinfo.in_color_space = inks ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, options.space);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  for (int c = 0; c < cinfo.num_components; ++c)
+    cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor =
+        options.subsampled && c == 0 ? 2 : 1;
+  if (options.progressive) jpeg_simple_progression(&cinfo);
+  std::vector<jpeg_scan_info> scans;
+  if (options.scanBits > 0) {
+    scans.push_back({cinfo.num_components, {0, 1, 2, 3}, 0, 0, 0, 0});
+    for (int c = 0; c < cinfo.num_components; ++c) {
+      for (int k = 1; k < 64; ++k) {
+        for (int bit = options.scanBits - 1; bit >= 0; --bit)
+          scans.push_back({1, {c, 0, 0, 0}, k, k, bit == options.scanBits - 1 ? 0 : bit + 1, bit});
+      }
+    }
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = int(scans.size());
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(size_t(w) * size_t(cinfo.input_components));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = pixels[size_t(y) * size_t(w) + size_t(x)];
+      const uint8_t channels[] = {GetRValue(p), GetGValue(p), GetBValue(p), uint8_t(p >> 24)};
+      for (int c = 0; c < cinfo.input_components; ++c)
+        row[size_t(x) * size_t(cinfo.input_components) + size_t(c)] = channels[c];
+    }
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  }
+  return true;
 }
 
 std::vector<uint32_t> PixelsOf(const PictureRef& picture) {
@@ -126,6 +199,146 @@ TEST(PictureFiles, JpegGivesItsColoursClosely) {
   };
   EXPECT_TRUE(near(got[8 * 32 + 4], kRed)) << std::hex << got[8 * 32 + 4];
   EXPECT_TRUE(near(got[8 * 32 + 27], kBlue)) << std::hex << got[8 * 32 + 27];
+}
+
+// 64 x 32 in 16 x 16 blocks of flat colour, so even halved chroma is flat inside each block.
+std::vector<uint32_t> Blocks(const std::vector<uint32_t>& colours) {
+  std::vector<uint32_t> out(64 * 32);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = colours[((i / 64) / 16 * 4 + (i % 64) / 16) % colours.size()];
+  return out;
+}
+
+TEST(PictureFiles, JpegColourSpacesAndProgressionGiveTheirColours) {
+  const std::vector<uint32_t> colours =
+      Blocks({kRed, kGreen, kBlue, kWhite, kBlack, kYellow, RGB(128, 128, 128), RGB(10, 200, 230)});
+  std::vector<uint32_t> greys(colours.size());
+  for (size_t i = 0; i < greys.size(); ++i) {
+    const uint8_t v = GetGValue(colours[i]);
+    greys[i] = RGB(v, v, v);
+  }
+  // Inverted inks: a pixel shows each of them scaled by the black one.
+  const std::vector<uint32_t> inks =
+      Blocks({0xFF'C8'64'32, 0x80'C8'64'32, 0xFF'00'FF'FF, 0x00'FF'FF'FF, 0xC0'20'80'E0});
+  std::vector<uint32_t> inkColours(inks.size());
+  for (size_t i = 0; i < inks.size(); ++i) {
+    const uint32_t k = inks[i] >> 24;
+    auto scaled = [k](uint32_t c) { return uint8_t((c * k + 127) / 255); };
+    inkColours[i] =
+        RGB(scaled(GetRValue(inks[i])), scaled(GetGValue(inks[i])), scaled(GetBValue(inks[i])));
+  }
+  struct Case {
+    const char* name;
+    JpegOptions options;
+    const std::vector<uint32_t>& pixels;
+    const std::vector<uint32_t>& want;
+    int margin;  // pixels next to a block edge that are not compared
+    int tolerance;
+  };
+  const Case cases[] = {
+      {"baseline", {}, colours, colours, 0, 4},
+      {"progressive", {JCS_YCbCr, true}, colours, colours, 0, 4},
+      {"baseline, halved chroma", {JCS_YCbCr, false, true}, colours, colours, 3, 8},
+      {"progressive, halved chroma", {JCS_YCbCr, true, true}, colours, colours, 3, 8},
+      {"a scan for each coefficient", {JCS_YCbCr, false, false, 1}, colours, colours, 0, 4},
+      {"RGB without a transform", {JCS_RGB}, colours, colours, 0, 4},
+      {"greyscale", {JCS_GRAYSCALE}, greys, greys, 0, 2},
+      {"progressive greyscale", {JCS_GRAYSCALE, true}, greys, greys, 0, 2},
+      {"CMYK", {JCS_CMYK}, inks, inkColours, 0, 4},
+      {"YCCK", {JCS_YCCK}, inks, inkColours, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = LibJpeg(64, 32, c.pixels, c.options);
+    std::string error;
+    const PictureRef p = LoadPictureFromMemory(bytes, &error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->Type(), PICTYPE_BITMAP);
+    EXPECT_EQ(p->PixelWidth(), 64);
+    EXPECT_EQ(p->PixelHeight(), 32);
+    EXPECT_EQ(p->Data, bytes);
+    const std::vector<uint32_t> got = PixelsOf(p);
+    ASSERT_EQ(got.size(), c.want.size());
+    int wrong = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      const int x = int(i % 64) % 16, y = int(i / 64) % 16;
+      if (std::min({x, y, 15 - x, 15 - y}) < c.margin) continue;
+      if (!Near(got[i], c.want[i], c.tolerance) && ++wrong <= 3)
+        ADD_FAILURE() << "pixel " << i % 64 << ", " << i / 64 << ": " << std::hex << got[i]
+                      << " for " << c.want[i];
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  // Stray bytes between two segments are passed over.
+  std::string stray = LibJpeg(64, 32, colours);
+  stray.insert(stray.find("\xFF\xC4"), std::string("\0\0\0", 3));
+  std::string error;
+  const PictureRef p = LoadPictureFromMemory(stray, &error);
+  ASSERT_TRUE(p) << error;
+  EXPECT_TRUE(Near(PixelsOf(p)[8 * 64 + 8], kRed, 4));
+}
+
+// The first frame, on a black canvas: pixels outside it and transparent ones are black.
+TEST(PictureFiles, GifGivesItsFirstFrameOnItsCanvas) {
+  constexpr COLORREF o = kBlack;
+  const std::vector<COLORREF> two = {kRed, kGreen};
+  std::vector<uint8_t> tenRows;
+  std::vector<uint32_t> tenRowsWant;
+  for (int row = 0; row < 10; ++row) {
+    for (int x = 0; x < 2; ++x) {
+      tenRows.push_back(uint8_t((row + x) % 5));
+      tenRowsWant.push_back(kColours[size_t((row + x) % 5)]);
+    }
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int width, height;
+    std::vector<uint32_t> want;
+  };
+  const Case cases[] = {
+      {"a frame placed inside its canvas, with colours of its own",
+       GifFile(5, 3, kColours, {GifFrame{2, 1, 3, 2, {0, 1, 0, 1, 0, 1}, {kYellow, kBlue}}}),
+       5,
+       3,
+       {o, o, o, o, o,  //
+        o, o, kYellow, kBlue, kYellow, o, o, kBlue, kYellow, kBlue}},
+      {"no global colour table",
+       GifFile(2, 2, {}, {GifFrame{0, 0, 2, 2, {1, 0, 0, 1}, {kYellow, kBlue}}}),
+       2,
+       2,
+       {kBlue, kYellow, kYellow, kBlue}},
+      {"a transparent index",
+       GifFile(3, 2, kColours, {GifFrame{0, 0, 3, 2, {0, 1, 2, 1, 0, 3}, {}, false, 1}}),
+       3,
+       2,
+       {kRed, o, kBlue, o, kRed, kWhite}},
+      {"interlaced rows", GifFile(2, 10, kColours, {GifFrame{0, 0, 2, 10, tenRows, {}, true}}), 2,
+       10, tenRowsWant},
+      {"an index past the colour table",
+       GifFile(2, 2, two, {GifFrame{0, 0, 2, 2, {0, 3, 1, 2}}}),
+       2,
+       2,
+       {kRed, o, kGreen, o}},
+      {"a second frame, not shown",
+       GifFile(2, 1, kColours,
+               {GifFrame{0, 0, 2, 1, {0, 2}}, GifFrame{0, 0, 2, 1, {3, 3}},
+                GifFrame{0, 0, 60000, 60000, {1}}}),
+       2,
+       1,
+       {kRed, kBlue}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const PictureRef p = LoadPictureFromMemory(c.bytes, &error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->Type(), PICTYPE_BITMAP);
+    EXPECT_EQ(p->PixelWidth(), c.width);
+    EXPECT_EQ(p->PixelHeight(), c.height);
+    EXPECT_EQ(PixelsOf(p), c.want);
+  }
 }
 
 // A square icon image of one colour, with an AND mask that clears its top-left pixel.
@@ -253,8 +466,7 @@ TEST(PictureFiles, HostileFilesAreRefusedWithAReason) {
   // A Huffman table whose sixteen counts add up to more than 256 codes.
   std::string overfullJpeg = jpeg;
   overfullJpeg[overfullJpeg.find("\xFF\xC4") + 20] = char(255);
-  // After the frame header, a quantisation table segment one byte longer than its table: the
-  // decoder gives up there without saying why.
+  // After the frame header, a quantisation table segment one byte longer than its table.
   std::string longTable = jpeg;
   {
     const size_t dqt = jpeg.find("\xFF\xDB");
@@ -265,6 +477,19 @@ TEST(PictureFiles, HostileFilesAreRefusedWithAReason) {
         sof + 2 + ((size_t(uint8_t(jpeg[sof + 2])) << 8) | uint8_t(jpeg[sof + 3]));
     longTable.insert(frameEnd, segment);
   }
+  const std::string progressive =
+      LibJpeg(64, 32, std::vector<uint32_t>(64 * 32, kGreen), {JCS_YCbCr, true});
+  std::string hugeProgressive = progressive;
+  {
+    const size_t at = progressive.find("\xFF\xC2") + 5;
+    hugeProgressive[at] = hugeProgressive[at + 2] = char(0x0F);  // 4000 x 4000
+    hugeProgressive[at + 1] = hugeProgressive[at + 3] = char(0xA0);
+  }
+  const std::vector<uint8_t> five(15, 1);
+  const std::string twoFrames =
+      GifFile(5, 3, kColours, {GifFrame{0, 0, 5, 3, five}, GifFrame{0, 0, 5, 3, five}});
+  std::string strayGifBlock = gif;
+  strayGifBlock.insert(strayGifBlock.size() - 1, "\x99");
   std::string wideJpeg = jpeg;
   wideJpeg[sof + 7] = char(0x7F);  // 32528 wide
   const std::string icon = Ico({{4, 4, 24, SolidIcon(4, 24, kRed)}});
@@ -296,12 +521,26 @@ TEST(PictureFiles, HostileFilesAreRefusedWithAReason) {
       {"GIF too wide", patched(gif, 6, 20000, 2), "16384"},
       {"GIF far beyond its bytes", patched(patched(gif, 6, 4000, 2), 8, 4000, 2), "far more than"},
       {"GIF cut", gif.substr(0, gif.size() - 3), "truncated"},
+      {"GIF frame outside its canvas", GifFile(5, 3, kColours, {GifFrame{3, 0, 5, 3, five}}),
+       "does not lie inside"},
+      {"GIF empty frame", GifFile(5, 3, kColours, {GifFrame{0, 0, 0, 3, {}}}),
+       "does not lie inside"},
+      {"GIF without a frame", GifFile(5, 3, kColours, {}), "no image"},
+      {"GIF later frame cut", twoFrames.substr(0, twoFrames.size() - 3), "truncated"},
+      {"GIF block of unknown kind", strayGifBlock, "unknown kind"},
+      {"GIF without colours", GifFile(5, 3, {}, {GifFrame{0, 0, 5, 3, five}}), "colour table"},
+      {"GIF pixels missing", GifFile(5, 3, kColours, {GifFrame{0, 0, 5, 3, {1, 1, 1}}}), "GIF"},
       {"JPEG cut", jpeg.substr(0, jpeg.size() / 2), "truncated"},
+      {"progressive JPEG cut", progressive.substr(0, progressive.size() * 2 / 3), "truncated"},
+      {"progressive JPEG 4000 square in a small file", hugeProgressive, "far more than"},
+      {"JPEG of 568 scans",
+       LibJpeg(64, 32, std::vector<uint32_t>(64 * 32, kGreen), {JCS_YCbCr, false, false, 3}),
+       "more than 500 scans"},
       {"JPEG 16384 square in a small file", hugeJpeg, "16384"},
       {"JPEG too wide", wideJpeg, "JPEG"},
-      {"JPEG overfull Huffman table", overfullJpeg, "more than 256 codes"},
+      {"JPEG overfull Huffman table", overfullJpeg, "Huffman table"},
       {"JPEG segment past the end", jpeg.substr(0, 30), "truncated"},
-      {"JPEG quantisation table overlong", longTable, "malformed"},
+      {"JPEG quantisation table overlong", longTable, "marker length"},
       {"ICO without images", patched(icon, 4, 0, 2), "no images"},
       {"ICO directory cut", patched(icon, 4, 1000, 2), "directory is truncated"},
       {"ICO image outside the file", patched(icon, 6 + 12, 100000), "outside the file"},
@@ -335,6 +574,10 @@ TEST(PictureFiles, DamagedFilesNeverCrashOrLeak) {
       Png(5, 3, kImage),
       Gif(5, 3, kColours, gifIndices),
       Jpeg(16, 8, std::vector<uint32_t>(128, kGreen)),
+      LibJpeg(64, 32, Blocks({kRed, kBlue, kWhite}), {JCS_YCbCr, true, true}),
+      GifFile(4, 4, kColours,
+              {GifFrame{1, 1, 2, 2, {1, 2, 3, 4}, {}, true, 2},
+               GifFrame{0, 0, 4, 4, std::vector<uint8_t>(16, 3)}}),
       Ico({{3, 2, 4, SolidIcon(3, 4, kRed)}, {2, 2, 32, Png(2, 2, kImage, true)}}),
   };
   const platform::ObjectCounts before = platform::LiveObjects();
