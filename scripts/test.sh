@@ -17,6 +17,12 @@ cmake -S examples/embed -B build/embed -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$PWD/build/stage" >/dev/null
 cmake --build build/embed -j "$jobs"
 build/embed/embed build/embed/embed.png
+# ...and once more through pkg-config.
+pc_dir=$(dirname "$(find build/stage -name larkspur.pc | head -n1)")
+# shellcheck disable=SC2046
+c++ -std=c++20 -O1 examples/embed/main.cpp -o build/embed/embed-pkgconfig \
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs larkspur)
+build/embed/embed-pkgconfig build/embed/embed-pkgconfig.png
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_WERROR=ON -DLARKSPUR_SANITIZE=ON \
   -DLARKSPUR_BUILD_BENCH=OFF >/dev/null
