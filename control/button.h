@@ -94,7 +94,7 @@ class Button final : public Control {
   Variant StartFading();
   Variant StopFading();
 
-  // ---- Properties, in interface order ------------------------------------------------------------
+  // ---- Properties, in interface order -----------------------------------------------------------
   OLE_COLOR get_BackColor() const { return BackColor; }
   void put_BackColor(OLE_COLOR value);
   String get_Caption() const { return Caption; }
@@ -198,7 +198,7 @@ class Button final : public Control {
  private:
   friend struct ButtonProbe;  // tests read the private state through this
 
-  // ---- Lifecycle, colours, caption text, transparency ---------------------------------------------
+  // ---- Lifecycle, colours, caption text, transparency -------------------------------------------
   COLORREF TranslateColor(OLE_COLOR color);
   void UpdateColors();
   void UpdateAccessKeys();
@@ -225,9 +225,9 @@ class Button final : public Control {
   void PaintPicture(gdi::HDC destDC, int32_t x, int32_t y, int32_t width, int32_t height,
                     const PictureRef& picture, int32_t srcX, int32_t srcY, OLE_COLOR maskColor,
                     gdi::HPALETTE palette);
-  void TransparentBlit(gdi::HDC destDC, int32_t destX, int32_t destY, int32_t width,
-                       int32_t height, gdi::HDC srcDC, int32_t srcX, int32_t srcY,
-                       OLE_COLOR maskColor, gdi::HPALETTE palette);
+  void TransparentBlit(gdi::HDC destDC, int32_t destX, int32_t destY, int32_t width, int32_t height,
+                       gdi::HDC srcDC, int32_t srcX, int32_t srcY, OLE_COLOR maskColor,
+                       gdi::HPALETTE palette);
   void DrawCaption();
   void FontToLogFont(const FontRef& font, gdi::HDC dc, gdi::LOGFONTA& logFont);
   void DrawFocus();

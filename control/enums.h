@@ -176,8 +176,8 @@ inline constexpr EnumInfo ecAlignment{"ecAlignment", kAlignmentMembers};
 inline constexpr EnumInfo ecCaptioneffect{"ecCaptioneffect", kCaptionEffectMembers};
 
 // In type-library order.
-inline constexpr std::array<const EnumInfo*, 7> kAllEnums{&ecAppearance, &ecEvents,  &ecFadeEvents,
-                                                          &ecDropMode,   &ecCaptionPos, &ecAlignment,
-                                                          &ecCaptioneffect};
+inline constexpr std::array<const EnumInfo*, 7> kAllEnums{
+    &ecAppearance, &ecEvents,    &ecFadeEvents,   &ecDropMode,
+    &ecCaptionPos, &ecAlignment, &ecCaptioneffect};
 
 }  // namespace larkspur

@@ -199,13 +199,12 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 bool SetPixelV(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);
 bool DrawFocusRect(HDC dc, const RECT* rect);
-bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-            DWORD rop);
+bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 
 // Draws or measures text in the selected font. Captions are 16-bit strings, converted to the
-// narrow text this call works on here, at this boundary. Honours DT_LEFT/CENTER/RIGHT, DT_TOP, DT_WORDBREAK,
-// DT_CALCRECT, DT_NOPREFIX and prefix processing ('&' underlines the next character, "&&" draws
-// one '&'). Returns the height of the text, 0 on failure.
+// narrow text this call works on here, at this boundary. Honours DT_LEFT/CENTER/RIGHT, DT_TOP,
+// DT_WORDBREAK, DT_CALCRECT, DT_NOPREFIX and prefix processing ('&' underlines the next character,
+// "&&" draws one '&'). Returns the height of the text, 0 on failure.
 int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format);
 
 // ---------------------------------------------------------------------------------------------

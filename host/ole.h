@@ -120,7 +120,9 @@ class Picture {
 };
 using PictureRef = std::shared_ptr<Picture>;  // null: no object
 
-inline PictureRef MakeEmptyPicture() { return std::make_shared<Picture>(); }
+inline PictureRef MakeEmptyPicture() {
+  return std::make_shared<Picture>();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Variant values
@@ -138,8 +140,8 @@ struct VBool {
 struct NoObject {
   friend bool operator==(NoObject, NoObject) = default;
 };
-using Variant =
-    std::variant<Empty, int16_t, int32_t, VBool, float, double, String, FontRef, PictureRef, NoObject>;
+using Variant = std::variant<Empty, int16_t, int32_t, VBool, float, double, String, FontRef,
+                             PictureRef, NoObject>;
 
 // Whether a value is the absence of an object: NoObject, or a null font or picture reference.
 inline bool IsNoObject(const Variant& v) {

@@ -23,8 +23,12 @@ namespace larkspur {
 using Bool16 = int16_t;
 inline constexpr Bool16 kTrue = -1;
 inline constexpr Bool16 kFalse = 0;
-constexpr Bool16 ToBool16(bool b) { return b ? kTrue : kFalse; }
-constexpr bool IsTrue(Bool16 b) { return b == kTrue; }
+constexpr Bool16 ToBool16(bool b) {
+  return b ? kTrue : kFalse;
+}
+constexpr bool IsTrue(Bool16 b) {
+  return b == kTrue;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Colours
@@ -36,9 +40,15 @@ using COLORREF = uint32_t;
 constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
   return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
 }
-constexpr uint8_t GetRValue(COLORREF c) { return uint8_t(c & 0xFF); }
-constexpr uint8_t GetGValue(COLORREF c) { return uint8_t((c >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(COLORREF c) { return uint8_t((c >> 16) & 0xFF); }
+constexpr uint8_t GetRValue(COLORREF c) {
+  return uint8_t(c & 0xFF);
+}
+constexpr uint8_t GetGValue(COLORREF c) {
+  return uint8_t((c >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(COLORREF c) {
+  return uint8_t((c >> 16) & 0xFF);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Rounding: nearest, halves to even
@@ -56,8 +66,12 @@ std::optional<Int> RoundTo(double value) {
     return std::nullopt;
   return static_cast<Int>(r);
 }
-inline std::optional<int16_t> Round16(double v) { return RoundTo<int16_t>(v); }
-inline std::optional<int32_t> Round32(double v) { return RoundTo<int32_t>(v); }
+inline std::optional<int16_t> Round16(double v) {
+  return RoundTo<int16_t>(v);
+}
+inline std::optional<int32_t> Round32(double v) {
+  return RoundTo<int32_t>(v);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Checked 16-bit and 32-bit arithmetic
@@ -69,7 +83,9 @@ inline std::optional<int16_t> Add16(int32_t a, int32_t b) {
   if (r < INT16_MIN || r > INT16_MAX) return std::nullopt;
   return int16_t(r);
 }
-inline std::optional<int16_t> Sub16(int32_t a, int32_t b) { return Add16(a, -b); }
+inline std::optional<int16_t> Sub16(int32_t a, int32_t b) {
+  return Add16(a, -b);
+}
 inline std::optional<int16_t> Narrow16(int64_t v) {
   if (v < INT16_MIN || v > INT16_MAX) return std::nullopt;
   return int16_t(v);

@@ -128,7 +128,9 @@ void ReadText(StringView text, uint32_t format, const FontInstance& font, Scratc
 // =============================================================================================
 // [Layout]
 // =============================================================================================
-int64_t Advance(const Cell& c) { return c.glyph->advance; }
+int64_t Advance(const Cell& c) {
+  return c.glyph->advance;
+}
 
 void BreakLines(bool wordBreak, int64_t maxWidth, Scratch& s) {
   s.lines.clear();
@@ -322,8 +324,8 @@ int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format) {
     else if ((format & DT_RIGHT) != 0)
       x = int64_t(rect->right) - line.width;
 
-    if (opaque) FillBox(*bmp, clip, x, lineTop, x + line.width, lineTop + lineHeight,
-                        context->bkColor);
+    if (opaque)
+      FillBox(*bmp, clip, x, lineTop, x + line.width, lineTop + lineHeight, context->bkColor);
     const int64_t baseline = lineTop + ascent;
     int64_t pen = x;
     for (size_t i = line.begin; i < line.end; ++i) {

@@ -127,8 +127,7 @@ bool ValidSize(int width, int height) {
 
 // A zeroed (black) bitmap in the table, or a null handle.
 // A new bitmap: black, or holding a copy of `pixels` (32 bits per pixel only).
-gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel,
-                       const uint32_t* pixels = nullptr) {
+gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* pixels = nullptr) {
   Platform& p = P();
   if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Bitmap)) return {};
   Bitmap bitmap;

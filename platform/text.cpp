@@ -95,11 +95,15 @@ Engine& TheEngine() {
   return *engine;
 }
 
-int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
+int RoundHalfEven(double v) {
+  return int(std::nearbyint(v));
+}
 
 }  // namespace
 
-std::unique_lock<std::mutex> TextLock() { return std::unique_lock<std::mutex>(TheEngine().mutex); }
+std::unique_lock<std::mutex> TextLock() {
+  return std::unique_lock<std::mutex>(TheEngine().mutex);
+}
 
 CacheStats Stats() {
   auto lock = TextLock();
@@ -198,20 +202,13 @@ std::string_view SubstituteFamily(std::string_view faceName) {
     std::string_view family;
   };
   static constexpr Row kTable[] = {
-      {"MS Sans Serif", "Liberation Sans"},
-      {"Microsoft Sans Serif", "Liberation Sans"},
-      {"MS Shell Dlg", "Liberation Sans"},
-      {"MS Shell Dlg 2", "Liberation Sans"},
-      {"Tahoma", "Liberation Sans"},
-      {"Arial", "Liberation Sans"},
-      {"Helvetica", "Liberation Sans"},
-      {"System", "Liberation Sans"},
-      {"Verdana", "DejaVu Sans"},
-      {"Times New Roman", "Liberation Serif"},
-      {"Times", "Liberation Serif"},
-      {"MS Serif", "Liberation Serif"},
-      {"Courier New", "Liberation Mono"},
-      {"Courier", "Liberation Mono"},
+      {"MS Sans Serif", "Liberation Sans"}, {"Microsoft Sans Serif", "Liberation Sans"},
+      {"MS Shell Dlg", "Liberation Sans"},  {"MS Shell Dlg 2", "Liberation Sans"},
+      {"Tahoma", "Liberation Sans"},        {"Arial", "Liberation Sans"},
+      {"Helvetica", "Liberation Sans"},     {"System", "Liberation Sans"},
+      {"Verdana", "DejaVu Sans"},           {"Times New Roman", "Liberation Serif"},
+      {"Times", "Liberation Serif"},        {"MS Serif", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},   {"Courier", "Liberation Mono"},
   };
   for (const Row& row : kTable)
     if (EqualsIgnoringCase(row.name, faceName)) return row.family;
@@ -220,8 +217,7 @@ std::string_view SubstituteFamily(std::string_view faceName) {
 
 namespace {
 
-const FaceMatch& ResolveLocked(Engine& engine, std::string_view faceName, bool bold,
-                               bool italic) {
+const FaceMatch& ResolveLocked(Engine& engine, std::string_view faceName, bool bold, bool italic) {
   std::string key(faceName);
   key.push_back('\0');
   key.push_back(bold ? 'b' : '-');
@@ -348,8 +344,8 @@ void ComputeMetrics(SizedFace& s) {
   s.strikeOutOffset = std::max(s.strikeOutOffset, -s.ascent);
 }
 
-std::shared_ptr<SizedFace> SizedFor(Engine& engine, FT_Face face, int pixelSize,
-                                    bool syntheticBold, bool syntheticItalic) {
+std::shared_ptr<SizedFace> SizedFor(Engine& engine, FT_Face face, int pixelSize, bool syntheticBold,
+                                    bool syntheticItalic) {
   const SizedKey key{face, pixelSize, syntheticBold, syntheticItalic};
   auto it = engine.sized.find(key);
   if (it != engine.sized.end()) return it->second;
@@ -412,8 +408,7 @@ Glyph Render(Engine& engine, SizedFace& s, char32_t codePoint) {
 
   const FT_Bitmap& bitmap = slot->bitmap;
   if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.buffer == nullptr) return g;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
-    return g;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return g;
   g.left = int16_t(std::clamp(slot->bitmap_left, -30000, 30000));
   g.top = int16_t(std::clamp(slot->bitmap_top, -30000, 30000));
   g.width = uint16_t(std::min(bitmap.width, 60000u));
@@ -436,20 +431,38 @@ Glyph Render(Engine& engine, SizedFace& s, char32_t codePoint) {
 
 }  // namespace
 
-FontInstance::FontInstance(std::shared_ptr<SizedFace> sized, const FaceMatch* face,
-                           bool underline, bool strikeOut)
+FontInstance::FontInstance(std::shared_ptr<SizedFace> sized, const FaceMatch* face, bool underline,
+                           bool strikeOut)
     : sized_(std::move(sized)), face_(face), underline_(underline), strikeOut_(strikeOut) {}
 FontInstance::~FontInstance() = default;
 
-int FontInstance::PixelSize() const { return sized_->pixelSize; }
-int FontInstance::Ascent() const { return sized_->ascent; }
-int FontInstance::Descent() const { return sized_->descent; }
-int FontInstance::UnderlineOffset() const { return sized_->underlineOffset; }
-int FontInstance::UnderlineThickness() const { return sized_->underlineThickness; }
-int FontInstance::StrikeOutOffset() const { return sized_->strikeOutOffset; }
-int FontInstance::StrikeOutThickness() const { return sized_->strikeOutThickness; }
-bool FontInstance::SyntheticBold() const { return sized_->syntheticBold; }
-bool FontInstance::SyntheticItalic() const { return sized_->syntheticItalic; }
+int FontInstance::PixelSize() const {
+  return sized_->pixelSize;
+}
+int FontInstance::Ascent() const {
+  return sized_->ascent;
+}
+int FontInstance::Descent() const {
+  return sized_->descent;
+}
+int FontInstance::UnderlineOffset() const {
+  return sized_->underlineOffset;
+}
+int FontInstance::UnderlineThickness() const {
+  return sized_->underlineThickness;
+}
+int FontInstance::StrikeOutOffset() const {
+  return sized_->strikeOutOffset;
+}
+int FontInstance::StrikeOutThickness() const {
+  return sized_->strikeOutThickness;
+}
+bool FontInstance::SyntheticBold() const {
+  return sized_->syntheticBold;
+}
+bool FontInstance::SyntheticItalic() const {
+  return sized_->syntheticItalic;
+}
 
 const Glyph& FontInstance::GlyphFor(char32_t codePoint) const {
   SizedFace& s = *sized_;
@@ -483,7 +496,8 @@ InstanceKey KeyOf(const gdi::LOGFONTA& lf, int dpi) {
   key.italic = lf.lfItalic != 0;
   key.underline = lf.lfUnderline != 0;
   key.strikeOut = lf.lfStrikeOut != 0;
-  for (int i = 0; i < gdi::LF_FACESIZE && lf.lfFaceName[i] != 0; ++i) key.face[size_t(i)] = lf.lfFaceName[i];
+  for (int i = 0; i < gdi::LF_FACESIZE && lf.lfFaceName[i] != 0; ++i)
+    key.face[size_t(i)] = lf.lfFaceName[i];
   return key;
 }
 
@@ -503,8 +517,7 @@ int PixelSizeFor(FT_Face face, int32_t height) {
 }
 
 std::shared_ptr<const FontInstance> Build(Engine& engine, const InstanceKey& key) {
-  const std::string_view faceName(key.face.data(),
-                                  strnlen(key.face.data(), key.face.size()));
+  const std::string_view faceName(key.face.data(), strnlen(key.face.data(), key.face.size()));
   const FaceMatch* match = &ResolveLocked(engine, faceName, key.bold, key.italic);
   FT_Face face = OpenFace(engine, match->file, match->index);
   if (face == nullptr) {
@@ -514,8 +527,8 @@ std::shared_ptr<const FontInstance> Build(Engine& engine, const InstanceKey& key
     if (face == nullptr) return nullptr;
   }
   const int pixelSize = PixelSizeFor(face, key.height);
-  auto sized = SizedFor(engine, face, pixelSize, key.bold && !match->bold,
-                        key.italic && !match->italic);
+  auto sized =
+      SizedFor(engine, face, pixelSize, key.bold && !match->bold, key.italic && !match->italic);
   if (sized == nullptr) return nullptr;
   ++engine.stats.instances;
   return std::make_shared<const FontInstance>(std::move(sized), match, key.underline != 0,

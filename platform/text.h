@@ -32,9 +32,9 @@ namespace larkspur::platform::text {
 // a requested style the file lacks is synthesised when glyphs are rendered.
 struct FaceMatch {
   std::string file;
-  int index = 0;        // face index inside the file
-  std::string family;   // the matched face's family name, e.g. "Liberation Sans"
-  std::string style;    // e.g. "Bold Italic"
+  int index = 0;       // face index inside the file
+  std::string family;  // the matched face's family name, e.g. "Liberation Sans"
+  std::string style;   // e.g. "Bold Italic"
   bool bold = false;
   bool italic = false;
 };

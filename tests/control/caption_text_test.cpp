@@ -14,12 +14,14 @@ TEST(TrimCaption, CutsBeforeTheFirstNul) {
   struct Row {
     String text, expected;
   } rows[] = {
+      // clang-format off
       {u"", u""},
       {u"OK", u"OK"},
       {u"OK\0more"s, u"OK"},
       {u"\0lead"s, u""},
       {u"a\0b\0c"s, u"a"},
       {u"end\0"s, u"end"},
+      // clang-format on
   };
   for (const Row& row : rows) EXPECT_EQ(TrimCaption(row.text), row.expected) << ToUtf8(row.text);
 }
@@ -28,6 +30,7 @@ TEST(UpdateAccessKeys, TakesTheCharacterAfterTheFirstSingleMarker) {
   struct Row {
     String caption, key;
   } rows[] = {
+      // clang-format off
       {u"&Open", u"O"},
       {u"Save && &Exit", u"E"},
       {u"A&&B", u""},
@@ -38,6 +41,7 @@ TEST(UpdateAccessKeys, TakesTheCharacterAfterTheFirstSingleMarker) {
       {u"Plain", u""},
       {u"&&", u""},
       {u"x&\0y"s, u"\0"s},  // the NUL a loaded caption may hold is a character like any other
+      // clang-format on
   };
   testing::FakeHost host(40, 20);
   Button button(host);

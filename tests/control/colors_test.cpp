@@ -12,7 +12,9 @@ namespace {
 struct Rgb {
   int r, g, b;
 };
-COLORREF ToColor(Rgb c) { return RGB(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b)); }
+COLORREF ToColor(Rgb c) {
+  return RGB(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b));
+}
 
 TEST(SplitColor, SplitsRedLowBlueHigh) {
   int32_t r = -1, g = -1, b = -1;
@@ -49,8 +51,8 @@ TEST(MakeRGB, ClampsEachChannelWithoutSpilling) {
     int32_t r, g, b;
     COLORREF expected;
   } rows[] = {
-      {1, 2, 3, 0x030201},  {300, -5, 128, 0x8000FF},   {256, 0, 0, 0x0000FF},
-      {0, 256, 0, 0x00FF00}, {-1, -1, -1, 0x000000},    {1000, 1000, 1000, 0xFFFFFF},
+      {1, 2, 3, 0x030201},   {300, -5, 128, 0x8000FF}, {256, 0, 0, 0x0000FF},
+      {0, 256, 0, 0x00FF00}, {-1, -1, -1, 0x000000},   {1000, 1000, 1000, 0xFFFFFF},
   };
   for (const Row& row : rows)
     EXPECT_EQ(MakeRGB(row.r, row.g, row.b), row.expected) << row.r << "," << row.g << "," << row.b;

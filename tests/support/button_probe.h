@@ -89,7 +89,10 @@ struct ButtonProbe {
   auto& OldBrush() { return b.OldBrush; }
 
   // Private procedures, called the way the control calls them.
-  template <typename... A> void BuildShades(A... a) { b.BuildShades(a...); }
+  template <typename... A>
+  void BuildShades(A... a) {
+    b.BuildShades(a...);
+  }
   void Redraw() { b.Redraw(); }
   void UpdateColors() { b.UpdateColors(); }
   void UpdateAccessKeys() { b.UpdateAccessKeys(); }
@@ -107,14 +110,31 @@ struct ButtonProbe {
   COLORREF TranslateColor(OLE_COLOR c) { return b.TranslateColor(c); }
   int32_t FadeDelta(int32_t s, int32_t e) { return b.FadeDelta(s, e); }
   bool EventHolds(int32_t v) const { return b.EventHolds(v); }
-  void FontToLogFont(const FontRef& f, gdi::HDC dc, gdi::LOGFONTA& lf) { b.FontToLogFont(f, dc, lf); }
-  template <typename... A> void DrawBox(A... a) { b.DrawBox(a...); }
-  template <typename... A> void DrawLine(A... a) { b.DrawLine(a...); }
-  template <typename... A> void DrawFrame(A... a) { b.DrawFrame(a...); }
+  void FontToLogFont(const FontRef& f, gdi::HDC dc, gdi::LOGFONTA& lf) {
+    b.FontToLogFont(f, dc, lf);
+  }
+  template <typename... A>
+  void DrawBox(A... a) {
+    b.DrawBox(a...);
+  }
+  template <typename... A>
+  void DrawLine(A... a) {
+    b.DrawLine(a...);
+  }
+  template <typename... A>
+  void DrawFrame(A... a) {
+    b.DrawFrame(a...);
+  }
   void DrawBorderUp(Bool16 visible) { b.DrawBorderUp(visible); }
   void DrawBorderDown(Bool16 visible) { b.DrawBorderDown(visible); }
-  template <typename... A> void PaintPicture(A&&... a) { b.PaintPicture(std::forward<A>(a)...); }
-  template <typename... A> void TransparentBlit(A&&... a) { b.TransparentBlit(std::forward<A>(a)...); }
+  template <typename... A>
+  void PaintPicture(A&&... a) {
+    b.PaintPicture(std::forward<A>(a)...);
+  }
+  template <typename... A>
+  void TransparentBlit(A&&... a) {
+    b.TransparentBlit(std::forward<A>(a)...);
+  }
 };
 
 }  // namespace larkspur

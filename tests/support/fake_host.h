@@ -44,7 +44,10 @@ class FakeTimer : public Timer {
 class RecordingSink : public EventSink {
  public:
   explicit RecordingSink(std::vector<std::string>* log) : log_(log) {}
-  void Click() override { Log("Click"); if (onClick) onClick(); }
+  void Click() override {
+    Log("Click");
+    if (onClick) onClick();
+  }
   void DblClick() override { Log("DblClick"); }
   void KeyDown(int16_t& k, int16_t& s) override {
     Log("KeyDown " + std::to_string(k) + " " + std::to_string(s));
@@ -103,29 +106,100 @@ class FakeHost : public Host {
   platform::Bitmap* Surface() { return platform::SelectedBitmap(dc_); }
 
   // ---- Host --------------------------------------------------------------------------------
-  float ScaleWidth() override { ++redraws; Check("ScaleWidth"); return float(width_); }
-  float ScaleHeight() override { Check("ScaleHeight"); return float(height_); }
-  float ScaleX(float v, int16_t from, int16_t to) override { Check("ScaleX"); return Scale(v, from, to); }
-  float ScaleY(float v, int16_t from, int16_t to) override { Check("ScaleY"); return Scale(v, from, to); }
-  gdi::HDC hDC() override { Check("hDC"); ++surfaceRequests; return dc_; }
-  gdi::HWND hWnd() override { Check("hWnd"); return hwnd; }
-  Bool16 Enabled() override { Check("Enabled"); return enabled; }
-  void SetEnabled(Bool16 v) override { Check("SetEnabled"); enabled = v; }
-  int16_t MousePointer() override { Check("MousePointer"); return mousePointer; }
-  void SetMousePointer(int16_t v) override { Check("SetMousePointer"); mousePointer = v; }
-  PictureRef MouseIcon() override { Check("MouseIcon"); return mouseIcon; }
-  void SetMouseIcon(PictureRef v) override { Check("SetMouseIcon"); mouseIcon = std::move(v); }
-  Bool16 RightToLeft() override { Check("RightToLeft"); return rightToLeft; }
-  void SetRightToLeft(Bool16 v) override { Check("SetRightToLeft"); rightToLeft = v; }
-  String AccessKeys() override { Check("AccessKeys"); return accessKeys; }
-  void SetAccessKeys(StringView v) override { Check("SetAccessKeys"); accessKeys = String(v); }
-  Bool16 AutoRedraw() override { Check("AutoRedraw"); return autoRedraw; }
-  void SetAutoRedraw(Bool16 v) override { Check("SetAutoRedraw"); autoRedraw = v; }
-  int16_t BackStyle() override { Check("BackStyle"); return backStyle; }
-  void SetBackStyle(int16_t v) override { Check("SetBackStyle"); backStyle = v; }
-  OLE_COLOR MaskColor() override { Check("MaskColor"); return maskColor; }
-  void SetMaskColor(OLE_COLOR v) override { Check("SetMaskColor"); maskColor = v; }
-  PictureRef MaskPicture() override { Check("MaskPicture"); return maskPicture; }
+  float ScaleWidth() override {
+    ++redraws;
+    Check("ScaleWidth");
+    return float(width_);
+  }
+  float ScaleHeight() override {
+    Check("ScaleHeight");
+    return float(height_);
+  }
+  float ScaleX(float v, int16_t from, int16_t to) override {
+    Check("ScaleX");
+    return Scale(v, from, to);
+  }
+  float ScaleY(float v, int16_t from, int16_t to) override {
+    Check("ScaleY");
+    return Scale(v, from, to);
+  }
+  gdi::HDC hDC() override {
+    Check("hDC");
+    ++surfaceRequests;
+    return dc_;
+  }
+  gdi::HWND hWnd() override {
+    Check("hWnd");
+    return hwnd;
+  }
+  Bool16 Enabled() override {
+    Check("Enabled");
+    return enabled;
+  }
+  void SetEnabled(Bool16 v) override {
+    Check("SetEnabled");
+    enabled = v;
+  }
+  int16_t MousePointer() override {
+    Check("MousePointer");
+    return mousePointer;
+  }
+  void SetMousePointer(int16_t v) override {
+    Check("SetMousePointer");
+    mousePointer = v;
+  }
+  PictureRef MouseIcon() override {
+    Check("MouseIcon");
+    return mouseIcon;
+  }
+  void SetMouseIcon(PictureRef v) override {
+    Check("SetMouseIcon");
+    mouseIcon = std::move(v);
+  }
+  Bool16 RightToLeft() override {
+    Check("RightToLeft");
+    return rightToLeft;
+  }
+  void SetRightToLeft(Bool16 v) override {
+    Check("SetRightToLeft");
+    rightToLeft = v;
+  }
+  String AccessKeys() override {
+    Check("AccessKeys");
+    return accessKeys;
+  }
+  void SetAccessKeys(StringView v) override {
+    Check("SetAccessKeys");
+    accessKeys = String(v);
+  }
+  Bool16 AutoRedraw() override {
+    Check("AutoRedraw");
+    return autoRedraw;
+  }
+  void SetAutoRedraw(Bool16 v) override {
+    Check("SetAutoRedraw");
+    autoRedraw = v;
+  }
+  int16_t BackStyle() override {
+    Check("BackStyle");
+    return backStyle;
+  }
+  void SetBackStyle(int16_t v) override {
+    Check("SetBackStyle");
+    backStyle = v;
+  }
+  OLE_COLOR MaskColor() override {
+    Check("MaskColor");
+    return maskColor;
+  }
+  void SetMaskColor(OLE_COLOR v) override {
+    Check("SetMaskColor");
+    maskColor = v;
+  }
+  PictureRef MaskPicture() override {
+    Check("MaskPicture");
+    return maskPicture;
+  }
   void SetMaskPicture(PictureRef v) override {
     Check("SetMaskPicture");
     maskPicture = std::move(v);
@@ -138,9 +212,18 @@ class FakeHost : public Host {
     return Picture::FromBitmap(platform::CreateBitmap32(s->width, s->height, s->pixels.data()),
                                s->width, s->height);
   }
-  String AmbientDisplayName() override { Check("AmbientDisplayName"); return displayName; }
-  FontRef AmbientFont() override { Check("AmbientFont"); return ambientFont; }
-  Bool16 AmbientDisplayAsDefault() override { Check("AmbientDisplayAsDefault"); return displayAsDefault; }
+  String AmbientDisplayName() override {
+    Check("AmbientDisplayName");
+    return displayName;
+  }
+  FontRef AmbientFont() override {
+    Check("AmbientFont");
+    return ambientFont;
+  }
+  Bool16 AmbientDisplayAsDefault() override {
+    Check("AmbientDisplayAsDefault");
+    return displayAsDefault;
+  }
   void PropertyChanged(std::string_view key) override {
     Check("PropertyChanged");
     changes.emplace_back(key);
@@ -148,12 +231,18 @@ class FakeHost : public Host {
   EventSink& Events() override { return sink; }
   Timer& timerFading() override { return fading; }
   Timer& timerOver() override { return over; }
-  POINT GetCursorPos() override { Check("GetCursorPos"); return cursor; }
+  POINT GetCursorPos() override {
+    Check("GetCursorPos");
+    return cursor;
+  }
   gdi::HWND WindowFromPoint(POINT) override {
     Check("WindowFromPoint");
     return pointerOver ? hwnd : gdi::HWND{999};
   }
-  void SendKeys(StringView keys) override { Check("SendKeys"); sentKeys.emplace_back(keys); }
+  void SendKeys(StringView keys) override {
+    Check("SendKeys");
+    sentKeys.emplace_back(keys);
+  }
 
   // ---- State a test reads or sets ------------------------------------------------------------
   int redraws = 0;  // Redraw measures the surface exactly once per call
@@ -175,10 +264,10 @@ class FakeHost : public Host {
   POINT cursor;
   bool pointerOver = false;
   int dpi = 96;
-  std::vector<std::string> changes;   // PropertyChanged keys, in order
-  std::vector<std::string> events;    // raised events and timer switches, in order
+  std::vector<std::string> changes;  // PropertyChanged keys, in order
+  std::vector<std::string> events;   // raised events and timer switches, in order
   std::vector<String> sentKeys;
-  std::set<std::string> failing;      // member names whose next calls throw HostError
+  std::set<std::string> failing;  // member names whose next calls throw HostError
   RecordingSink sink{&events};
   FakeTimer fading{"timerFading", 50, &failing, &events};
   FakeTimer over{"timerOver", 10, &failing, &events};
@@ -189,10 +278,14 @@ class FakeHost : public Host {
   }
   float Scale(float v, int16_t from, int16_t to) const {
     auto toPixels = [&](float x, int16_t unit) {
-      return unit == vbHimetric ? x * float(dpi) / 2540.0f : unit == vbTwips ? x * float(dpi) / 1440.0f : x;
+      return unit == vbHimetric ? x * float(dpi) / 2540.0f
+             : unit == vbTwips  ? x * float(dpi) / 1440.0f
+                                : x;
     };
     const float px = toPixels(v, from);
-    return to == vbHimetric ? px * 2540.0f / float(dpi) : to == vbTwips ? px * 1440.0f / float(dpi) : px;
+    return to == vbHimetric ? px * 2540.0f / float(dpi)
+           : to == vbTwips  ? px * 1440.0f / float(dpi)
+                            : px;
   }
   void Release() {
     if (dc_) {

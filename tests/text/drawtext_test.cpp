@@ -13,7 +13,9 @@ namespace {
 
 namespace text = platform::text;
 
-int LineHeight(const LOGFONTA& font = Sans11()) { return InstanceOf(font)->Height(); }
+int LineHeight(const LOGFONTA& font = Sans11()) {
+  return InstanceOf(font)->Height();
+}
 int WidthOf(std::u16string_view s, const LOGFONTA& font = Sans11()) {
   return Measure(font, s, DT_NOPREFIX).right;
 }
@@ -124,8 +126,7 @@ TEST(DrawTextLayout, ExplicitBreaksStartLines) {
   const int h = LineHeight();
   Canvas canvas(60, 6 * h);
   EXPECT_EQ(canvas.Draw(u"a\r\nb\n\nc\rd", RECT{0, 0, 60, 6 * h}, DT_LEFT), 5 * h);
-  EXPECT_EQ(InkedBands(canvas, 0, h, 6),
-            (std::vector<bool>{true, true, false, true, true, false}));
+  EXPECT_EQ(InkedBands(canvas, 0, h, 6), (std::vector<bool>{true, true, false, true, true, false}));
 }
 
 TEST(DrawTextLayout, LongWordOverflowsAndIsClippedUnlessNoClip) {
@@ -249,7 +250,7 @@ TEST(DrawTextPrefix, EquivalentDrawings) {
       {u"Open&", 0, u"Open", 0},                          // a trailing '&' draws nothing
       {u"Op&\nen", 0, u"Op\nen", 0},                      // a marked break underlines nothing
       {u"Open", 0, u"Open", DT_NOPREFIX},
-      {u"Op\0en", 0, u"Op", 0},                           // the narrow string ends at NUL
+      {u"Op\0en", 0, u"Op", 0},  // the narrow string ends at NUL
   };
   for (const Row& row : same) {
     SCOPED_TRACE(ToUtf8(row.a));

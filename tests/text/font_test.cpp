@@ -11,7 +11,9 @@ namespace {
 
 namespace text = platform::text;
 
-std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string BaseName(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Face resolution
@@ -81,7 +83,7 @@ TEST(FontInstance, HeightRules) {
       {-1, 1, 1, 3},
       {16, 0, 15, 17},  // a positive height asks for the cell
       {13, 0, 12, 14},
-      {0, 0, 11, 13},   // the default: a 12-pixel cell at 96 dpi
+      {0, 0, 11, 13},  // the default: a 12-pixel cell at 96 dpi
       {-100000, text::kMaxPixelSize, text::kMaxPixelSize, 2 * text::kMaxPixelSize},
       {INT32_MIN, text::kMaxPixelSize, text::kMaxPixelSize, 2 * text::kMaxPixelSize},
       {INT32_MAX, 0, text::kMaxPixelSize, 2 * text::kMaxPixelSize},

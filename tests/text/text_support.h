@@ -31,7 +31,9 @@ inline LOGFONTA MakeFont(const char* face, int32_t height, int32_t weight = FW_N
   return lf;
 }
 
-inline LOGFONTA Sans11() { return MakeFont("MS Sans Serif", -11); }
+inline LOGFONTA Sans11() {
+  return MakeFont("MS Sans Serif", -11);
+}
 
 // The instance a LOGFONT draws with (at the screen resolution).
 inline std::shared_ptr<const platform::text::FontInstance> InstanceOf(const LOGFONTA& lf) {
@@ -131,6 +133,8 @@ inline RECT Measure(const LOGFONTA& font, std::u16string_view text, uint32_t for
   return r;
 }
 
-inline bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+inline bool Empty(const RECT& r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
 
 }  // namespace larkspur::texttest
