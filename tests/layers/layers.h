@@ -100,8 +100,7 @@ inline std::vector<uint32_t> FromRows(const std::vector<std::string_view>& rows,
 }
 
 inline PictureRef BitmapPicture(int width, int height, const std::vector<uint32_t>& pixels) {
-  return Picture::FromBitmap(platform::CreateBitmap32(width, height, pixels.data()), width,
-                             height);
+  return Picture::FromBitmap(platform::CreateBitmap32(width, height, pixels.data()), width, height);
 }
 inline PictureRef SolidPicture(int width, int height, COLORREF color) {
   return BitmapPicture(width, height, std::vector<uint32_t>(size_t(width) * height, color));

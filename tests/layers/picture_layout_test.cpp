@@ -26,6 +26,7 @@ struct PositionRow {
   Area top, left, right, bottom;
 };
 
+// clang-format off
 constexpr PositionRow kPositionRows[] = {
     // position                  OX  OY  PicX PicY  AreaTop             AreaLeft            AreaRight           AreaBottom
     {alignment::kTopLeft,         0,  0,   3,  3,  Area::Right,        Area::Right,        Area::Right,        Area::Below},
@@ -50,15 +51,21 @@ constexpr PositionRow kPositionRows[] = {
     {9,                           0,  0,  81, 25,  Area::Above,        Area::Left,         Area::Left,         Area::Above},
     {-1,                          1, -2,  82, 23,  Area::Above,        Area::Left,         Area::Left,         Area::Above},
 };
+// clang-format on
 
 RECT Expected(Area area, int32_t picX, int32_t picY) {
   constexpr int32_t L = 3, T = 3, R = 97, B = 37, W = 16, H = 12;
   switch (area) {
-    case Area::Above: return {L, T, R, picY};
-    case Area::Below: return {L, picY + H, R, B};
-    case Area::Left: return {L, T, picX, B};
-    case Area::Right: return {picX + W, T, R, B};
-    case Area::TopRightLeft: return {L, T, R - W, B};
+    case Area::Above:
+      return {L, T, R, picY};
+    case Area::Below:
+      return {L, picY + H, R, B};
+    case Area::Left:
+      return {L, T, picX, B};
+    case Area::Right:
+      return {picX + W, T, R, B};
+    case Area::TopRightLeft:
+      return {L, T, R - W, B};
   }
   return {};
 }
@@ -111,7 +118,9 @@ TEST(DrawPicturePlacement, TheDropAppliesOnlyWhileItsConditionHolds) {
     int16_t expectedX;
   };
   constexpr Row kRows[] = {
-      {events::kOnClick, kTrue, 5}, {events::kOnClick, kFalse, 0}, {events::kNever, kTrue, 0},
+      {events::kOnClick, kTrue, 5},
+      {events::kOnClick, kFalse, 0},
+      {events::kNever, kTrue, 0},
       {7, kTrue, 0},  // outside the enumeration: never
   };
   for (const Row& row : kRows) {
@@ -264,7 +273,7 @@ TEST(DrawPictureLayout, AnEmptyPictureIsLaidOutAsZeroByZeroAndPaintsNothing) {
   // AreaLeft is a copy of AreaRight = (MarginX + PictureOffsetX, MarginY, BW - M, BH - M).
   EXPECT_EQ(p.AreaRight(), (RECT{2 + 5, 2, 78, 28}));
   EXPECT_EQ(p.AreaLeft(), p.AreaRight());
-  EXPECT_EQ(p.AreaTop(), (RECT{2, 2, 78, 15}));     // band above, PicY R(15 - 0)
+  EXPECT_EQ(p.AreaTop(), (RECT{2, 2, 78, 15}));      // band above, PicY R(15 - 0)
   EXPECT_EQ(p.AreaBottom(), (RECT{2, 15, 78, 28}));  // band below
   EXPECT_EQ(p.CaptionRect(), (RECT{2 + 4, 2, 78, 28}));
   EXPECT_EQ(bench.surface.Count(LayerBench::kFill), 80 * 30);
@@ -291,6 +300,7 @@ struct ChainRow {
   Slot shown;     // kNone: nothing painted
 };
 
+// clang-format off
 constexpr ChainRow kChainRows[] = {
     {"normal", kTrue, kFalse, kFalse, kFalse, kFalse, kFalse, kAll, kNormal},
     {"normal without Picture", kTrue, kFalse, kFalse, kFalse, kFalse, kFalse, kAll & ~kNormal, kNone},
@@ -311,14 +321,17 @@ constexpr ChainRow kChainRows[] = {
     {"focus", kTrue, kFalse, kFalse, kFalse, kFalse, kTrue, kAll, kFocus},
     {"focus without PictureFocus", kTrue, kFalse, kFalse, kFalse, kFalse, kTrue, kAll & ~kFocus, kNormal},
 };
+// clang-format on
 
 TEST(DrawPictureChoice, EachStateTakesTheFirstHeldSlotOfItsChain) {
   struct SlotColour {
     Slot slot;
     COLORREF color;
   };
-  constexpr SlotColour kColours[] = {{kDisabled, RGB(128, 128, 128)}, {kDown, RGB(0, 0, 200)},
-                                     {kOver, RGB(0, 200, 0)},         {kFocus, RGB(200, 200, 0)},
+  constexpr SlotColour kColours[] = {{kDisabled, RGB(128, 128, 128)},
+                                     {kDown, RGB(0, 0, 200)},
+                                     {kOver, RGB(0, 200, 0)},
+                                     {kFocus, RGB(200, 200, 0)},
                                      {kNormal, RGB(200, 0, 0)}};
   for (const ChainRow& row : kChainRows) {
     SCOPED_TRACE(row.name);

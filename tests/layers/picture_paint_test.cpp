@@ -140,8 +140,8 @@ PictureRef PictureFromFixture(const ColourKeyCase& c) {
     for (int x = 0; x < src.width; ++x)
       if (src.pixels[size_t(y) * src.width + x] & 0xFFFFFF)
         bits[size_t(y) * stride + x / 8] |= uint8_t(0x80 >> (x % 8));
-  return Picture::FromBitmap(gdi::CreateBitmap(src.width, src.height, 1, 1, bits.data()),
-                             src.width, src.height);
+  return Picture::FromBitmap(gdi::CreateBitmap(src.width, src.height, 1, 1, bits.data()), src.width,
+                             src.height);
 }
 
 TEST_F(PaintTest, MatchesTheReferenceColourKeyCases) {
@@ -175,8 +175,8 @@ TEST_F(PaintTest, MatchesTheReferenceColourKeyCases) {
 // ---------------------------------------------------------------------------------------------
 TEST_F(PaintTest, MaskColourPixelsOfABitmapLeaveTheDestination) {
   Surface dest(6, 4, kDest);
-  const auto& picture = Keep(BitmapPicture(
-      3, 2, FromRows({"rkb", "kkr"}, {{'r', kRed}, {'k', kKey}, {'b', kBlue}})));
+  const auto& picture =
+      Keep(BitmapPicture(3, 2, FromRows({"rkb", "kkr"}, {{'r', kRed}, {'k', kKey}, {'b', kBlue}})));
   Paint(dest, 2, 1, 3, 2, picture);
   EXPECT_EQ(dest.Pixels(), FromRows({"dddddd",  //
                                      "ddrdbd",  //
@@ -212,8 +212,8 @@ TEST_F(PaintTest, TheMaskColourIsTranslated) {
 
 TEST_F(PaintTest, SourcePositionShiftsTheWindowIntoABitmap) {
   Surface dest(2, 2, kDest);
-  const auto& picture = Keep(BitmapPicture(
-      3, 3, FromRows({"rrr", "rbr", "rrb"}, {{'r', kRed}, {'b', kBlue}})));
+  const auto& picture =
+      Keep(BitmapPicture(3, 3, FromRows({"rrr", "rbr", "rrb"}, {{'r', kRed}, {'b', kBlue}})));
   Paint(dest, 0, 0, 2, 2, picture, kKey, 1, 1);
   EXPECT_EQ(dest.Pixels(), (std::vector<COLORREF>{kBlue, kRed, kRed, kBlue}));
 }
@@ -299,8 +299,8 @@ TEST_F(PaintTest, SourcePositionPlaysNoPartForIcons) {
 // ---------------------------------------------------------------------------------------------
 TEST_F(PaintTest, AGivenPaletteStaysTheCallersAndChangesNothingOnTrueColour) {
   Surface withPalette(5, 4, kDest), without(5, 4, kDest);
-  const auto& picture = Keep(BitmapPicture(
-      3, 2, FromRows({"rkb", "kbr"}, {{'r', kRed}, {'k', kKey}, {'b', kBlue}})));
+  const auto& picture =
+      Keep(BitmapPicture(3, 2, FromRows({"rkb", "kbr"}, {{'r', kRed}, {'k', kKey}, {'b', kBlue}})));
   const gdi::HDC screen = gdi::GetDC(gdi::HWND{});
   const gdi::HPALETTE palette = gdi::CreateHalftonePalette(screen);
   ASSERT_TRUE(palette);
@@ -324,9 +324,10 @@ TEST_F(PaintTest, TransparentBlitCopiesAnyContextWithTheKeyLeftOut) {
 // outside the painted rectangle changes.
 TEST_F(PaintTest, FailedCreationsLeakNothingAndStayInsideTheRectangle) {
   const auto& bitmap = Keep(SolidPicture(3, 3, kRed));
-  const PictureRef icon = IconPicture(3, 3, std::vector<uint32_t>(9, kBlue), std::vector<uint8_t>(9, 0));
-  for (gdi::ObjType type : {gdi::ObjType::DC, gdi::ObjType::Bitmap, gdi::ObjType::Palette,
-                            gdi::ObjType::Brush}) {
+  const PictureRef icon =
+      IconPicture(3, 3, std::vector<uint32_t>(9, kBlue), std::vector<uint8_t>(9, 0));
+  for (gdi::ObjType type :
+       {gdi::ObjType::DC, gdi::ObjType::Bitmap, gdi::ObjType::Palette, gdi::ObjType::Brush}) {
     for (int skip = 0; skip < 5; ++skip) {
       for (const PictureRef* picture : {&bitmap, &icon}) {
         SCOPED_TRACE(::testing::Message() << "type " << int(type) << " skip " << skip);

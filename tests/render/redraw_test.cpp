@@ -45,10 +45,10 @@ TEST_F(RedrawTest, SizeIsRoundedHalfToEvenAndKeptWhenItDoesNotFit) {
     float reported;
     int16_t expected;
   };
+  // Beyond 16 bits (32767.6 and on) the old size, 7, stays.
   const Row rows[] = {
-      {30.0f, 30}, {30.5f, 30}, {31.5f, 32}, {29.49f, 29}, {32767.0f, 32767},
-      {32767.6f, 7},  // beyond 16 bits: the old size stays
-      {40000.0f, 7}, {-32769.0f, 7}, {-3.0f, -3},
+      {30.0f, 30},   {30.5f, 30},   {31.5f, 32},    {29.49f, 29}, {32767.0f, 32767},
+      {32767.6f, 7}, {40000.0f, 7}, {-32769.0f, 7}, {-3.0f, -3},
   };
   for (const Row& r : rows) {
     ScaledHost host(8, 8, r.reported, r.reported);
@@ -212,7 +212,7 @@ TEST_F(RedrawTest, TheLookFollowsPressAndToggleState) {
       {kTrue, kFalse, kFalse, 0, kDark},
       {kFalse, kFalse, kTrue, 0, kMedium},  // toggle value without toggle mode: released
       {kFalse, kTrue, kFalse, 0, kMedium},
-      {kFalse, kTrue, kTrue, 0, kDark},     // a toggle button that is on looks pressed
+      {kFalse, kTrue, kTrue, 0, kDark},  // a toggle button that is on looks pressed
       {kTrue, kTrue, kFalse, 0, kDark},
       {kTrue, kTrue, kTrue, 0, kDark},
       {kFalse, kTrue, Bool16(1), 0, kMedium},  // only -1 is true
@@ -237,11 +237,17 @@ TEST_F(RedrawTest, TheLookFollowsPressAndToggleState) {
   }
 }
 
-// ---- No drawing object outlives a repaint --------------------------------------------------------
+// ---- No drawing object outlives a repaint -------------------------------------------------------
 TEST_F(RedrawTest, EveryStyleAndStateLeavesTheObjectCountsAsTheyWere) {
   const State states[] = {
-      {}, {.pressed = true}, {.over = true}, {.pressed = true, .over = true}, {.focus = true},
-      {.focus = true, .toggledOn = true}, {.over = true, .focus = true}, {.toggledOn = true},
+      {},
+      {.pressed = true},
+      {.over = true},
+      {.pressed = true, .over = true},
+      {.focus = true},
+      {.focus = true, .toggledOn = true},
+      {.over = true, .focus = true},
+      {.toggledOn = true},
   };
   for (int32_t style = -1; style <= 10; ++style) {
     for (const State& st : states) {
