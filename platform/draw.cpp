@@ -124,6 +124,9 @@ class RoundedBox {
     for (int64_t j = 0; j < cached_; ++j) cache_[size_t(j)] = Compute(j);
   }
 
+  // False when no row leaves anything out: the box is a plain rectangle.
+  bool Rounded() const { return cornerRows_ > 0; }
+
   int64_t Inset(int64_t j) const {
     j = std::min(j, height_ - 1 - j);
     if (j >= cornerRows_) return 0;
@@ -443,6 +446,12 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   if (w <= 1) {
     // The outline is every pixel of the figure next to a pixel outside it.
     const platform::RoundedBox shape(width, height, ew, eh);
+    if (!shape.Rounded() && penInk.pixel == brushInk.pixel && penInk.bit == brushInk.bit) {
+      // Outline and inside in one colour: every pixel of the box, as one block.
+      const Clip c = ClipToSurface(*surface, l, t, r, b);
+      if (!c.Empty()) platform::FillBlock(*surface, c.left, c.top, c.right, c.bottom, penInk);
+      return true;
+    }
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t j = y - t;
       const int64_t inset = shape.Inset(j);
