@@ -180,16 +180,16 @@ struct Clip {
   bool Empty() const { return left >= right || top >= bottom; }
 };
 
-// dst + (src - dst) * a / 255 per channel, rounded to nearest.
+// dst + (src - dst) * a / 255 per channel, rounded to nearest. Red and blue share one word and
+// green has its own, each channel in a 16-bit lane: a lane's sum stays below 65536, and
+// (v + (v >> 8) + 1) >> 8 equals v / 255 over that whole range.
 inline uint32_t Blend(uint32_t dst, uint32_t src, uint32_t a) {
   const uint32_t na = 255 - a;
-  uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t d = (dst >> shift) & 0xFF;
-    const uint32_t c = (src >> shift) & 0xFF;
-    out |= ((d * na + c * a + 127) / 255) << shift;
-  }
-  return out;
+  constexpr uint32_t kLanes = 0x00FF00FF;
+  auto divide = [](uint32_t v) { return ((v + ((v >> 8) & kLanes) + 0x00010001) >> 8) & kLanes; };
+  const uint32_t rb = (dst & kLanes) * na + (src & kLanes) * a + 0x007F007F;
+  const uint32_t g = ((dst >> 8) & 0xFF) * na + ((src >> 8) & 0xFF) * a + 0x7F;
+  return divide(rb) | (divide(g) << 8);
 }
 
 // A monochrome pixel takes the nearer of black and white.
