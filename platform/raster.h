@@ -30,10 +30,8 @@ constexpr Ink InkOf(COLORREF color) {
 // `count` copies of a 32-bit value, as fast as memset writes the same bytes: long runs go to a
 // routine picked once for the processor's widest stores.
 void FillPixelsLong(uint32_t* pixels, size_t count, uint32_t value);
-inline constexpr size_t kShortFill = 256;
 inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
-  // Up to a button's width a plain loop beats the call and the alignment work of the long path.
-  if (count < kShortFill) {
+  if (count < 16) {
     for (size_t i = 0; i < count; ++i) pixels[i] = value;
     return;
   }
