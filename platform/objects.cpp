@@ -241,32 +241,30 @@ DeviceContext DefaultContext(bool screen) {
   return dc;
 }
 
+// Stock objects are shared by every context and never deleted, so no selection of them is
+// counted; comparing with the type's stock handle first spares the lookup when a context gives
+// back its default.
+template <typename H>
+void Drop(H handle, H stock) {
+  if (handle == stock) return;
+  if (auto* object = Resolve(handle); object && !object->stock) --object->selectedInto;
+}
+
 // Drops the context's hold on each object it has selected.
 void UnselectAll(DeviceContext& dc) {
-  if (Bitmap* b = Resolve(dc.bitmap)) --b->selectedInto;
-  if (auto* pen = Resolve(dc.pen)) --pen->selectedInto;
-  if (auto* brush = Resolve(dc.brush)) --brush->selectedInto;
-  if (auto* font = Resolve(dc.font)) --font->selectedInto;
-  if (auto* palette = Resolve(dc.palette)) --palette->selectedInto;
+  auto& p = P();
+  Drop(dc.bitmap, p.monoBitmap);
+  Drop(dc.pen, p.blackPen);
+  Drop(dc.brush, p.whiteBrush);
+  Drop(dc.font, p.systemFont);
+  Drop(dc.palette, p.defaultPalette);
 }
 
-void SelectAll(DeviceContext& dc) {
-  if (Bitmap* b = Resolve(dc.bitmap)) ++b->selectedInto;
-  if (auto* pen = Resolve(dc.pen)) ++pen->selectedInto;
-  if (auto* brush = Resolve(dc.brush)) ++brush->selectedInto;
-  if (auto* font = Resolve(dc.font)) ++font->selectedInto;
-  if (auto* palette = Resolve(dc.palette)) ++palette->selectedInto;
-}
-
+// A fresh context holds only stock objects, so there is nothing to count.
 HDC NewContext(bool screen) {
   auto& p = P();
-  DeviceContext dc = DefaultContext(screen);
-  SelectAll(dc);
-  const uint32_t handle = p.dcs.Add(dc);
-  if (handle == 0) {
-    UnselectAll(dc);
-    return {};
-  }
+  const uint32_t handle = p.dcs.Add(DefaultContext(screen));
+  if (handle == 0) return {};
   ++(screen ? p.live.screenDcs : p.live.dcs);
   return HDC(handle);
 }
@@ -387,13 +385,13 @@ namespace {
 // Makes `object` current in `slot` and returns what it replaces. Pens, brushes, fonts and
 // palettes may be selected into any number of contexts at once.
 template <typename H>
-H Reselect(H& slot, H object) {
+H Reselect(H& slot, H object, H stock) {
   auto* incoming = Resolve(object);
   if (!incoming) return H{};
   const H previous = slot;
   if (previous == object) return previous;
-  if (auto* outgoing = Resolve(previous)) --outgoing->selectedInto;
-  ++incoming->selectedInto;
+  Drop(previous, stock);
+  if (!incoming->stock) ++incoming->selectedInto;
   slot = object;
   return previous;
 }
@@ -408,22 +406,22 @@ HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
   if (!context || !incoming || context->screen) return {};
   if (context->bitmap == bitmap) return bitmap;
   if (!incoming->stock && incoming->selectedInto > 0) return {};
-  return Reselect(context->bitmap, bitmap);
+  return Reselect(context->bitmap, bitmap, P().monoBitmap);
 }
 
 HPEN SelectObject(HDC dc, HPEN pen) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->pen, pen) : HPEN{};
+  return context ? Reselect(context->pen, pen, P().blackPen) : HPEN{};
 }
 
 HBRUSH SelectObject(HDC dc, HBRUSH brush) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->brush, brush) : HBRUSH{};
+  return context ? Reselect(context->brush, brush, P().whiteBrush) : HBRUSH{};
 }
 
 HFONT SelectObject(HDC dc, HFONT font) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->font, font) : HFONT{};
+  return context ? Reselect(context->font, font, P().systemFont) : HFONT{};
 }
 
 namespace {
@@ -552,7 +550,7 @@ HPALETTE CreateHalftonePalette(HDC dc) {
 
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->palette, palette) : HPALETTE{};
+  return context ? Reselect(context->palette, palette, P().defaultPalette) : HPALETTE{};
 }
 
 // No entries ever need mapping on a true-colour surface; an unknown context gives the
