@@ -168,7 +168,7 @@ const HoverFailureRow kHoverFailures[] = {
     // Without an answer for the window the pointer counts as elsewhere.
     {"WindowFromPoint", true, {"timerOver.off", "MouseOut"}, kFalse},
     {"hWnd", true, {"timerOver.off", "MouseOut"}, kFalse},
-    // The position query failing still asks for the window (at the last known position).
+    // The position query failing still asks for the window, at the point it left unset (0, 0).
     {"GetCursorPos", true, {"MouseOver"}, kTrue},
     // A timer that cannot be switched off keeps polling; the events still come.
     {"timerOver.SetEnabled", false, {"MouseOut"}, kFalse},
