@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/gdi.h"
-#include "host/ole.h"
+#include "larkspur/gdi.h"
+#include "larkspur/ole.h"
 #include "platform/objects.h"
 
 namespace larkspur {

@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
-#include "control/button.h"
-#include "formfile/form_file.h"
-#include "hosts/headless/form.h"
+#include "larkspur/button.h"
+#include "larkspur/formfile.h"
+#include "larkspur/headless/form.h"
 #include "platform/png.h"
 
 namespace larkspur {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "host/gdi.h"
-#include "host/host.h"
-#include "hosts/headless/form.h"
+#include "larkspur/gdi.h"
+#include "larkspur/host.h"
+#include "larkspur/headless/form.h"
 
 namespace larkspur {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "control/button.h"
-#include "hosts/headless/form.h"
+#include "larkspur/button.h"
+#include "larkspur/headless/form.h"
 #include "tests/support/button_probe.h"
 
 namespace larkspur {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 
 namespace larkspur {

@@ -40,7 +40,7 @@
 #include <array>
 #include <optional>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

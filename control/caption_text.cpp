@@ -1,5 +1,5 @@
 // Caption text: the cut at the first NUL character, and the access key marked by "&".
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

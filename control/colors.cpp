@@ -2,7 +2,7 @@
 //
 // The properties keep colours exactly as the host gave them (a system colour stays a system
 // colour); only the Rgb… cache holds plain RGB, and only UpdateColors writes it.
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "control/enums.h"
-#include "control/typelib.h"
+#include "larkspur/enums.h"
+#include "larkspur/typelib.h"
 
 namespace larkspur {
 namespace {

@@ -3,7 +3,7 @@
 // [SECTION] Argument conversion: ChangeType and its number and text parsing
 // [SECTION] Bindings: one row per member of `_Button`, in interface order
 // [SECTION] Invoke
-#include "control/dispatch.h"
+#include "larkspur/dispatch.h"
 
 #include <array>
 #include <charconv>
@@ -13,8 +13,8 @@
 #include <new>
 #include <string>
 
-#include "control/button.h"
-#include "host/host.h"
+#include "larkspur/button.h"
+#include "larkspur/host.h"
 
 namespace larkspur::dispatch {
 

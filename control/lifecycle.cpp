@@ -3,7 +3,7 @@
 //
 // None of these handlers traps a host failure: a failing host call ends the handler and the
 // failure reaches the container. Redraw itself never fails towards them.
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

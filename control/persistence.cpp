@@ -13,7 +13,7 @@
 #include <cmath>
 #include <string>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

@@ -1,5 +1,5 @@
 // The toolbox image and the version record.
-#include "control/resources.h"
+#include "larkspur/resources.h"
 
 namespace larkspur::resources {
 namespace {

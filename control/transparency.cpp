@@ -3,7 +3,7 @@
 // Every repaint first fills the surface with the transparent colour, so the host only has to
 // leave out the pixels of that colour. Each host setting is its own step: a host that refuses
 // one still gets the others, and the button paints normally, only without its cut-out shape.
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

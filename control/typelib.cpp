@@ -1,6 +1,6 @@
 // The type library data. Member order, DISPIDs, types and help strings are part of the
 // control's published interface and must not change.
-#include "control/typelib.h"
+#include "larkspur/typelib.h"
 
 #include <algorithm>
 #include <cctype>

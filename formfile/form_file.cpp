@@ -1,5 +1,5 @@
 // Loading and saving form files, and bringing controls into the states a form asks for.
-#include "formfile/form_file.h"
+#include "larkspur/formfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <set>
 #include <system_error>
 
-#include "control/typelib.h"
+#include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
-#include "formfile/json_store.h"
+#include "larkspur/formfile/json_store.h"
 
 namespace larkspur::formfile {
 namespace fs = std::filesystem;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "control/typelib.h"
-#include "formfile/json_store.h"
-#include "host/ole.h"
+#include "larkspur/typelib.h"
+#include "larkspur/formfile/json_store.h"
+#include "larkspur/ole.h"
 
 namespace larkspur::formfile {
 

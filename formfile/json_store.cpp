@@ -1,5 +1,5 @@
 // The JSON property store: reading and writing one control's "properties" object.
-#include "formfile/json_store.h"
+#include "larkspur/formfile/json_store.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,10 +7,10 @@
 #include <optional>
 #include <unordered_map>
 
-#include "control/typelib.h"
+#include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
 #include "formfile/pictures.h"
-#include "hosts/headless/property_bag.h"
+#include "larkspur/headless/property_bag.h"
 
 namespace larkspur::formfile {
 

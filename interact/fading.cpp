@@ -5,8 +5,8 @@
 // colour towards the end colour one increment per tick and back again. A fade is running exactly
 // while timerFading is enabled; nothing else records it. Every step here carries on after a
 // failure of an earlier one and nothing is reported.
-#include "control/button.h"
-#include "control/enums.h"
+#include "larkspur/button.h"
+#include "larkspur/enums.h"
 
 namespace larkspur {
 

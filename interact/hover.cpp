@@ -11,7 +11,7 @@
 //
 // A move or access-key notification enables the timer (Idle -> Polling). Every step carries on
 // after a failure of an earlier one and nothing is reported.
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

@@ -14,8 +14,8 @@
 //   key-down       KeyCode 32 after KeyDown                 true
 //   release        any                                      false
 //   key-up         KeyCode 32 or 13 after KeyUp             false
-#include "control/button.h"
-#include "control/enums.h"
+#include "larkspur/button.h"
+#include "larkspur/enums.h"
 
 namespace larkspur {
 

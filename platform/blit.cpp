@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "platform/raster.h"
 

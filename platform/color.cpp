@@ -14,7 +14,7 @@
 #include <array>
 #include <optional>
 
-#include "host/ole.h"
+#include "larkspur/ole.h"
 #include "platform/objects.h"
 
 namespace larkspur::platform {

@@ -30,7 +30,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "platform/raster.h"
 

@@ -30,7 +30,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "platform/text.h"
 

@@ -4,7 +4,7 @@
 // the slot had when the object was created, so a stale handle resolves to nothing. The drawing
 // code resolves each handle once per call, then works on plain pixel rows.
 //
-// Not part of the control's view of the platform (that is host/gdi.h): this header is for the
+// Not part of the control's view of the platform (that is larkspur/gdi.h): this header is for the
 // platform's own files, its tests and its hosts.
 #pragma once
 
@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/gdi.h"
-#include "host/types.h"
+#include "larkspur/gdi.h"
+#include "larkspur/types.h"
 
 namespace larkspur::platform {
 

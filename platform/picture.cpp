@@ -2,8 +2,8 @@
 //
 // A picture owns its image and deletes it with itself. Its size is reported in hundredths of a
 // millimetre at the 96 pixels per inch a picture is measured at: w pixels are MulDiv(w, 2540, 96).
-#include "host/gdi.h"
-#include "host/ole.h"
+#include "larkspur/gdi.h"
+#include "larkspur/ole.h"
 #include "platform/objects.h"
 
 namespace larkspur {

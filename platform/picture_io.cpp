@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/ole.h"
+#include "larkspur/ole.h"
 
 namespace larkspur::platform {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 
 namespace larkspur::platform::text {

@@ -4,7 +4,7 @@
 // continuation byte, a truncated or overlong sequence, an encoded surrogate, a value above
 // U+10FFFF) becomes one U+FFFD per maximal ill-formed subpart, and an unpaired surrogate in
 // UTF-16 becomes U+FFFD in UTF-8. Nothing is dropped silently and nothing is read past the end.
-#include "host/types.h"
+#include "larkspur/types.h"
 
 namespace larkspur {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "control/button.h"
-#include "control/enums.h"
+#include "larkspur/button.h"
+#include "larkspur/enums.h"
 
 namespace larkspur {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/types.h"
+#include "larkspur/types.h"
 
 namespace larkspur::render {
 

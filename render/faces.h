@@ -1,7 +1,7 @@
 // Shared pieces of the released and pressed looks (render/released.cpp, render/pressed.cpp).
 #pragma once
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "render/checked16.h"
 
 namespace larkspur::render {

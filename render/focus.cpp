@@ -5,7 +5,7 @@
 // released button and cool while it only has the focus. ShowFocus false draws no mark at all.
 #include <array>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "render/checked16.h"
 
 namespace larkspur {

@@ -6,8 +6,8 @@
 // statement of its own.
 #include <optional>
 
-#include "control/button.h"
-#include "control/enums.h"
+#include "larkspur/button.h"
+#include "larkspur/enums.h"
 
 namespace larkspur {
 

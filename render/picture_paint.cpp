@@ -2,7 +2,7 @@
 //
 // Both run every step after a failed platform call and always clean up: each object created
 // here is deselected and deleted before returning, and a palette handed in stays the caller's.
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

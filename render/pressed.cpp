@@ -5,7 +5,7 @@
 //
 // As in the released look, each figure is drawn on its own and skipped when one of its
 // coordinates overflows 16 bits or its shade entry does not exist.
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "render/faces.h"
 
 namespace larkspur {

@@ -4,7 +4,7 @@
 // selected and deletes what it created, so no drawing object outlives the call. The platform
 // reports failure by results, so a failed creation simply leaves the previous pen or brush in
 // place for the figure, and the restore and delete steps still run (harmlessly, on null handles).
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

@@ -5,7 +5,7 @@
 // to the host in one block transfer, so the button never shows a half-drawn state. Every step
 // carries on after a failure of an earlier one; the only early ends are a hidden or empty button
 // and a surface that cannot be created.
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

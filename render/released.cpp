@@ -6,7 +6,7 @@
 // Each figure is drawn on its own: a coordinate whose 16-bit arithmetic overflows, or a shade
 // entry that does not exist, skips that figure and the next one follows. Later figures paint
 // over earlier ones, so the order below is part of each look.
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "render/faces.h"
 
 namespace larkspur {

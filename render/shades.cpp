@@ -5,7 +5,7 @@
 #include <array>
 #include <span>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

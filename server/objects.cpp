@@ -4,9 +4,9 @@
 #include <new>
 #include <string_view>
 
-#include "control/button.h"
-#include "control/typelib.h"
-#include "host/host.h"
+#include "larkspur/button.h"
+#include "larkspur/typelib.h"
+#include "larkspur/host.h"
 #include "server/ids.h"
 #include "server/larkspur_server.h"
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "control/typelib.h"
-#include "host/ole.h"
+#include "larkspur/typelib.h"
+#include "larkspur/ole.h"
 #include "server/ids.h"
 #include "server/larkspur_server.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/gdi.h"
-#include "host/types.h"
+#include "larkspur/gdi.h"
+#include "larkspur/types.h"
 
 namespace larkspur::cli {
 

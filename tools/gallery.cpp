@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
-#include "control/button.h"
-#include "control/enums.h"
-#include "hosts/headless/form.h"
+#include "larkspur/button.h"
+#include "larkspur/enums.h"
+#include "larkspur/headless/form.h"
 #include "platform/objects.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"

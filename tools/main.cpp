@@ -7,7 +7,7 @@
 #include <exception>
 #include <iostream>
 
-#include "control/enums.h"
+#include "larkspur/enums.h"
 #include "tools/commands.h"
 
 namespace {

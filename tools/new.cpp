@@ -1,7 +1,7 @@
 // `larkspur new`: a form with one new button, as a starting point for editing by hand.
-#include "control/button.h"
-#include "formfile/form_file.h"
-#include "hosts/headless/form.h"
+#include "larkspur/button.h"
+#include "larkspur/formfile.h"
+#include "larkspur/headless/form.h"
 #include "tools/commands.h"
 
 namespace larkspur::cli {

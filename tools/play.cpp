@@ -10,10 +10,10 @@
 #include <map>
 #include <sstream>
 
-#include "control/dispatch.h"
-#include "control/typelib.h"
-#include "formfile/form_file.h"
-#include "formfile/json_store.h"
+#include "larkspur/dispatch.h"
+#include "larkspur/typelib.h"
+#include "larkspur/formfile.h"
+#include "larkspur/formfile/json_store.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
 #include "tools/gif_writer.h"

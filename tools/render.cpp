@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "formfile/form_file.h"
+#include "larkspur/formfile.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
 

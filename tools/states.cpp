@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "control/button.h"
-#include "formfile/form_file.h"
+#include "larkspur/button.h"
+#include "larkspur/formfile.h"
 #include "platform/objects.h"
 
 namespace larkspur::cli {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "host/ole.h"
-#include "hosts/headless/form.h"
+#include "larkspur/ole.h"
+#include "larkspur/headless/form.h"
 
 namespace larkspur::cli {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "control/button.h"
-#include "control/dispatch.h"
-#include "hosts/headless/form.h"
+#include <larkspur/button.h>
+#include <larkspur/dispatch.h>
+#include <larkspur/headless/form.h>
 
 int main(int argc, char** argv) {
   using namespace larkspur;

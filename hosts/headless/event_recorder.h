@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "larkspur/host.h"
 
 namespace larkspur::headless {
 

@@ -1,6 +1,6 @@
-#include "hosts/headless/failures.h"
+#include "larkspur/headless/failures.h"
 
-#include "host/host.h"
+#include "larkspur/host.h"
 
 namespace larkspur::headless {
 

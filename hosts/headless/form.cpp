@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "hosts/headless/event_recorder.h"
-#include "hosts/headless/form.h"
+#include "larkspur/headless/form.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/headless/property_bag.h"
+#include "larkspur/headless/property_bag.h"
 
 #include <optional>
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "hosts/headless/event_recorder.h"
-#include "hosts/headless/form.h"
+#include "larkspur/headless/form.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "host/ole.h"
+#include "larkspur/ole.h"
 #include "platform/objects.h"
 
 namespace larkspur {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 
 namespace larkspur {

@@ -2,7 +2,7 @@
 // into one U+FFFD per maximal ill-formed part and never reads past the end.
 #include <gtest/gtest.h>
 
-#include "host/types.h"
+#include "larkspur/types.h"
 
 namespace larkspur {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "platform/objects.h"
 #include "tests/control/properties.h"
 #include "tests/support/button_probe.h"

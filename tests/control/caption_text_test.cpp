@@ -1,7 +1,7 @@
 // Caption text: the cut at NUL and the access key.
 #include <gtest/gtest.h>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"
 

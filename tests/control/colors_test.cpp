@@ -1,7 +1,7 @@
 // The colour helpers and the colour cache.
 #include <gtest/gtest.h>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "platform/objects.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"

@@ -1,7 +1,7 @@
 // The enumerations: members, display texts and values outside them.
 #include <gtest/gtest.h>
 
-#include "control/enums.h"
+#include "larkspur/enums.h"
 
 namespace larkspur {
 namespace {

@@ -2,7 +2,7 @@
 // change, terminate and the two lifecycle methods.
 #include <gtest/gtest.h>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "platform/objects.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"

@@ -2,9 +2,9 @@
 // recomputations after loading, round trips, conversions and the failing key.
 #include <gtest/gtest.h>
 
-#include "control/button.h"
-#include "hosts/headless/failures.h"
-#include "hosts/headless/property_bag.h"
+#include "larkspur/button.h"
+#include "larkspur/headless/failures.h"
+#include "larkspur/headless/property_bag.h"
 #include "platform/objects.h"
 #include "tests/control/properties.h"
 #include "tests/support/button_probe.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur::control_test {
 

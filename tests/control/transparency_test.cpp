@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "control/button.h"
-#include "hosts/headless/form.h"
+#include "larkspur/button.h"
+#include "larkspur/headless/form.h"
 #include "platform/objects.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "control/typelib.h"
+#include "larkspur/typelib.h"
 
 namespace larkspur {
 namespace {

@@ -1,6 +1,6 @@
 // Dispatch by DISPID and by name over every member of `_Button`, the error paths, and the
 // argument conversions.
-#include "control/dispatch.h"
+#include "larkspur/dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "control/button.h"
-#include "control/typelib.h"
+#include "larkspur/button.h"
+#include "larkspur/typelib.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"
 

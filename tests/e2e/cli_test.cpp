@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "control/typelib.h"
+#include "larkspur/typelib.h"
 #include "platform/png.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Form files end to end: loading onto the headless form, saving, round trips of every property,
 // pictures, the messages of bad input, atomic saving and the states brought about by input.
-#include "formfile/form_file.h"
+#include "larkspur/formfile.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formfile/json_store.h"
+#include "larkspur/formfile/json_store.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 #include "tests/formfile/temp_folder.h"

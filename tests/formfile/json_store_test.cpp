@@ -1,6 +1,6 @@
 // The JSON property store: conversions of every kind of value, the failures that end a load,
 // what is written, and where picture paths may lead.
-#include "formfile/json_store.h"
+#include "larkspur/formfile/json_store.h"
 
 #include <gtest/gtest.h>
 

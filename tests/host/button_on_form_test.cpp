@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "control/button.h"
-#include "hosts/headless/form.h"
+#include "larkspur/button.h"
+#include "larkspur/headless/form.h"
 
 namespace larkspur::host_test {
 namespace {

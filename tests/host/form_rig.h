@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/form.h"
+#include "larkspur/headless/form.h"
 #include "tests/host/probe_control.h"
 
 namespace larkspur::host_test {

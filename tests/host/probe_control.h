@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/gdi.h"
-#include "host/host.h"
+#include "larkspur/gdi.h"
+#include "larkspur/host.h"
 #include "hosts/headless/event_recorder.h"
 
 namespace larkspur::host_test {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"
 

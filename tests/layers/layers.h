@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "control/button.h"
-#include "host/gdi.h"
+#include "larkspur/button.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"

@@ -4,7 +4,7 @@
 // nothing else draws lands exactly on (PicX, PicY, PicX + W, PicY + H).
 #include <gtest/gtest.h>
 
-#include "control/enums.h"
+#include "larkspur/enums.h"
 #include "tests/layers/layers.h"
 
 namespace larkspur::layers {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/types.h"
+#include "larkspur/types.h"
 
 namespace larkspur::testimages {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <random>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 #include "tests/pictures/image_files.h"

@@ -1,8 +1,8 @@
 // Picture objects: their HIMETRIC size, the empty picture, and ownership of the image.
 #include <gtest/gtest.h>
 
-#include "host/gdi.h"
-#include "host/ole.h"
+#include "larkspur/gdi.h"
+#include "larkspur/ole.h"
 #include "platform/objects.h"
 
 namespace larkspur {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 
 namespace larkspur::gdi {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "tests/support/fixtures.h"
 

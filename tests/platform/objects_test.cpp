@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 
 namespace larkspur::gdi {

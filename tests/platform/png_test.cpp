@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "host/types.h"
+#include "larkspur/types.h"
 
 #include <cstdio>
 #include <filesystem>

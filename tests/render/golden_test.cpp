@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "control/button.h"
-#include "hosts/headless/form.h"
+#include "larkspur/button.h"
+#include "larkspur/headless/form.h"
 #include "platform/objects.h"
 #include "tests/layers/layers.h"
 #include "tests/support/button_probe.h"

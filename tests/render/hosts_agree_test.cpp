@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "control/button.h"
-#include "hosts/headless/form.h"
+#include "larkspur/button.h"
+#include "larkspur/headless/form.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"
 

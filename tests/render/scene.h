@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "platform/objects.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/enums.h"
+#include "larkspur/enums.h"
 #include "tests/scripts/stage.h"
 
 namespace larkspur {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/enums.h"
+#include "larkspur/enums.h"
 #include "tests/scripts/stage.h"
 
 namespace larkspur {

@@ -1,9 +1,9 @@
 // The resources carried as data: the toolbox image and the version record.
-#include "control/resources.h"
+#include "larkspur/resources.h"
 
 #include <gtest/gtest.h>
 
-#include "control/typelib.h"
+#include "larkspur/typelib.h"
 
 namespace larkspur {
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "control/button.h"
-#include "control/dispatch.h"
-#include "control/typelib.h"
+#include "larkspur/button.h"
+#include "larkspur/dispatch.h"
+#include "larkspur/typelib.h"
 #include "tests/support/fake_host.h"
 
 namespace larkspur {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/types.h"
+#include "larkspur/types.h"
 
 namespace larkspur {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 #include "tests/support/button_probe.h"
 #include "tests/support/fake_host.h"
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "control/button.h"
+#include "larkspur/button.h"
 
 namespace larkspur {
 

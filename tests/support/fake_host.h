@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/gdi.h"
-#include "host/host.h"
+#include "larkspur/gdi.h"
+#include "larkspur/host.h"
 #include "platform/objects.h"
 
 namespace larkspur::testing {

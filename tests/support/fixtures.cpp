@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 

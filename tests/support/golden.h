@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/types.h"
+#include "larkspur/types.h"
 
 namespace larkspur::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gdi.h"
+#include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "platform/text.h"
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/host.h"
+#include <larkspur/host.h>
 
 namespace larkspur::formfile {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/gdi.h"
-#include "host/ole.h"
-#include "host/types.h"
+#include <larkspur/gdi.h>
+#include <larkspur/ole.h>
+#include <larkspur/types.h>
 
 namespace larkspur {
 

@@ -1,7 +1,7 @@
 // Late-bound access to a Button: properties and methods invoked by DISPID or by name with
 // variant arguments, the way a scripting host or a form designer reaches a control.
 //
-// Every member of `_Button` is reachable here; the member tables of control/typelib.h say what
+// Every member of `_Button` is reachable here; the member tables of larkspur/typelib.h say what
 // exists and how it is typed. Failures come back as result codes, never as exceptions: a name or
 // DISPID that is not a member, a kind of access the member lacks (a put to the read-only `hwnd`,
 // a by-value put to a by-reference property), the wrong number of arguments, an argument that
@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "control/typelib.h"
-#include "host/ole.h"
+#include <larkspur/typelib.h>
+#include <larkspur/ole.h>
 
 namespace larkspur {
 

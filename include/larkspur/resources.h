@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "host/types.h"
+#include <larkspur/types.h>
 
 namespace larkspur::resources {
 

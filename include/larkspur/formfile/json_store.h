@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "formfile/errors.h"
-#include "host/host.h"
+#include <larkspur/formfile/errors.h>
+#include <larkspur/host.h>
 
 namespace larkspur::formfile {
 

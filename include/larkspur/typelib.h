@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "control/enums.h"
+#include <larkspur/enums.h>
 
 namespace larkspur::typelib {
 

@@ -29,11 +29,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "control/enums.h"
-#include "host/gdi.h"
-#include "host/host.h"
-#include "host/ole.h"
-#include "host/types.h"
+#include <larkspur/enums.h>
+#include <larkspur/gdi.h>
+#include <larkspur/host.h>
+#include <larkspur/ole.h>
+#include <larkspur/types.h>
 
 namespace larkspur {
 

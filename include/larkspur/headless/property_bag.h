@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
-#include "hosts/headless/failures.h"
+#include <larkspur/host.h>
+#include <larkspur/headless/failures.h>
 
 namespace larkspur::headless {
 

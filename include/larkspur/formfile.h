@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "control/button.h"
-#include "formfile/errors.h"
-#include "hosts/headless/form.h"
+#include <larkspur/button.h>
+#include <larkspur/formfile/errors.h>
+#include <larkspur/headless/form.h>
 
 namespace larkspur::formfile {
 

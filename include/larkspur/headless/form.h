@@ -39,12 +39,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/gdi.h"
-#include "host/host.h"
-#include "host/ole.h"
-#include "host/types.h"
-#include "hosts/headless/failures.h"
-#include "hosts/headless/property_bag.h"
+#include <larkspur/gdi.h>
+#include <larkspur/host.h>
+#include <larkspur/ole.h>
+#include <larkspur/types.h>
+#include <larkspur/headless/failures.h>
+#include <larkspur/headless/property_bag.h>
 
 namespace larkspur::platform {
 struct Bitmap;

@@ -10,8 +10,8 @@
 #include <string>
 #include <variant>
 
-#include "host/gdi.h"
-#include "host/types.h"
+#include <larkspur/gdi.h>
+#include <larkspur/types.h>
 
 namespace larkspur {
 

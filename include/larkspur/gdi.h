@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "host/types.h"
+#include <larkspur/types.h>
 
 namespace larkspur::gdi {
 
