@@ -69,7 +69,7 @@ struct ColourKeyCase {
 };
 
 ColourKeyCase LoadColourKeyCase(const std::string& id) {
-  const std::string dir = std::string(LARKSPUR_SHARED_DIR) + "/fixtures/gdi/";
+  const std::string dir = std::string(LARKSPUR_FIXTURES_DIR) + "/";
   std::ifstream in(dir + "cases.json");
   const nlohmann::json all = nlohmann::json::parse(in);
   ColourKeyCase out;

@@ -161,7 +161,7 @@ TEST(Png, EncodeRejectsEmptyAndNull) {
 }
 
 TEST(Png, DecodesTheReferencePictures) {
-  const std::filesystem::path dir = std::filesystem::path(LARKSPUR_SHARED_DIR) / "fixtures/gdi";
+  const std::filesystem::path dir = std::filesystem::path(LARKSPUR_FIXTURES_DIR);
   const std::string bytes = ReadAll(dir / "fill_1x1.png");
   ASSERT_FALSE(bytes.empty());
   int w = 0, h = 0;

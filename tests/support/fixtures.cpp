@@ -241,7 +241,7 @@ class Replayer {
 }  // namespace
 
 std::filesystem::path FixtureDir() {
-  return std::filesystem::path(LARKSPUR_SHARED_DIR) / "fixtures" / "gdi";
+  return std::filesystem::path(LARKSPUR_FIXTURES_DIR);
 }
 
 std::vector<FixtureCase> LoadFixtureCases(std::string* error) {
