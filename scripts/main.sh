@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j "$(nproc)" --target larkspur_cli
+cmake --build build/release -j "${JOBS:-$(nproc)}" --target larkspur_cli
 build/release/tools/larkspur gallery -o gallery.png "$@"
 echo "Wrote gallery.png"

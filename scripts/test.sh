@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in an optimised build with warnings as errors, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. JOBS sets the number of build jobs (default: the
+# processor count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLARKSPUR_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
