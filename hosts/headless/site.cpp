@@ -205,9 +205,9 @@ void Site::CreateSurface(int width, int height, const Site* keepFrom) {
   width_ = width;
   height_ = height;
   shapeValid_ = false;
-  dc_ = gdi::CreateCompatibleDC(gdi::HDC{});
+  dc_ = gdi::CreateCompatibleDCAt(form_.dpi_, form_.dpi_);
   if (!dc_ || width <= 0 || height <= 0) return;
-  bitmap_ = gdi::CreateCompatibleBitmap(gdi::HDC{}, width, height);
+  bitmap_ = gdi::CreateCompatibleBitmap(gdi::HDC{}, width, height);  // 32 bits, as the screen
   if (!bitmap_) {
     ReleaseSurface();  // a context over no bitmap would only hide the failure
     return;
@@ -229,6 +229,16 @@ void Site::ReleaseSurface() {
   dc_ = {};
   bitmap_ = {};
   oldBitmap_ = {};
+}
+
+Placement Site::Design() const {
+  const int dpi = form_.dpi_;
+  if (!design_)
+    return {DesignLengthOf(left_, dpi), DesignLengthOf(top_, dpi), DesignLengthOf(width_, dpi),
+            DesignLengthOf(height_, dpi)};
+  return {DesignLengthOf(left_, dpi, design_->left), DesignLengthOf(top_, dpi, design_->top),
+          DesignLengthOf(width_, dpi, design_->width),
+          DesignLengthOf(height_, dpi, design_->height)};
 }
 
 void Site::Move(int left, int top) {
