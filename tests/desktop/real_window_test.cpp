@@ -93,11 +93,14 @@ class RealWindow : public ::testing::Test {
   void Open(const fs::path& form) {
     show_.emplace(std::vector<std::string>{LARKSPUR_CLI, "show", form.string()}, Env());
     ASSERT_TRUE(show_->Started()) << show_->Failure();
-    const std::string found =
-        Xdo({"search", "--sync", "--onlyvisible", "--pid", std::to_string(show_->Pid())});
-    std::istringstream ids(found);
+    std::string why;
+    const auto found = RunToEnd({tools_["xdotool"], "search", "--sync", "--onlyvisible", "--pid",
+                                 std::to_string(show_->Pid())},
+                                Env(), kPatience, &why);
+    std::istringstream ids(found.value_or(""));
     ids >> window_;
-    ASSERT_FALSE(window_.empty()) << "no window of larkspur show appeared: " << show_->Errors();
+    ASSERT_FALSE(window_.empty()) << "no window of larkspur show appeared (" << why
+                                  << "): " << show_->Errors();
     std::map<std::string, int> geometry;
     std::istringstream shell(Xdo({"getwindowgeometry", "--shell", window_}));
     for (std::string line; std::getline(shell, line);)
@@ -198,6 +201,7 @@ class RealWindow : public ::testing::Test {
 
 TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
   Open(kDialog);
+  if (HasFatalFailure()) return;
   ExpectLooksLikeRender({}, "at rest");
 
   // A fast pass across OK and out: one MouseOut ends it, whatever the hover poll saw between.
