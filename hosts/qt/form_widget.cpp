@@ -25,6 +25,10 @@ FormWidget::FormWidget(QWidget* parent)
     : QWidget(parent), font_(MakeFont(u"MS Sans Serif", 8.25)) {
   resize(240, 80);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The form holds the keyboard itself until the user moves it (Tab, a click, an access key):
+  // Qt would otherwise hand it to the first button as the window opens, and that button would
+  // show a focus no user gave it.
+  setFocus(Qt::OtherFocusReason);
 }
 
 FormWidget::FormWidget(const std::filesystem::path& file, QWidget* parent) : FormWidget(parent) {

@@ -87,6 +87,7 @@ TEST_F(DialogForm, LoadsTheFileAndLooksExactlyLikeTheHeadlessRender) {
   EXPECT_EQ(form.size(), QSize(240, 96));
   EXPECT_TRUE(IsTrue(ok.AmbientDisplayAsDefault()));
   EXPECT_FALSE(IsTrue(cancel.AmbientDisplayAsDefault()));
+  EXPECT_FALSE(ok.hasFocus() || cancel.hasFocus()) << "no focus until the user gives it";
 
   formfile::FormDocument doc = formfile::LoadForm(kDialog);
   const std::vector<uint32_t> expected = doc.form->Compose();
@@ -196,6 +197,9 @@ TEST_F(DialogForm, KeysBecomeThePlatformsCodesWithTheShiftState) {
 }
 
 TEST_F(DialogForm, EnterEscapeAndAccessKeysReachTheirButtons) {
+  // With the keyboard on the form itself, Enter still reaches the default button.
+  QTest::keyClick(&form, Qt::Key_Return);
+  EXPECT_THAT(journal.Take(), ElementsAre("OK.KeyDown 13 0", "OK.Click"));
   cancel.setFocus();
   ASSERT_TRUE(WaitFor([&] { return cancel.hasFocus(); }));
   journal.Take();
