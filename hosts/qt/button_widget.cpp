@@ -295,8 +295,15 @@ void ButtonWidget::Run(const char* notification, Action&& action) {
   }
 }
 
+// As the platform's own click emulation: a press and release of the primary button at the
+// centre, then the click.
 void ButtonWidget::AccessiblePress() {
-  Run("Click", [&] { button_->OnClick(); });
+  int16_t b = 1, s = 0;
+  float x = float(SurfaceWidth() / 2), y = float(SurfaceHeight() / 2);
+  Run("MouseDown", [&] { button_->OnMouseDown(b, s, x, y); });
+  b = 1, s = 0, x = float(SurfaceWidth() / 2), y = float(SurfaceHeight() / 2);
+  Run("MouseUp", [&] { button_->OnMouseUp(b, s, x, y); });
+  if (!terminated_) Run("Click", [&] { button_->OnClick(); });
 }
 
 void ButtonWidget::AmbientChanged(std::string_view name) {

@@ -277,3 +277,69 @@ TEST_F(DialogForm, MousePointerSetsTheWidgetsCursor) {
 
 }  // namespace
 }  // namespace larkspur::qt_test
+
+namespace larkspur::qt_test {
+namespace {
+
+// A rounded button leaves its corners to the window behind: drawing, clicks and the window
+// under the pointer all follow its shape.
+TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
+  App();
+  FormWidget form;
+  form.SetBackColor(0x30A050);
+  ButtonWidget& b = form.AddButton("Round", 10, 10, 90, 30);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  b.button().put_Appearance(2);
+  ASSERT_EQ(b.Props().backStyle, 0);
+  EXPECT_FALSE(b.mask().contains(QPoint(0, 0)));
+  EXPECT_TRUE(b.mask().contains(QPoint(45, 15)));
+
+  const QPoint corner = b.mapToGlobal(QPoint(0, 0)), middle = b.mapToGlobal(QPoint(45, 15));
+  EXPECT_EQ(qt::ButtonWidget::WidgetOf(b.WindowFromPoint({corner.x(), corner.y()})), &form);
+  EXPECT_EQ(qt::ButtonWidget::WidgetOf(b.WindowFromPoint({middle.x(), middle.y()})), &b);
+
+  int w = 0;
+  const std::vector<uint32_t> shown = Grab(form, &w);
+  EXPECT_EQ(shown[size_t(10) * size_t(w) + 10], 0x30A050u) << "the form shows through";
+  EXPECT_EQ(shown[size_t(25) * size_t(w) + 55], b.Pixels().data[15 * 90 + 45] & 0xFFFFFF);
+
+  Journal journal;
+  journal.Watch(b);
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_TRUE(journal.Take().empty()) << "a click on a see-through corner is the form's";
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(55, 25));
+  EXPECT_THAT(journal.Take(), ElementsAre("Round.MouseDown 1 0 45 15", "Round.MouseUp 1 0 45 15",
+                                          "Round.Click"));
+
+  // Opaque again: the whole rectangle.
+  b.button().put_BeTransparent(kFalse);
+  EXPECT_EQ(b.Props().backStyle, 1);
+  EXPECT_TRUE(b.mask().isEmpty());
+}
+
+TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {
+  App();
+  auto* w = new ButtonWidget("Solo");
+  w->resize(120, 32);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  EXPECT_EQ(w->SurfaceWidth(), 120);
+  EXPECT_EQ(w->button().get_Caption(), u"Solo");
+  Variant caption;
+  ASSERT_EQ(w->GetProperty("caption", &caption), S_OK) << "dispatch by name";
+  EXPECT_EQ(std::get<String>(caption), u"Solo");
+  ASSERT_EQ(w->PutProperty("Caption", Variant{String(u"&Go")}), S_OK);
+  EXPECT_EQ(w->Props().accessKeys, u"G");
+  // Alt+G on a button of its own: the access key clicks it.
+  int clicks = 0;
+  QObject::connect(w, &ButtonWidget::Click, [&] { ++clicks; });
+  QTest::keyClick(w, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(clicks, 1);
+  // The hover timer is running (access keys start hover polling); deleting must stop it.
+  delete w;
+  QTest::qWait(30);  // a tick of a timer left running would reach a deleted button
+}
+
+}  // namespace
+}  // namespace larkspur::qt_test
