@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "larkspur/resolution.h"
 #include "platform/objects.h"
 
 namespace larkspur {
@@ -27,7 +28,8 @@ SurfacePixels ReadSurface(gdi::HDC dc) {
 // =============================================================================================
 // [SECTION] Construction and the surface
 // =============================================================================================
-HostBase::HostBase(int width, int height, COLORREF fill) : fill_(fill) {
+HostBase::HostBase(int width, int height, COLORREF fill, int dpi)
+    : fill_(fill), dpi_(gdi::ValidDpi(dpi) ? dpi : gdi::kDefaultDpi) {
   CreateSurface(std::max(width, 0), std::max(height, 0), nullptr, 0, 0);
 }
 
@@ -54,9 +56,9 @@ void HostBase::CreateSurface(int width, int height, const std::vector<uint32_t>*
   width_ = width;
   height_ = height;
   shapeValid_ = false;
-  dc_ = gdi::CreateCompatibleDC(gdi::HDC{});
+  dc_ = gdi::CreateCompatibleDCAt(dpi_, dpi_);
   if (!dc_ || width <= 0 || height <= 0) return;
-  bitmap_ = gdi::CreateCompatibleBitmap(gdi::HDC{}, width, height);
+  bitmap_ = gdi::CreateCompatibleBitmap(gdi::HDC{}, width, height);  // 32 bits, as the screen
   if (!bitmap_) {
     ReleaseSurface();  // a context over no bitmap would only hide the failure
     return;
@@ -100,10 +102,13 @@ void HostBase::SurfaceUpdated(const RECT& area) {
 }
 
 int HostBase::Dpi() {
-  const gdi::HDC screen = gdi::GetDC(gdi::HWND{});
-  const int dpi = gdi::GetDeviceCaps(screen, gdi::LOGPIXELSY);
-  gdi::ReleaseDC(gdi::HWND{}, screen);
-  return dpi > 0 ? dpi : 96;
+  return dpi_;
+}
+
+void HostBase::SetSurfaceResolution(int dpi) {
+  if (!gdi::ValidDpi(dpi) || dpi == dpi_) return;
+  dpi_ = dpi;
+  if (dc_) gdi::SetDCResolution(dc_, dpi, dpi);
 }
 
 // =============================================================================================

@@ -169,7 +169,7 @@ class Site::CheckedStore final : public PropertyBag {
 // [SECTION] Construction and the surface
 // =============================================================================================
 Site::Site(Form& form, std::string name, int left, int top, int width, int height, gdi::HWND hwnd)
-    : HostBase(width, height, Translate(kButtonFace, 0xC0C0C0)),
+    : HostBase(width, height, Translate(kButtonFace, 0xC0C0C0), form.dpi_),
       form_(form),
       name_(std::move(name)),
       left_(left),
@@ -183,6 +183,16 @@ Site::~Site() {
   control_.reset();  // the control may still reach its host while it goes
   form_.Unschedule(fading_);
   form_.Unschedule(over_);
+}
+
+Placement Site::Design() const {
+  const int dpi = form_.dpi_;
+  if (!design_)
+    return {DesignLengthOf(left_, dpi), DesignLengthOf(top_, dpi), DesignLengthOf(Width(), dpi),
+            DesignLengthOf(Height(), dpi)};
+  return {DesignLengthOf(left_, dpi, design_->left), DesignLengthOf(top_, dpi, design_->top),
+          DesignLengthOf(Width(), dpi, design_->width),
+          DesignLengthOf(Height(), dpi, design_->height)};
 }
 
 void Site::Move(int left, int top) {
@@ -348,10 +358,6 @@ bool Site::WritePng(const std::string& path, std::string* error) const {
 // =============================================================================================
 // [SECTION] Host: the window and the resolution
 // =============================================================================================
-int Site::Dpi() {
-  return form_.dpi_;
-}
-
 gdi::HWND Site::hWnd() {
   Check("hWnd");
   return hwnd_;

@@ -12,7 +12,7 @@
 //                      injection lives here; a HostError thrown from it reaches the control)
 //   HostPropertyChanged after a host-held property changed (cursor, mask, enabled state)
 //   SurfaceChanged     after the control copied pixels onto the surface
-//   Dpi                the resolution ScaleX and ScaleY convert at (default: the platform's)
+//   Dpi                the resolution ScaleX and ScaleY convert at (default: the surface's)
 #pragma once
 
 #include <cstdint>
@@ -121,6 +121,10 @@ class HostBase : public Host {
   int SurfaceWidth() const { return width_; }
   int SurfaceHeight() const { return height_; }
   gdi::HDC SurfaceDC() const { return dc_; }  // null when creating the surface failed
+  // The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
+  // follow it. A window moved to a screen of another resolution sets the new one.
+  int SurfaceDpi() const { return dpi_; }
+  void SetSurfaceResolution(int dpi);
   SurfacePixels Pixels() const { return ReadSurface(dc_); }
   // Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
   // is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
@@ -129,8 +133,9 @@ class HostBase : public Host {
   const std::vector<uint8_t>& Shape();
 
  protected:
-  // A surface of the given size filled with `fill` (non-positive sizes: no surface).
-  HostBase(int width, int height, COLORREF fill);
+  // A surface of the given size filled with `fill` (non-positive sizes: no surface), drawing
+  // for a screen of `dpi`.
+  HostBase(int width, int height, COLORREF fill, int dpi = 96);
   // Gives the surface a new size, keeping what fits of the old pixels at the top-left and
   // filling the rest with the fill colour. An allocation the platform refuses leaves the site
   // without a surface (hDC null), and the control's drawing then fails by its results.
@@ -150,6 +155,7 @@ class HostBase : public Host {
 
   HostProperties props_;
   COLORREF fill_;
+  int dpi_;
   int width_ = 0, height_ = 0;
   gdi::HDC dc_;
   gdi::HBITMAP bitmap_, oldBitmap_;

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -73,6 +74,15 @@ inline constexpr int16_t kAltMask = 4;
 inline constexpr int16_t kKeyTab = 9;
 inline constexpr int16_t kKeyEnter = 13;
 inline constexpr int16_t kKeyEscape = 27;
+
+// A place on the form: position and size, each length on its own (as form files keep them).
+struct Placement {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The journal: what the form sent and what the controls raised, in order, with the clock
@@ -173,6 +183,12 @@ class Site final : public HostBase {
   int Width() const { return SurfaceWidth(); }
   int Height() const { return SurfaceHeight(); }
   RECT Bounds() const { return {left_, top_, left_ + Width(), top_ + Height()}; }
+  // The geometry in form-file units, pixels at 96 dpi (larkspur/resolution.h). SetDesign
+  // records the lengths the site was placed from; Design gives them back while the site still
+  // stands where they put it at the form's resolution, and otherwise its present geometry
+  // converted, so saving a form loaded at any resolution writes back what was loaded.
+  void SetDesign(const Placement& design) { design_ = design; }
+  Placement Design() const;
   // Moves the site; the surface and the control are not told (no notification on the platform).
   void Move(int left, int top);
   // Gives the surface the new size (keeping what fits of the old picture at the top-left, the
@@ -252,7 +268,6 @@ class Site final : public HostBase {
   Site(Form& form, std::string name, int left, int top, int width, int height, gdi::HWND hwnd);
   void BeforeHostCall(std::string_view member) override { failures_.Check(member); }
   void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
-  int Dpi() override;
   void Notify(std::string text);  // journals a notification
   void Check(std::string_view name) { failures_.Check(name); }
 
@@ -272,6 +287,7 @@ class Site final : public HostBase {
   bool tabStop_ = true;
   bool started_ = false;  // InitNew or Load was sent
   bool terminated_ = false;
+  std::optional<Placement> design_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -279,10 +295,10 @@ class Site final : public HostBase {
 // ---------------------------------------------------------------------------------------------
 class Form {
  public:
-  // `dpi` is 96, 120, 144 or 192 (std::invalid_argument otherwise); it becomes the platform's
-  // screen resolution, which fonts and ScaleX/ScaleY follow. The platform has one resolution
-  // for the process: the form made last sets it, and each form gives back, when it goes, the
-  // value it found. Non-positive sizes are invalid too.
+  // `dpi` is the resolution of the form's screen, 72 to 480 (std::invalid_argument otherwise):
+  // the sites' surfaces are contexts of that resolution, so the fonts the controls draw and
+  // ScaleX/ScaleY follow it, whatever other forms of the process use. Sizes are form pixels at
+  // that resolution; non-positive sizes are invalid too.
   Form(int width, int height, int dpi = 96);
   // Terminates every site that was not terminated yet (failures swallowed), then destroys the
   // controls before their surfaces.
@@ -296,9 +312,14 @@ class Form {
   // A new client size (positive); sites keep their places and are not told.
   void Resize(int width, int height);
   int Dpi() const { return dpi_; }
-  // Another supported resolution for the form and the platform; controls are not told (they
-  // measure on every repaint).
+  // Another resolution (72 to 480) for the form and its sites' surfaces; controls are not told
+  // (they measure on every repaint), and sites keep their pixel geometry.
   void SetDpi(int dpi);
+  // The size in form-file units, as for Site::SetDesign: the recorded width and height while
+  // the form's size is still theirs scaled to its resolution, else the present size converted.
+  void SetDesignSize(int width, int height) { designSize_ = Placement{0, 0, width, height}; }
+  int DesignWidth() const;
+  int DesignHeight() const;
   gdi::HWND Window() const { return hwnd_; }
   // Background: a colour (OLE_COLOR, default the button face 0x8000000F) and optionally a
   // picture drawn unscaled at the top-left, over the colour.
@@ -486,7 +507,7 @@ class Form {
 
   int width_, height_;
   int dpi_ = 96;
-  int previousDpi_ = 96;
+  std::optional<Placement> designSize_;
   gdi::HWND hwnd_;
   uint32_t nextHandle_ = 0x10010;
   OLE_COLOR backColor_ = 0x8000000F;
