@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "larkspur/resolution.h"
 #include "platform/objects.h"
 
 namespace larkspur {
@@ -47,12 +48,6 @@ void HostBase::ResizeSurface(int width, int height) {
     oldHeight = p.height;
   }
   CreateSurface(width, height, &old, oldWidth, oldHeight);
-}
-
-void HostBase::SetSurfaceResolution(int dpi) {
-  if (!gdi::ValidDpi(dpi)) return;
-  dpi_ = dpi;
-  if (dc_) gdi::SetDCResolution(dc_, dpi, dpi);
 }
 
 void HostBase::CreateSurface(int width, int height, const std::vector<uint32_t>* keep,
@@ -109,6 +104,12 @@ void HostBase::SurfaceUpdated(const RECT& area) {
 
 int HostBase::Dpi() {
   return dpi_;
+}
+
+void HostBase::SetSurfaceResolution(int dpi) {
+  if (!gdi::ValidDpi(dpi) || dpi == dpi_) return;
+  dpi_ = dpi;
+  if (dc_) gdi::SetDCResolution(dc_, dpi, dpi);
 }
 
 // =============================================================================================

@@ -9,6 +9,8 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation fontconfig
+  # The Qt host (hosts/qt), its tests and `larkspur show`.
+  qt6-base-dev
   # The real-window tests: an X server of their own, real input, and screenshots.
   xvfb xdotool imagemagick
 )

@@ -24,6 +24,8 @@ pc_dir=$(dirname "$(find build/stage -name larkspur.pc | head -n1)")
 c++ -std=c++20 -O1 examples/embed/main.cpp -o build/embed/embed-pkgconfig \
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs larkspur)
 build/embed/embed-pkgconfig build/embed/embed-pkgconfig.png
+# The Qt example, against the same installed package (CMake and pkg-config).
+bash scripts/qt_example.sh "$PWD/build/stage"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_WERROR=ON -DLARKSPUR_SANITIZE=ON \
   -DLARKSPUR_BUILD_BENCH=OFF >/dev/null

@@ -122,6 +122,10 @@ class HostBase : public Host {
   int SurfaceWidth() const { return width_; }
   int SurfaceHeight() const { return height_; }
   gdi::HDC SurfaceDC() const { return dc_; }  // null when creating the surface failed
+  // The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
+  // follow it. A window moved to a screen of another resolution sets the new one.
+  int SurfaceDpi() const { return dpi_; }
+  void SetSurfaceResolution(int dpi);
   SurfacePixels Pixels() const { return ReadSurface(dc_); }
   // Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
   // is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
@@ -137,10 +141,6 @@ class HostBase : public Host {
   // filling the rest with the fill colour. An allocation the platform refuses leaves the site
   // without a surface (hDC null), and the control's drawing then fails by its results.
   void ResizeSurface(int width, int height);
-  // The resolution of the site's screen changed (kMinDpi..kMaxDpi; others are ignored): the
-  // surface, and every surface made for it from now on, draws at `dpi`.
-  void SetSurfaceResolution(int dpi);
-  int SurfaceResolution() const { return dpi_; }
 
   virtual void BeforeHostCall(std::string_view /*member*/) {}
   virtual void HostPropertyChanged(HostProperty /*which*/, const HostProperties& /*before*/) {}

@@ -155,10 +155,7 @@ class RealWindow : public ::testing::Test {
   }
   // Lets what the window system still has in flight arrive: pointer and key events are
   // delivered asynchronously, and the hover poll looks every 10 ms.
-  void Settle() {
-    Xdo({"sync"});
-    show_->Lines(milliseconds(300));
-  }
+  void Settle() { show_->Lines(milliseconds(300)); }
 
   Pixels Screenshot() {
     const fs::path png = dir_ / "window.png";
@@ -183,9 +180,16 @@ class RealWindow : public ::testing::Test {
     for (uint32_t& v : p.rgb) v &= 0xFFFFFF;
     return p;
   }
-  // The window shows what the headless host draws for the form with `flags`.
+  // The window shows what the headless host draws for the form with `flags`. The window system
+  // paints asynchronously, so the window gets a few seconds to come to it.
   void ExpectLooksLikeRender(const std::vector<std::string>& flags, const char* when) {
-    const auto difference = FirstDifference(Screenshot(), Render(flags));
+    const Pixels wanted = Render(flags);
+    std::optional<std::string> difference;
+    for (const auto deadline = Clock::now() + milliseconds(3000);;) {
+      difference = FirstDifference(Screenshot(), wanted);
+      if (!difference || Clock::now() > deadline) break;
+      show_->Lines(milliseconds(100));
+    }
     EXPECT_FALSE(difference) << when << ": " << *difference;
   }
 
@@ -234,7 +238,10 @@ TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
   Xdo({"key", "alt+c"});
   EXPECT_TRUE(WaitEvent("Cancel", "Click"));
   Settle();
-  EXPECT_EQ(std::count(Since("OK").begin(), Since("OK").end(), "Click"), 0);
+  {
+    const std::vector<std::string> ok = Since("OK");
+    EXPECT_EQ(std::count(ok.begin(), ok.end(), "Click"), 0) << "Alt+C clicked OK";
+  }
   ExpectLooksLikeRender({"--focus", "Cancel"}, "after Alt+C");
 
   // Tab: the focus moves on (round to OK).

@@ -126,7 +126,6 @@ class ButtonWidget : public QWidget, public HostBase {
   // ---- HostBase hooks ------------------------------------------------------------------------
   void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
   void SurfaceChanged(const RECT& area) override;
-  int Dpi() override;
 
  private:
   friend class FormWidget;
