@@ -13,4 +13,8 @@ for form in dialog toolbar toggles mac; do
   "$larkspur" render "examples/$form.json" -o "docs/$form.png" --scale 2
 done
 "$larkspur" play examples/fading.json examples/fading.play --gif docs/fading.gif >/dev/null
+# A real window on a screen of twice the resolution, where the build has the Qt host.
+if "$larkspur" show --help >/dev/null 2>&1; then
+  bash scripts/window_shot.sh "$larkspur" examples/dialog.json 192 docs/window-192.png
+fi
 echo "Wrote the pictures in docs/"

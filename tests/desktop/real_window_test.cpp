@@ -1,6 +1,7 @@
 // A form in a real window: `larkspur show` on an X server of the test's own, driven by the real
 // pointer and keyboard (xdotool), seen through the events it prints and the window's pixels,
-// which must equal the headless render of the same form in the same state.
+// which must equal the headless render of the same form in the same state. Positions are form
+// pixels (at 96 dpi unless a test says otherwise).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "larkspur/resolution.h"
 #include "platform/png.h"
 #include "tests/desktop/process.h"
 
@@ -76,7 +78,10 @@ class RealWindow : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  std::vector<std::string> Env() const { return {display_->Env(), "QT_QPA_PLATFORM=xcb"}; }
+  // Qt takes the screen's logical resolution from QT_FONT_DPI (or Xft.dpi), not its size.
+  std::vector<std::string> Env() const {
+    return {display_->Env(), "QT_QPA_PLATFORM=xcb", "QT_FONT_DPI=" + std::to_string(dpi_)};
+  }
 
   // Runs `tool` with `args` on the test's display; its output, or a failure of the test.
   std::string Run(const std::string& tool, const std::vector<std::string>& args) {
@@ -119,7 +124,8 @@ class RealWindow : public ::testing::Test {
   }
   std::vector<std::string> On(const std::string& control, int dx = 0, int dy = 0) {
     const auto [left, top, width, height] = controls_.at(control);
-    return At(left + width / 2 + dx, top + height / 2 + dy);
+    const auto s = [this](int length) { return ScaleDesignLength(length, dpi_); };
+    return At(s(left) + s(width) / 2 + dx, s(top) + s(height) / 2 + dy);
   }
   void MoveTo(const std::vector<std::string>& point) { Xdo({"mousemove", point[0], point[1]}); }
 
@@ -201,6 +207,7 @@ class RealWindow : public ::testing::Test {
   std::pair<int, int> origin_;
   std::map<std::string, std::tuple<int, int, int, int>> controls_;
   size_t mark_ = 0;
+  int dpi_ = 96;
 };
 
 TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
@@ -278,6 +285,19 @@ TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
   ExpectLooksLikeRender({"--focus", "OK"}, "after the press released outside");
 
   EXPECT_FALSE(show_->Ended()) << "larkspur show ended: " << show_->Errors();
+}
+
+// On a screen of twice the resolution the window is twice as large, its captions drawn at the
+// real resolution, and still exactly what the headless host renders at 192 dpi.
+TEST_F(RealWindow, AtTwiceTheResolutionEqualsTheRenderAt192Dpi) {
+  dpi_ = 192;
+  Open(kDialog);
+  if (HasFatalFailure()) return;
+  ExpectLooksLikeRender({"--dpi", "192"}, "at 192 dpi");
+  MoveTo(On("Cancel"));
+  Mark();
+  Xdo({"click", "1"});
+  EXPECT_TRUE(WaitEvent("Cancel", "Click"));
 }
 
 // What a user who cannot start the display is told.
