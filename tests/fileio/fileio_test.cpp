@@ -37,7 +37,7 @@ namespace larkspur::fileio {
 namespace {
 
 namespace fs = std::filesystem;
-using larkspur::testing::FifoReader;
+using larkspur::support::FifoReader;
 using larkspur::testing::TempFolder;
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -225,7 +225,7 @@ TEST_F(FileIo, ReadingTakesOnlyRegularFilesUpToTheLimit) {
     std::string out = "stale";
     Error error;
     bool read = false;
-    EXPECT_TRUE(larkspur::testing::ReturnsWithoutAWriter(
+    EXPECT_TRUE(larkspur::support::ReturnsWithoutAWriter(
         dir / "pipe", [&] { read = ReadRegularFile(c.path, c.limit, out, error); }))
         << "waited for a writer";
     EXPECT_EQ(read, c.reason[0] == '\0');

@@ -361,7 +361,7 @@ TEST_F(RegistryTest, ANonRegularRegistryIsRefusedWithoutWaiting) {
   for (const std::string& file : {fifo.string(), std::string("/dev/zero")}) {
     SCOPED_TRACE(file);
     LarkspurResult registered = 0, unregistered = 0;
-    EXPECT_TRUE(testing::ReturnsWithoutAWriter(fifo, [&] {
+    EXPECT_TRUE(support::ReturnsWithoutAWriter(fifo, [&] {
       registered = LarkspurRegisterServerAt(file.c_str());
       unregistered = LarkspurUnregisterServerAt(file.c_str());
     })) << "waited for a writer";

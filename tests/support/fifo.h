@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-namespace larkspur::testing {
+namespace larkspur::support {
 
 class FifoReader {
  public:
@@ -85,4 +85,4 @@ inline bool ReturnsWithoutAWriter(const std::filesystem::path& path,
   return false;
 }
 
-}  // namespace larkspur::testing
+}  // namespace larkspur::support
