@@ -170,17 +170,19 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
 bool PendingFile::Open(const std::string& target, Error& error, unsigned newFileMode) {
   Discard();
   if (target.empty() || target.back() == '/') return Fail(error, 0, "it is not a file name");
-  std::string real;
-  if (!Resolve(target, real, error)) return false;
+  // The kind is asked of the path itself first: /dev/stdout leads through links of the process
+  // table that name a pipe but no path, and such a target is opened by the path it was given.
   struct stat st {};
-  const bool exists = ::stat(real.c_str(), &st) == 0;
-  if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+  if (::stat(target.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
     fd_ = ScratchFile();
     if (fd_ < 0) return Fail(error, errno, "cannot make a scratch file");
     device_ = true;
-    target_ = std::move(real);
+    target_ = target;
     return true;
   }
+  std::string real;
+  if (!Resolve(target, real, error)) return false;
+  const bool exists = ::stat(real.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode))
     return Fail(error, 0, "it is " + KindOf(st.st_mode) + ", which is never replaced");
 

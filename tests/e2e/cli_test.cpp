@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -141,6 +142,19 @@ TEST_F(CliTest, EveryWriterWritesIntoAFifo) {
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
     EXPECT_EQ(Names(dir_), std::vector<std::string>{"pipe"});
   }
+  // Standard output as the target, a pipe here: the bytes go down the pipe.
+  const std::string command = Quote(LARKSPUR_CLI) + " render " +
+                              Quote((kExamples / "dialog.json").string()) + " -o /dev/stdout";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr) << "cannot start the program: " << std::strerror(errno);
+  std::string piped;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) piped.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  EXPECT_TRUE(larkspur::platform::DecodePng(piped, w, h, pixels));
+
   // Any other kind of file is refused and stays as it was.
   fs::create_directory(dir_ / "folder");
   for (const Writer& w : Writers()) {
