@@ -172,14 +172,4 @@ void GifEncoder::Finish() {
   }
 }
 
-void WriteGif(const std::string& path, const std::vector<Frame>& frames) {
-  fileio::PendingFile out;
-  fileio::Error error;
-  if (!out.Open(path, error)) throw std::runtime_error(path + ": " + error.text);
-  GifEncoder encoder(out, path);
-  for (const Frame& frame : frames) encoder.Add(frame);
-  encoder.Finish();
-  if (!out.Commit(error)) throw std::runtime_error(path + ": " + error.text);
-}
-
 }  // namespace larkspur::cli

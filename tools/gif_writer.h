@@ -40,7 +40,4 @@ class GifEncoder {
   std::unique_ptr<State> state_;
 };
 
-// Writes the frames as one animation to `path` by the program's output policy.
-void WriteGif(const std::string& path, const std::vector<Frame>& frames);
-
 }  // namespace larkspur::cli

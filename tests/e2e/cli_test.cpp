@@ -1,5 +1,6 @@
 // The larkspur program as a user runs it: the example forms, scripts, the type library, and what
 // bad forms and bad arguments give.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -268,6 +269,31 @@ TEST_F(CliTest, OnlyRegularFilesAreRead) {
     EXPECT_NE(run.err.find(c.mention), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "x.png"));
   }
+}
+
+// A picture that stays longer than one GIF frame can say (655.35 s) is shown for its whole time.
+TEST_F(CliTest, ALongStillIsKeptWholeInTheAnimation) {
+  const fs::path form = Write(
+      "small.json",
+      R"({"form": {"width": 50, "height": 30}, "controls": [{"type": "Larkspur.Button",
+          "name": "B", "left": 0, "top": 0, "width": 40, "height": 20}]})");
+  const fs::path script = Write("still.play", "wait 600000\nwait 600000\nset B Caption X\n");
+  const fs::path gif = dir_ / "still.gif";
+  const Outcome run = Larkspur({"play", form.string(), script.string(), "--gif", gif.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  int error = 0;
+  GifFileType* file = DGifOpenFileName(gif.c_str(), &error);
+  ASSERT_NE(file, nullptr) << GifErrorString(error);
+  ASSERT_EQ(DGifSlurp(file), GIF_OK) << GifErrorString(file->Error);
+  std::vector<int> delays;  // hundredths of a second
+  for (int i = 0; i < file->ImageCount; ++i) {
+    GraphicsControlBlock gcb{};
+    DGifSavedExtensionToGCB(file, i, &gcb);
+    delays.push_back(gcb.DelayTime);
+  }
+  DGifCloseFile(file, &error);
+  // 1200 s of the still picture in two frames, then the changed caption for the last second.
+  EXPECT_EQ(delays, (std::vector<int>{65535, 54465, 100}));
 }
 
 TEST_F(CliTest, AWaitHasAMaximum) {
