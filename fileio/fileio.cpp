@@ -82,7 +82,19 @@ bool Resolve(std::string path, std::string& out, Error& error) {
   return Fail(error, ELOOP, "cannot follow the symbolic link");
 }
 
+// The process's umask, read without changing it where the system tells it (setting it to learn
+// it would race with files other threads create meanwhile).
 mode_t Umask() {
+  if (const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC); fd >= 0) {
+    char text[4096];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n > 0) {
+      text[n] = '\0';
+      if (const char* line = std::strstr(text, "\nUmask:"))
+        return mode_t(std::strtoul(line + 7, nullptr, 8)) & 0777;
+    }
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
@@ -227,6 +239,12 @@ bool PendingFile::Commit(Error& error) {
   if (device_) return CommitIntoDevice(error);
   if (temp_.empty()) return Fail(error, EBADF, "cannot write");
   if (!Finish(error)) return false;
+  // Whatever took the target's place since it was opened is replaced only if it is a file.
+  struct stat st {};
+  if (::lstat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Discard();
+    return Fail(error, 0, "it has become " + KindOf(st.st_mode) + ", which is never replaced");
+  }
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     const int number = errno;
     Discard();

@@ -150,11 +150,20 @@ TEST_F(FileIo, NothingReachesTheTargetBeforeTheCommit) {
   EXPECT_EQ(TempFolder::Read(dir / "out"), "old");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"out"});
 
+  // A target that became something else than a file meanwhile is not replaced.
+  PendingFile replaced;
+  Error error;
+  ASSERT_TRUE(replaced.Open((dir / "late").string(), error)) << error.text;
+  ASSERT_EQ(::mkfifo((dir / "late").c_str(), 0600), 0) << std::strerror(errno);
+  EXPECT_FALSE(replaced.Commit(error));
+  EXPECT_NE(error.text.find("a FIFO"), std::string::npos) << error.text;
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "late")));
+  fs::remove(dir / "late");
+
   // A device's bytes wait for the commit too.
   FifoReader reader(dir / "pipe");
   ASSERT_EQ(reader.error(), "");
   PendingFile device;
-  Error error;
   ASSERT_TRUE(device.Open((dir / "pipe").string(), error)) << error.text;
   EXPECT_TRUE(device.IntoDevice());
   ASSERT_TRUE(device.Write("later", error));
