@@ -120,6 +120,14 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
+// Renames `from` to `to` and makes the rename itself durable.
+bool RenameIntoPlace(const std::string& from, const std::string& to, const char* what,
+                     Error& error) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return Fail(error, errno, what);
+  SyncFolder(FolderOf(to));
+  return true;
+}
+
 }  // namespace
 
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, Error& error) {
@@ -245,13 +253,11 @@ bool PendingFile::Commit(Error& error) {
     Discard();
     return Fail(error, 0, "it has become " + KindOf(st.st_mode) + ", which is never replaced");
   }
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    const int number = errno;
+  if (!RenameIntoPlace(temp_, target_, "cannot replace the file", error)) {
     Discard();
-    return Fail(error, number, "cannot replace the file");
+    return false;
   }
   temp_.clear();
-  SyncFolder(FolderOf(target_));
   return true;
 }
 
@@ -335,13 +341,11 @@ bool PendingFolder::Open(const std::string& path, Error& error) {
 
 bool PendingFolder::Commit(Error& error) {
   if (top_.empty()) return true;
-  if (::rename(top_.c_str(), final_.c_str()) != 0) {
-    const int number = errno;
+  if (!RenameIntoPlace(top_, final_, "cannot create the folder", error)) {
     Discard();
-    return Fail(error, number, "cannot create the folder");
+    return false;
   }
   top_.clear();
-  SyncFolder(FolderOf(final_));
   return true;
 }
 
