@@ -30,6 +30,7 @@
 #include <vector>
 
 #include <larkspur/enums.h>
+#include <larkspur/export.h>
 #include <larkspur/gdi.h>
 #include <larkspur/host.h>
 #include <larkspur/ole.h>
@@ -39,12 +40,13 @@ namespace larkspur {
 
 // Colour helpers with no state (SplitColor takes a single-precision colour, as its callers
 // convert their 32-bit RGB value first; every value in 0..0xFFFFFF converts exactly).
-void SplitColor(float color, int32_t& red, int32_t& green, int32_t& blue);
-COLORREF MakeRGB(int32_t red, int32_t green, int32_t blue);
-COLORREF OffsetColor(COLORREF color, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue);
+LARKSPUR_API void SplitColor(float color, int32_t& red, int32_t& green, int32_t& blue);
+LARKSPUR_API COLORREF MakeRGB(int32_t red, int32_t green, int32_t blue);
+LARKSPUR_API COLORREF OffsetColor(COLORREF color, int16_t deltaRed, int16_t deltaGreen,
+                                  int16_t deltaBlue);
 
 // Caption text helper: the text cut before its first NUL character.
-String TrimCaption(StringView text);
+LARKSPUR_API String TrimCaption(StringView text);
 
 // The state of a running (or the last) caption fade.
 struct FadeStateRecord {
@@ -56,7 +58,7 @@ struct FadeStateRecord {
   int32_t FadeIncRed = 0, FadeIncGreen = 0, FadeIncBlue = 0;
 };
 
-class Button final : public Control {
+class LARKSPUR_API Button final : public Control {
  public:
   // The button keeps a reference to its host, which must outlive it. All private state starts
   // zero; the container then sends InitProperties or ReadProperties.

@@ -19,8 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include <larkspur/typelib.h>
+#include <larkspur/export.h>
 #include <larkspur/ole.h>
+#include <larkspur/typelib.h>
 
 namespace larkspur {
 
@@ -46,28 +47,30 @@ struct ExcepInfo {
 
 // The DISPID of a member of `_Button` by name, case-insensitive. Unknown names (events
 // included, which belong to the event interface) give DISP_E_UNKNOWNNAME and DISPID_UNKNOWN.
-HRESULT GetIDOfName(std::string_view name, int32_t* dispid);
+LARKSPUR_API HRESULT GetIDOfName(std::string_view name, int32_t* dispid);
 
 // Invokes member `dispid` of `button`. `args` holds the put value (exactly one) for
 // PROPERTYPUT and PROPERTYPUTREF, and nothing for gets and methods. `result`, when given, receives
 // the property value, the method's result (always empty) or Empty after a put.
-HRESULT Invoke(Button& button, int32_t dispid, uint16_t flags, std::span<const Variant> args,
-               Variant* result, ExcepInfo* excep = nullptr);
-HRESULT Invoke(Button& button, std::string_view name, uint16_t flags, std::span<const Variant> args,
-               Variant* result, ExcepInfo* excep = nullptr);
+LARKSPUR_API HRESULT Invoke(Button& button, int32_t dispid, uint16_t flags,
+                            std::span<const Variant> args, Variant* result,
+                            ExcepInfo* excep = nullptr);
+LARKSPUR_API HRESULT Invoke(Button& button, std::string_view name, uint16_t flags,
+                            std::span<const Variant> args, Variant* result,
+                            ExcepInfo* excep = nullptr);
 
 // Shorthands by name: a property get; a put (PROPERTYPUTREF for fonts and pictures, PROPERTYPUT
 // otherwise); a method call.
-HRESULT GetProperty(Button& button, std::string_view name, Variant* value,
-                    ExcepInfo* excep = nullptr);
-HRESULT PutProperty(Button& button, std::string_view name, const Variant& value,
-                    ExcepInfo* excep = nullptr);
-HRESULT CallMethod(Button& button, std::string_view name, Variant* result = nullptr,
-                   ExcepInfo* excep = nullptr);
+LARKSPUR_API HRESULT GetProperty(Button& button, std::string_view name, Variant* value,
+                                 ExcepInfo* excep = nullptr);
+LARKSPUR_API HRESULT PutProperty(Button& button, std::string_view name, const Variant& value,
+                                 ExcepInfo* excep = nullptr);
+LARKSPUR_API HRESULT CallMethod(Button& button, std::string_view name, Variant* result = nullptr,
+                                ExcepInfo* excep = nullptr);
 
 // The names of the members this layer binds, in its own order, which must be the interface
 // order of typelib::Interface() (a test holds the two together).
-std::span<const std::string_view> BoundMembers();
+LARKSPUR_API std::span<const std::string_view> BoundMembers();
 
 // Converts `in` to the canonical alternative of `type` (see above), as an argument is converted
 // before it reaches an accessor: numbers between widths with DISP_E_OVERFLOW out of range,
@@ -76,7 +79,7 @@ std::span<const std::string_view> BoundMembers();
 // Booleans (non-zero is true) and Booleans to numbers (-1, 0), anything scalar to text, Empty to
 // zero, false or "". Objects convert only to their own type; NoObject to either object type.
 // Anything else gives DISP_E_TYPEMISMATCH. `out` is written only on success.
-HRESULT ChangeType(const Variant& in, typelib::ValueType type, Variant* out);
+LARKSPUR_API HRESULT ChangeType(const Variant& in, typelib::ValueType type, Variant* out);
 
 }  // namespace dispatch
 }  // namespace larkspur

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <larkspur/button.h>
+#include <larkspur/export.h>
 #include <larkspur/formfile/errors.h>
 #include <larkspur/headless/form.h>
 
@@ -51,7 +52,7 @@ struct LoadOptions {
 
 // A loaded form: the headless form with one site per control, in the file's order (which is
 // also the z-order and the tab order), and the states the file asks for.
-struct FormDocument {
+struct LARKSPUR_API FormDocument {
   std::unique_ptr<headless::Form> form;
   std::filesystem::path file;  // as given to LoadForm; empty for a form parsed from text
   struct Entry {
@@ -66,11 +67,13 @@ struct FormDocument {
 };
 
 // Reads and loads a form file.
-FormDocument LoadForm(const std::filesystem::path& file, const LoadOptions& options = {});
+LARKSPUR_API FormDocument LoadForm(const std::filesystem::path& file,
+                                   const LoadOptions& options = {});
 // Loads a form from its text; picture paths are relative to `folder`, and messages name
 // `fileName`.
-FormDocument ParseForm(std::string_view text, const std::filesystem::path& folder,
-                       const std::string& fileName = "form", const LoadOptions& options = {});
+LARKSPUR_API FormDocument ParseForm(std::string_view text, const std::filesystem::path& folder,
+                                    const std::string& fileName = "form",
+                                    const LoadOptions& options = {});
 
 struct SaveOptions {
   int indent = 2;
@@ -80,27 +83,28 @@ struct SaveOptions {
 
 // The form as JSON text, its picture paths relative to `folder`. Every site must hold a
 // Button; WriteProperties of each is called once.
-std::string FormToJson(headless::Form& form, const std::filesystem::path& folder,
-                       const SaveOptions& options = {}, const std::string& fileName = "form");
+LARKSPUR_API std::string FormToJson(headless::Form& form, const std::filesystem::path& folder,
+                                    const SaveOptions& options = {},
+                                    const std::string& fileName = "form");
 // Writes the form to `file` atomically; throws FormFileError (and leaves `file` untouched) on
 // any failure.
-void SaveForm(headless::Form& form, const std::filesystem::path& file,
-              const SaveOptions& options = {});
-void SaveForm(const FormDocument& document, const std::filesystem::path& file,
-              SaveOptions options = {});
+LARKSPUR_API void SaveForm(headless::Form& form, const std::filesystem::path& file,
+                           const SaveOptions& options = {});
+LARKSPUR_API void SaveForm(const FormDocument& document, const std::filesystem::path& file,
+                           SaveOptions options = {});
 
 // Brings one control into a state through real input: focus; then the pointer to its centre;
 // for hover the clock runs until a hover tick has seen the pointer; for pressed the primary
 // button goes down (which also gives the focus), and without hover the pointer then leaves
 // with the button held (the capture keeps the press) and the clock runs until a hover tick has
 // seen it leave. A disabled or hidden control takes none of these, as with real input.
-void ApplyState(headless::Form& form, headless::Site& site, const ControlState& state);
+LARKSPUR_API void ApplyState(headless::Form& form, headless::Site& site, const ControlState& state);
 
 // Applies every control's state in the file's order, with `overrides` (by control name)
 // replacing the file's state of a control. There is one pointer and one primary button: a
 // later hover or press takes them from an earlier one, exactly as a user's would. An override
 // naming no control throws FormFileError.
-void ApplyStates(FormDocument& document,
-                 const std::map<std::string, ControlState, std::less<>>& overrides = {});
+LARKSPUR_API void ApplyStates(
+    FormDocument& document, const std::map<std::string, ControlState, std::less<>>& overrides = {});
 
 }  // namespace larkspur::formfile

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include <larkspur/export.h>
 #include <larkspur/types.h>
 
 namespace larkspur::gdi {
@@ -25,7 +26,7 @@ namespace larkspur::gdi {
 // A handle is 32 bits: the object type in the top 4 bits, a generation count in the next 12 and
 // a slot index in the low 16. The generation makes a handle to a deleted object fail instead of
 // reaching whatever object reused its slot.
-enum class ObjType : uint8_t { None = 0, DC, Bitmap, Pen, Brush, Font, Palette, Icon };
+enum class ObjType : uint8_t { Null = 0, DC, Bitmap, Pen, Brush, Font, Palette, Icon };
 
 template <ObjType T>
 struct Handle {
@@ -147,80 +148,82 @@ struct ICONINFO {
 // ---------------------------------------------------------------------------------------------
 // A memory context starts with a 1x1 monochrome bitmap, a white brush, a black pen, the default
 // font, text colour black, background colour white, OPAQUE and the current position (0, 0).
-HDC CreateCompatibleDC(HDC reference);  // a null reference means the screen
-bool DeleteDC(HDC dc);
-HDC GetDC(HWND window);  // a null window gives the screen context
-int ReleaseDC(HWND window, HDC dc);
+LARKSPUR_API HDC CreateCompatibleDC(HDC reference);  // a null reference means the screen
+LARKSPUR_API bool DeleteDC(HDC dc);
+LARKSPUR_API HDC GetDC(HWND window);  // a null window gives the screen context
+LARKSPUR_API int ReleaseDC(HWND window, HDC dc);
 
 // A bitmap in the format of the bitmap selected in `dc` (32-bit for a screen or a 32-bit surface,
 // monochrome for a fresh memory context). Non-positive or huge sizes fail.
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+LARKSPUR_API HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Only planes 1 with 1 bit per pixel (monochrome) or 32 bits per pixel are supported. `bits` are
 // rows of 16-bit-aligned bytes (monochrome) or 32-bit pixels, top-down; null leaves them zero.
-HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel,
-                     const void* bits);
+LARKSPUR_API HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel,
+                                  const void* bits);
 
-HPEN CreatePen(int style, int width, COLORREF color);
-HBRUSH CreateSolidBrush(COLORREF color);
-HFONT CreateFontIndirectA(const LOGFONTA* logFont);
+LARKSPUR_API HPEN CreatePen(int style, int width, COLORREF color);
+LARKSPUR_API HBRUSH CreateSolidBrush(COLORREF color);
+LARKSPUR_API HFONT CreateFontIndirectA(const LOGFONTA* logFont);
 
 // Select returns the object it replaces, or a null handle on failure.
-HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
-HPEN SelectObject(HDC dc, HPEN pen);
-HBRUSH SelectObject(HDC dc, HBRUSH brush);
-HFONT SelectObject(HDC dc, HFONT font);
+LARKSPUR_API HBITMAP SelectObject(HDC dc, HBITMAP bitmap);
+LARKSPUR_API HPEN SelectObject(HDC dc, HPEN pen);
+LARKSPUR_API HBRUSH SelectObject(HDC dc, HBRUSH brush);
+LARKSPUR_API HFONT SelectObject(HDC dc, HFONT font);
 
 // Fails for an object that is still selected into a context, and for stock objects.
-bool DeleteObject(HGDIOBJ object);
+LARKSPUR_API bool DeleteObject(HGDIOBJ object);
 
-int GetDeviceCaps(HDC dc, int index);
-int MulDiv(int number, int numerator, int denominator);
+LARKSPUR_API int GetDeviceCaps(HDC dc, int index);
+LARKSPUR_API int MulDiv(int number, int numerator, int denominator);
 
 // ---------------------------------------------------------------------------------------------
 // Attributes
 // ---------------------------------------------------------------------------------------------
-int SetBkMode(HDC dc, int mode);  // returns the previous mode, 0 on failure
-int GetBkMode(HDC dc);
+LARKSPUR_API int SetBkMode(HDC dc, int mode);  // returns the previous mode, 0 on failure
+LARKSPUR_API int GetBkMode(HDC dc);
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
-COLORREF SetTextColor(HDC dc, COLORREF color);  // previous colour, CLR_INVALID on failure
-COLORREF GetTextColor(HDC dc);
-COLORREF SetBkColor(HDC dc, COLORREF color);
-COLORREF GetBkColor(HDC dc);
+LARKSPUR_API COLORREF SetTextColor(HDC dc,
+                                   COLORREF color);  // previous colour, CLR_INVALID on failure
+LARKSPUR_API COLORREF GetTextColor(HDC dc);
+LARKSPUR_API COLORREF SetBkColor(HDC dc, COLORREF color);
+LARKSPUR_API COLORREF GetBkColor(HDC dc);
 
 // ---------------------------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------------------------
-bool MoveToEx(HDC dc, int x, int y, POINT* previous);
-bool LineTo(HDC dc, int x, int y);
-bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth,
-               int ellipseHeight);
-int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-bool SetPixelV(HDC dc, int x, int y, COLORREF color);
-COLORREF GetPixel(HDC dc, int x, int y);
-bool DrawFocusRect(HDC dc, const RECT* rect);
-bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+LARKSPUR_API bool MoveToEx(HDC dc, int x, int y, POINT* previous);
+LARKSPUR_API bool LineTo(HDC dc, int x, int y);
+LARKSPUR_API bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth,
+                            int ellipseHeight);
+LARKSPUR_API int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+LARKSPUR_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+LARKSPUR_API bool SetPixelV(HDC dc, int x, int y, COLORREF color);
+LARKSPUR_API COLORREF GetPixel(HDC dc, int x, int y);
+LARKSPUR_API bool DrawFocusRect(HDC dc, const RECT* rect);
+LARKSPUR_API bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                         DWORD rop);
 
 // Draws or measures text in the selected font. Captions are 16-bit strings, converted to the
 // narrow text this call works on here, at this boundary. Honours DT_LEFT/CENTER/RIGHT, DT_TOP,
 // DT_WORDBREAK, DT_CALCRECT, DT_NOPREFIX and prefix processing ('&' underlines the next character,
 // "&&" draws one '&'). Returns the height of the text, 0 on failure.
-int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format);
+LARKSPUR_API int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format);
 
 // ---------------------------------------------------------------------------------------------
 // Palettes (harmless on our true-colour surfaces)
 // ---------------------------------------------------------------------------------------------
-HPALETTE CreateHalftonePalette(HDC dc);
-HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool forceBackground);
-unsigned RealizePalette(HDC dc);
+LARKSPUR_API HPALETTE CreateHalftonePalette(HDC dc);
+LARKSPUR_API HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool forceBackground);
+LARKSPUR_API unsigned RealizePalette(HDC dc);
 
 // ---------------------------------------------------------------------------------------------
 // Icons
 // ---------------------------------------------------------------------------------------------
-HICON CreateIconIndirect(const ICONINFO* info);  // copies both bitmaps
-bool DestroyIcon(HICON icon);
-bool GetIconInfo(HICON icon, ICONINFO* info);  // creates copies the caller deletes
-bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigned step,
-                HBRUSH flickerFreeBrush, uint32_t flags);
+LARKSPUR_API HICON CreateIconIndirect(const ICONINFO* info);  // copies both bitmaps
+LARKSPUR_API bool DestroyIcon(HICON icon);
+LARKSPUR_API bool GetIconInfo(HICON icon, ICONINFO* info);  // creates copies the caller deletes
+LARKSPUR_API bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigned step,
+                             HBRUSH flickerFreeBrush, uint32_t flags);
 
 }  // namespace larkspur::gdi

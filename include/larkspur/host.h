@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include <larkspur/export.h>
 #include <larkspur/gdi.h>
 #include <larkspur/ole.h>
 #include <larkspur/types.h>
@@ -19,10 +20,10 @@
 namespace larkspur {
 
 // A host call that failed. `code` is the platform-style result code.
-class HostError : public std::runtime_error {
+class LARKSPUR_API HostError : public std::runtime_error {
  public:
-  explicit HostError(const std::string& what, HRESULT code = E_FAIL)
-      : std::runtime_error(what), code(code) {}
+  explicit HostError(const std::string& what, HRESULT result = E_FAIL)
+      : std::runtime_error(what), code(result) {}
   HRESULT code;
 };
 
@@ -33,7 +34,7 @@ enum class TimerId : uint8_t { Fading, Over };
 
 // A host timer: an enabled flag and an interval. While enabled, the container delivers
 // Control::OnTimer about every Interval() milliseconds, on its one thread, between notifications.
-class Timer {
+class LARKSPUR_API Timer {
  public:
   virtual ~Timer() = default;
   virtual bool Enabled() = 0;
@@ -47,7 +48,7 @@ class Timer {
 // ---------------------------------------------------------------------------------------------
 // A set of named, typed values. ReadProperty returns the stored value or `defaultValue` when the
 // key is absent; WriteProperty may leave out a value equal to its default.
-class PropertyBag {
+class LARKSPUR_API PropertyBag {
  public:
   virtual ~PropertyBag() = default;
   virtual Variant ReadProperty(std::string_view key, const Variant& defaultValue) = 0;
@@ -60,13 +61,18 @@ class PropertyBag {
 // ---------------------------------------------------------------------------------------------
 // Every argument is passed by reference: a handler may change it, and the control acts on the
 // changed value. The defaults do nothing.
-class EventSink {
+class LARKSPUR_API EventSink {
  public:
   virtual ~EventSink() = default;
   virtual void Click() {}
   virtual void DblClick() {}
   virtual void KeyDown(int16_t& /*KeyCode*/, int16_t& /*Shift*/) {}
+// X11's <X11/Xlib.h> defines KeyPress as a number; the event keeps its documented name and the
+// caller's macro is restored after it.
+#pragma push_macro("KeyPress")
+#undef KeyPress
   virtual void KeyPress(int16_t& /*KeyAscii*/) {}
+#pragma pop_macro("KeyPress")
   virtual void KeyUp(int16_t& /*KeyCode*/, int16_t& /*Shift*/) {}
   virtual void MouseDown(int16_t& /*Button*/, int16_t& /*Shift*/, float& /*X*/, float& /*Y*/) {}
   virtual void MouseMove(int16_t& /*Button*/, int16_t& /*Shift*/, float& /*X*/, float& /*Y*/) {}
@@ -83,7 +89,7 @@ inline constexpr int16_t vbTwips = 1;
 inline constexpr int16_t vbPixels = 3;
 inline constexpr int16_t vbHimetric = 8;
 
-class Host {
+class LARKSPUR_API Host {
  public:
   virtual ~Host() = default;
 
@@ -146,7 +152,7 @@ class Host {
 // ---------------------------------------------------------------------------------------------
 // Notifications arrive one at a time on the container's thread. Input arguments come by
 // reference, as the control hands them on to its events.
-class Control {
+class LARKSPUR_API Control {
  public:
   virtual ~Control() = default;
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include <larkspur/export.h>
 #include <larkspur/gdi.h>
 #include <larkspur/types.h>
 
@@ -53,7 +54,7 @@ inline constexpr HRESULT SELFREG_E_CLASS = int32_t(0x80040201);
 // Translates a host colour value into plain RGB. Top byte 0x00 or 0x02: the low 24 bits;
 // 0x80: system colour of the low byte (middle bytes must be zero); anything else fails.
 // `out` is written only on success.
-HRESULT OleTranslateColor(OLE_COLOR color, gdi::HPALETTE palette, COLORREF* out);
+LARKSPUR_API HRESULT OleTranslateColor(OLE_COLOR color, gdi::HPALETTE palette, COLORREF* out);
 
 // ---------------------------------------------------------------------------------------------
 // Font objects
@@ -90,7 +91,7 @@ inline constexpr int16_t PICTYPE_ICON = 3;
 
 // Owns its bitmap or icon and deletes it with the picture. Width and Height are HIMETRIC
 // (hundredths of a millimetre): an image w pixels wide reports MulDiv(w, 2540, 96).
-class Picture {
+class LARKSPUR_API Picture {
  public:
   Picture() = default;  // the empty picture
   ~Picture();

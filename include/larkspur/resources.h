@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include <larkspur/export.h>
 #include <larkspur/types.h>
 
 namespace larkspur::resources {
@@ -15,7 +16,7 @@ struct PaletteEntry {
 };
 
 // An image of 8 bits per pixel: each pixel is an index into the palette, rows top first.
-struct IndexedImage {
+struct LARKSPUR_API IndexedImage {
   int width;
   int height;
   int bitsPerPixel;
@@ -29,7 +30,7 @@ struct IndexedImage {
 };
 
 // The 16 x 15 toolbox image: a raised push button with a caption.
-const IndexedImage& ToolboxImage();
+LARKSPUR_API const IndexedImage& ToolboxImage();
 
 struct VersionRecord {
   uint16_t fileVersion[4];  // major, minor, build, revision
@@ -41,6 +42,6 @@ struct VersionRecord {
   std::string_view internalName;
 };
 
-const VersionRecord& Version();
+LARKSPUR_API const VersionRecord& Version();
 
 }  // namespace larkspur::resources

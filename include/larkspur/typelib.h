@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include <larkspur/enums.h>
+#include <larkspur/export.h>
 
 namespace larkspur::typelib {
 
@@ -36,7 +37,7 @@ struct ClassInfo {
 
 // How a member is typed, for dispatch conversions and for describing it.
 enum class ValueType : uint8_t {
-  None,     // methods and events without a result
+  Void,     // methods and events without a result
   Variant,  // a method result: always empty
   Integer,  // 16-bit integer
   Long,     // 32-bit integer
@@ -77,25 +78,25 @@ struct Member {
 inline constexpr int32_t DISPID_VALUE = 0;
 inline constexpr int32_t DISPID_FONT = -512;
 
-extern const Library kLibrary;
-extern const ClassInfo kButtonClass;
+extern LARKSPUR_API const Library kLibrary;
+extern LARKSPUR_API const ClassInfo kButtonClass;
 
 // `_Button`: 50 properties with Refresh between Font and Appearance, then ShowAboutBox,
 // StartFading and StopFading.
-std::span<const Member> Interface();
+LARKSPUR_API std::span<const Member> Interface();
 // `__Button`: the eleven events in DISPID order.
-std::span<const Member> Events();
+LARKSPUR_API std::span<const Member> Events();
 
 // The GUID of each enumeration, in the order of kAllEnums.
-std::span<const Guid> EnumGuids();
+LARKSPUR_API std::span<const Guid> EnumGuids();
 
 // Property pages offered to form designers, in order.
-std::span<const std::string_view> PropertyPages();
+LARKSPUR_API std::span<const std::string_view> PropertyPages();
 
 // Looks a member of `_Button` up by DISPID or by name (case-insensitive, as dispatch does).
-const Member* FindMember(int32_t dispid);
-const Member* FindMember(std::string_view name);
-const Member* FindEvent(std::string_view name);
+LARKSPUR_API const Member* FindMember(int32_t dispid);
+LARKSPUR_API const Member* FindMember(std::string_view name);
+LARKSPUR_API const Member* FindEvent(std::string_view name);
 
 // The member a user interface edits by default (`Caption`).
 inline constexpr std::string_view kUserInterfaceDefault = "Caption";
@@ -106,7 +107,7 @@ inline constexpr std::string_view kEventInterfaceName = "__Button";   // dispatc
 
 // The standard names of the types of the members, as a property browser shows them
 // ("OLE_COLOR", "Integer", "ecAppearance", ...).
-std::string_view TypeName(const Member& member);
-std::string_view TypeName(ValueType type);
+LARKSPUR_API std::string_view TypeName(const Member& member);
+LARKSPUR_API std::string_view TypeName(ValueType type);
 
 }  // namespace larkspur::typelib

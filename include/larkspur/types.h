@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <larkspur/export.h>
+
 namespace larkspur {
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +128,7 @@ using String = std::u16string;
 using StringView = std::u16string_view;
 
 // UTF-8 <-> UTF-16 at the library's edges (form files, command line, platform text).
-String FromUtf8(std::string_view utf8);
-std::string ToUtf8(StringView text);
+LARKSPUR_API String FromUtf8(std::string_view utf8);
+LARKSPUR_API std::string ToUtf8(StringView text);
 
 }  // namespace larkspur

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <larkspur/export.h>
 #include <larkspur/host.h>
 
 namespace larkspur::formfile {
@@ -21,10 +22,12 @@ inline constexpr HRESULT kFileNotFound = int32_t(0x800A0035);
 inline constexpr HRESULT kAccessDenied = int32_t(0x80070005);
 
 // A stored value that cannot become the value the control asks for.
-class PropertyValueError : public HostError {
+class LARKSPUR_API PropertyValueError : public HostError {
  public:
-  PropertyValueError(std::string key, std::string reason, HRESULT code)
-      : HostError(key + ": " + reason, code), key(std::move(key)), reason(std::move(reason)) {}
+  PropertyValueError(std::string propertyKey, std::string why, HRESULT result)
+      : HostError(propertyKey + ": " + why, result),
+        key(std::move(propertyKey)),
+        reason(std::move(why)) {}
   std::string key;
   std::string reason;
 };
@@ -32,7 +35,7 @@ class PropertyValueError : public HostError {
 // Anything wrong with a form file. `what()` is the whole message, for example
 //   dialog.json: control "OK", key "BorderWidth": 70000 does not fit a 16-bit integer
 //   dialog.json, line 7: malformed JSON: syntax error while parsing object - unexpected '}'
-class FormFileError : public std::runtime_error {
+class LARKSPUR_API FormFileError : public std::runtime_error {
  public:
   FormFileError(std::string file, std::string control, std::string key, int line,
                 std::string reason);

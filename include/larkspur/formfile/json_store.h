@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include <larkspur/export.h>
 #include <larkspur/formfile/errors.h>
 #include <larkspur/host.h>
 
@@ -41,7 +42,7 @@ struct StoreOptions {
   std::map<std::string, PictureRef>* pictureCache = nullptr;
 };
 
-class JsonPropertyStore final : public PropertyBag {
+class LARKSPUR_API JsonPropertyStore final : public PropertyBag {
  public:
   explicit JsonPropertyStore(StoreOptions options = {});
   ~JsonPropertyStore() override;
@@ -76,7 +77,7 @@ class JsonPropertyStore final : public PropertyBag {
 
 // Base64 (the standard alphabet, with padding) for embedded pictures. Decode refuses anything
 // that is not well-formed base64 (whitespace aside).
-std::string EncodeBase64(std::string_view bytes);
-bool DecodeBase64(std::string_view text, std::string& out);
+LARKSPUR_API std::string EncodeBase64(std::string_view bytes);
+LARKSPUR_API bool DecodeBase64(std::string_view text, std::string& out);
 
 }  // namespace larkspur::formfile

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include <larkspur/export.h>
+
 namespace larkspur::headless {
 
-class FailurePlan {
+class LARKSPUR_API FailurePlan {
  public:
   static constexpr int kAlways = -1;
 

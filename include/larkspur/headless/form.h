@@ -39,12 +39,13 @@
 #include <type_traits>
 #include <vector>
 
+#include <larkspur/export.h>
 #include <larkspur/gdi.h>
+#include <larkspur/headless/failures.h>
+#include <larkspur/headless/property_bag.h>
 #include <larkspur/host.h>
 #include <larkspur/ole.h>
 #include <larkspur/types.h>
-#include <larkspur/headless/failures.h>
-#include <larkspur/headless/property_bag.h>
 
 namespace larkspur::platform {
 struct Bitmap;
@@ -94,7 +95,10 @@ struct JournalEntry {
 struct EventHandlers {
   std::function<void()> Click, DblClick, FadeCycleEnd, MouseOver, MouseOut;
   std::function<void(int16_t&keyCode, int16_t&shift)> KeyDown, KeyUp;
+#pragma push_macro("KeyPress")  // X11's KeyPress macro, as in EventSink
+#undef KeyPress
   std::function<void(int16_t& keyAscii)> KeyPress;
+#pragma pop_macro("KeyPress")
   std::function<void(int16_t&button, int16_t&shift, float&x, float&y)> MouseDown, MouseMove,
       MouseUp;
 };
@@ -107,7 +111,7 @@ struct EventHandlers {
 // interval of an enabled timer restarts it from now. An interval of 0 or less never ticks.
 // Enabled and SetEnabled can be made to fail through the site's FailurePlan
 // ("timerOver.SetEnabled", "timerFading.Enabled").
-class SiteTimer : public Timer {
+class LARKSPUR_API SiteTimer : public Timer {
  public:
   SiteTimer(Site& site, TimerId id, const char* name, int32_t interval);
 
@@ -162,7 +166,7 @@ struct HostProperties {
 // by its member name as the control calls it ("AmbientFont", "Enabled", "SetBackStyle",
 // "PropertyChanged" or "PropertyChanged:Caption", "ReadProperty:Caption", ...). The other
 // members are the container's and never fail.
-class Site final : public Host {
+class LARKSPUR_API Site final : public Host {
  public:
   ~Site() override;
   Site(const Site&) = delete;
@@ -329,7 +333,7 @@ class Site final : public Host {
 // ---------------------------------------------------------------------------------------------
 // The form
 // ---------------------------------------------------------------------------------------------
-class Form {
+class LARKSPUR_API Form {
  public:
   // `dpi` is 96, 120, 144 or 192 (std::invalid_argument otherwise); it becomes the platform's
   // screen resolution, which fonts and ScaleX/ScaleY follow. The platform has one resolution

@@ -11,12 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include <larkspur/host.h>
+#include <larkspur/export.h>
 #include <larkspur/headless/failures.h>
+#include <larkspur/host.h>
 
 namespace larkspur::headless {
 
-class MemoryPropertyBag : public PropertyBag {
+class LARKSPUR_API MemoryPropertyBag : public PropertyBag {
  public:
   MemoryPropertyBag() = default;
   // Store operations then fail as `failures` says ("ReadProperty", "WriteProperty:Caption").
@@ -55,6 +56,6 @@ class MemoryPropertyBag : public PropertyBag {
 };
 
 // Whether two values count as the same for the store (see above).
-bool SameValue(const Variant& a, const Variant& b);
+LARKSPUR_API bool SameValue(const Variant& a, const Variant& b);
 
 }  // namespace larkspur::headless
