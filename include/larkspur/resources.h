@@ -1,5 +1,6 @@
-// The resources the library carries as data: the image a form designer shows for the control in
-// its toolbox, and the version record.
+/// @file
+/// The resources the library carries as data: the image a form designer shows for the control in
+/// its toolbox, and the version record.
 #pragma once
 
 #include <cstdint>
@@ -15,25 +16,25 @@ struct PaletteEntry {
   uint8_t red, green, blue;
 };
 
-// An image of 8 bits per pixel: each pixel is an index into the palette, rows top first.
+/// An image of 8 bits per pixel: each pixel is an index into the palette, rows top first.
 struct LARKSPUR_API IndexedImage {
   int width;
   int height;
   int bitsPerPixel;
   std::span<const PaletteEntry> palette;
-  std::span<const uint8_t> indices;  // width * height
+  std::span<const uint8_t> indices;  ///< width * height
 
-  // The colour of a pixel as RGB (red in the low byte); 0 outside the image.
+  /// The colour of a pixel as RGB (red in the low byte); 0 outside the image.
   COLORREF PixelColor(int x, int y) const;
-  // The palette index whose pixels a designer leaves out: the one of the bottom-left pixel.
+  /// The palette index whose pixels a designer leaves out: the one of the bottom-left pixel.
   uint8_t TransparentIndex() const { return indices[size_t(height - 1) * size_t(width)]; }
 };
 
-// The 16 x 15 toolbox image: a raised push button with a caption.
+/// The 16 x 15 toolbox image: a raised push button with a caption.
 LARKSPUR_API const IndexedImage& ToolboxImage();
 
 struct VersionRecord {
-  uint16_t fileVersion[4];  // major, minor, build, revision
+  uint16_t fileVersion[4];  ///< major, minor, build, revision
   uint16_t productVersion[4];
   std::string_view fileVersionText;
   std::string_view productVersionText;
