@@ -16,6 +16,7 @@ rm -rf build/stage
 cmake --install build/release --prefix "$PWD/build/stage" >/dev/null
 bash scripts/embed.sh build/stage build/embed
 bash scripts/shared.sh
+bash scripts/apidocs.sh
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_WERROR=ON -DLARKSPUR_SANITIZE=ON \
   -DLARKSPUR_BUILD_BENCH=OFF >/dev/null

@@ -370,23 +370,23 @@ class LARKSPUR_API Button final : public Control {
   ///@}
 
  private:
-  friend struct ButtonProbe;  ///< tests read the private state through this
+  friend struct ButtonProbe;  // tests read the private state through this
 
-  /// ---- Lifecycle, colours, caption text, transparency
-  /// -------------------------------------------
+  // ---- Lifecycle, colours, caption text, transparency
+  // -------------------------------------------
   COLORREF TranslateColor(OLE_COLOR color);
   void UpdateColors();
   void UpdateAccessKeys();
   void ApplyTransparency();
-  void ApplyMask();  ///< the last step of Redraw
+  void ApplyMask();  // the last step of Redraw
   void ApplyAppearancePreset();
-  /// The 49 persisted keys in their order, one list for saving and loading alike, so that the
-  /// writer and the reader cannot drift apart (control/persistence.cpp).
+  // The 49 persisted keys in their order, one list for saving and loading alike, so that the
+  // writer and the reader cannot drift apart (control/persistence.cpp).
   template <typename Io>
   void PersistProperties(Io& io);
 
-  /// ---- Rendering
-  /// --------------------------------------------------------------------------------
+  // ---- Rendering
+  // --------------------------------------------------------------------------------
   void Redraw();
   void DrawBackground();
   void DrawBorder();
@@ -407,12 +407,12 @@ class LARKSPUR_API Button final : public Control {
   void DrawCaption();
   void FontToLogFont(const FontRef& font, gdi::HDC dc, gdi::LOGFONTA& logFont);
   void DrawFocus();
-  /// Whether an ecEvents value holds for the current flags.
+  // Whether an ecEvents value holds for the current flags.
   bool EventHolds(int32_t ecEventsValue) const;
   COLORREF FaceColor() const;
 
-  /// ---- Interaction
-  /// ------------------------------------------------------------------------------
+  // ---- Interaction
+  // ------------------------------------------------------------------------------
   void ClickAction();
   void HoverTick();
   void StartFade();
@@ -420,12 +420,12 @@ class LARKSPUR_API Button final : public Control {
   int32_t FadeDelta(int32_t startChannel, int32_t endChannel);
   void FadeTick();
 
-  /// ---- The host
-  /// ---------------------------------------------------------------------------------
+  // ---- The host
+  // ---------------------------------------------------------------------------------
   Host* host_;
 
-  /// ---- Property storage (host-held properties live in the Host)
-  /// ---------------------------------
+  // ---- Property storage (host-held properties live in the Host)
+  // ---------------------------------
   OLE_COLOR BackColor = 0;
   String Caption;
   OLE_COLOR ForeColor = 0;
@@ -472,8 +472,8 @@ class LARKSPUR_API Button final : public Control {
   Bool16 ToggleValue = kFalse;
   Bool16 AutoColor = kFalse;
 
-  /// ---- Private state
-  /// ----------------------------------------------------------------------------
+  // ---- Private state
+  // ----------------------------------------------------------------------------
   Bool16 IsHidden = kFalse;
   Bool16 MouseIsOver = kFalse;
   Bool16 IsPressed = kFalse;
@@ -483,7 +483,7 @@ class LARKSPUR_API Button final : public Control {
   int16_t LastMouseButton = 0;
   Bool16 FadeRequested = kFalse;
 
-  /// The colour cache, written only by UpdateColors.
+  // The colour cache, written only by UpdateColors.
   COLORREF RgbBack = 0;
   COLORREF RgbMask = 0;
   COLORREF RgbBackOver = 0;
@@ -497,19 +497,19 @@ class LARKSPUR_API Button final : public Control {
   COLORREF RgbForeDisable = 0;
   COLORREF RgbTransparent = 0;
 
-  /// Shade rows of the shaded styles; replaced by every BuildShades in a valid mode.
+  // Shade rows of the shaded styles; replaced by every BuildShades in a valid mode.
   std::vector<COLORREF> ShadeTable;
 
   FadeStateRecord FadeState;
 
-  /// Layout rectangles, written by DrawPicture and read by DrawCaption in the same repaint.
+  // Layout rectangles, written by DrawPicture and read by DrawCaption in the same repaint.
   RECT CaptionRect;
   RECT AreaTop;
   RECT AreaLeft;
   RECT AreaRight;
   RECT AreaBottom;
 
-  /// Scratch of the repaint in progress.
+  // Scratch of the repaint in progress.
   gdi::HDC DrawDC;
   gdi::HPEN DrawPen;
   gdi::HBRUSH DrawBrush;

@@ -32,11 +32,14 @@ namespace dispatch {
 
 /// Kinds of invocation; a caller may combine METHOD and PROPERTYGET, as callers that cannot tell
 /// a method from a property do.
+///@{
 inline constexpr uint16_t DISPATCH_METHOD = 0x1;
 inline constexpr uint16_t DISPATCH_PROPERTYGET = 0x2;
 inline constexpr uint16_t DISPATCH_PROPERTYPUT = 0x4;
 inline constexpr uint16_t DISPATCH_PROPERTYPUTREF = 0x8;
+///@}
 
+/// The DISPID GetIDOfName gives for a name that is not a member.
 inline constexpr int32_t DISPID_UNKNOWN = -1;
 
 /// What a member raised when Invoke returns DISP_E_EXCEPTION.
@@ -52,22 +55,27 @@ LARKSPUR_API HRESULT GetIDOfName(std::string_view name, int32_t* dispid);
 
 /// Invokes member `dispid` of `button`. `args` holds the put value (exactly one) for
 /// PROPERTYPUT and PROPERTYPUTREF, and nothing for gets and methods. `result`, when given, receives
-/// the property value, the method's result (always empty) or Empty after a put.
+/// the property value, the method's result (always empty) or Empty after a put. The second
+/// overload finds the member by name first.
+///@{
 LARKSPUR_API HRESULT Invoke(Button& button, int32_t dispid, uint16_t flags,
                             std::span<const Variant> args, Variant* result,
                             ExcepInfo* excep = nullptr);
 LARKSPUR_API HRESULT Invoke(Button& button, std::string_view name, uint16_t flags,
                             std::span<const Variant> args, Variant* result,
                             ExcepInfo* excep = nullptr);
+///@}
 
 /// Shorthands by name: a property get; a put (PROPERTYPUTREF for fonts and pictures, PROPERTYPUT
 /// otherwise); a method call.
+///@{
 LARKSPUR_API HRESULT GetProperty(Button& button, std::string_view name, Variant* value,
                                  ExcepInfo* excep = nullptr);
 LARKSPUR_API HRESULT PutProperty(Button& button, std::string_view name, const Variant& value,
                                  ExcepInfo* excep = nullptr);
 LARKSPUR_API HRESULT CallMethod(Button& button, std::string_view name, Variant* result = nullptr,
                                 ExcepInfo* excep = nullptr);
+///@}
 
 /// The names of the members this layer binds, in its own order, which must be the interface
 /// order of typelib::Interface() (a test holds the two together).

@@ -31,17 +31,21 @@
 
 namespace larkspur::formfile {
 
+/// The "type" of a Button in a form file.
 inline constexpr std::string_view kButtonType = "Larkspur.Button";
 
 /// What the "state" object of a control asks for.
 struct ControlState {
-  bool hover = false;
-  bool pressed = false;
-  bool focus = false;
+  bool hover = false;    ///< the pointer rests over the control
+  bool pressed = false;  ///< the primary mouse button is held down on it
+  bool focus = false;    ///< it has the focus
+  /// Whether any state is asked for.
   bool Any() const { return hover || pressed || focus; }
+  /// Compares every state.
   friend bool operator==(const ControlState&, const ControlState&) = default;
 };
 
+/// How LoadForm and ParseForm load a form.
 struct LoadOptions {
   /// Picture paths may be absolute or lead out of the form's folder.
   bool allowOutsidePictures = false;
@@ -54,14 +58,16 @@ struct LoadOptions {
 /// A loaded form: the headless form with one site per control, in the file's order (which is
 /// also the z-order and the tab order), and the states the file asks for.
 struct LARKSPUR_API FormDocument {
-  std::unique_ptr<headless::Form> form;
+  std::unique_ptr<headless::Form> form;  ///< the loaded form
   std::filesystem::path file;  ///< as given to LoadForm; empty for a form parsed from text
+  /// One control of the file.
   struct Entry {
-    headless::Site* site = nullptr;
-    ControlState state;
+    headless::Site* site = nullptr;  ///< its site on the form
+    ControlState state;              ///< the state the file asks for
   };
-  std::vector<Entry> controls;
+  std::vector<Entry> controls;  ///< in the file's order
 
+  /// The site of a control by name; null when there is none.
   headless::Site* Find(std::string_view name) const;
   /// The button of a control; throws FormFileError when there is none of that name.
   Button& button(std::string_view name) const;
@@ -76,8 +82,9 @@ LARKSPUR_API FormDocument ParseForm(std::string_view text, const std::filesystem
                                     const std::string& fileName = "form",
                                     const LoadOptions& options = {});
 
+/// How FormToJson and SaveForm write a form.
 struct SaveOptions {
-  int indent = 2;
+  int indent = 2;  ///< spaces per level; negative: one line
   /// "state" objects to write, by control name (FormDocument's are used by its overload).
   std::map<std::string, ControlState, std::less<>> states;
 };
@@ -87,12 +94,14 @@ struct SaveOptions {
 LARKSPUR_API std::string FormToJson(headless::Form& form, const std::filesystem::path& folder,
                                     const SaveOptions& options = {},
                                     const std::string& fileName = "form");
-/// Writes the form to `file` atomically; throws FormFileError (and leaves `file` untouched) on
-/// any failure.
+/// Writes the form (or a loaded document, with its states) to `file` atomically; throws
+/// FormFileError (and leaves `file` untouched) on any failure.
+///@{
 LARKSPUR_API void SaveForm(headless::Form& form, const std::filesystem::path& file,
                            const SaveOptions& options = {});
 LARKSPUR_API void SaveForm(const FormDocument& document, const std::filesystem::path& file,
                            SaveOptions options = {});
+///@}
 
 /// Brings one control into a state through real input: focus; then the pointer to its centre;
 /// for hover the clock runs until a hover tick has seen the pointer; for pressed the primary

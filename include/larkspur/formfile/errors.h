@@ -17,20 +17,23 @@
 namespace larkspur::formfile {
 
 /// Result codes of the store's conversion failures, in the platform's style.
+///@{
 inline constexpr HRESULT kTypeMismatch = int32_t(0x80020005);
 inline constexpr HRESULT kOverflow = int32_t(0x8002000A);
 inline constexpr HRESULT kFileNotFound = int32_t(0x800A0035);
 inline constexpr HRESULT kAccessDenied = int32_t(0x80070005);
+///@}
 
 /// A stored value that cannot become the value the control asks for.
 class LARKSPUR_API PropertyValueError : public HostError {
  public:
+  /// A failure of the value of `propertyKey`, for the reason `why`.
   PropertyValueError(std::string propertyKey, std::string why, HRESULT result)
       : HostError(propertyKey + ": " + why, result),
         key(std::move(propertyKey)),
         reason(std::move(why)) {}
-  std::string key;
-  std::string reason;
+  std::string key;     ///< the property
+  std::string reason;  ///< what is wrong with its value
 };
 
 /// Anything wrong with a form file. `what()` is the whole message, for example
@@ -38,13 +41,14 @@ class LARKSPUR_API PropertyValueError : public HostError {
 ///   dialog.json, line 7: malformed JSON: syntax error while parsing object - unexpected '}'
 class LARKSPUR_API FormFileError : public std::runtime_error {
  public:
+  /// A fault; `what()` joins the parts that are not empty.
   FormFileError(std::string file, std::string control, std::string key, int line,
                 std::string reason);
-  std::string file;
+  std::string file;     ///< the file's name as given
   std::string control;  ///< the control's name (or "controls[3]" when it has none); may be empty
   std::string key;      ///< the property or member of the file; may be empty
   int line = 0;         ///< 0 when unknown
-  std::string reason;
+  std::string reason;   ///< what is wrong
 };
 
 }  // namespace larkspur::formfile

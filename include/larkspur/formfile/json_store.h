@@ -33,6 +33,7 @@
 
 namespace larkspur::formfile {
 
+/// Where a store finds and writes its pictures.
 struct StoreOptions {
   /// Picture paths are read and written relative to this folder (the form file's folder).
   std::filesystem::path formFolder = ".";
@@ -43,12 +44,17 @@ struct StoreOptions {
   std::map<std::string, PictureRef>* pictureCache = nullptr;
 };
 
+/// A PropertyBag over the JSON "properties" object of one control.
 class LARKSPUR_API JsonPropertyStore final : public PropertyBag {
  public:
+  /// An empty store.
   explicit JsonPropertyStore(StoreOptions options = {});
   ~JsonPropertyStore() override;
+  /// Movable, not copyable.
+  ///@{
   JsonPropertyStore(JsonPropertyStore&&) noexcept;
   JsonPropertyStore& operator=(JsonPropertyStore&&) noexcept;
+  ///@}
 
   /// A store over the JSON text of one "properties" object. Malformed JSON or a value that is
   /// not an object throws FormFileError (with the line of the fault).
@@ -58,18 +64,26 @@ class LARKSPUR_API JsonPropertyStore final : public PropertyBag {
   void WriteProperty(std::string_view key, const Variant& value,
                      const Variant& defaultValue) override;
 
+  /// Whether a key is present; the number of keys.
+  ///@{
   bool Has(std::string_view key) const;
   size_t Size() const;
+  ///@}
   /// The object as JSON text (indent < 0: on one line).
   std::string Dump(int indent = 2) const;
 
+  /// The store's options.
+  ///@{
   const StoreOptions& Options() const { return options_; }
   void SetOptions(StoreOptions options) { options_ = std::move(options); }
+  ///@}
 
-  /// The JSON object itself, for the form loader (formfile/json_detail.h).
   struct Impl;
+  /// The JSON object itself, for the form loader (formfile/json_detail.h).
+  ///@{
   Impl& impl() { return *impl_; }
   const Impl& impl() const { return *impl_; }
+  ///@}
 
  private:
   StoreOptions options_;
@@ -78,7 +92,9 @@ class LARKSPUR_API JsonPropertyStore final : public PropertyBag {
 
 /// Base64 (the standard alphabet, with padding) for embedded pictures. Decode refuses anything
 /// that is not well-formed base64 (whitespace aside).
+///@{
 LARKSPUR_API std::string EncodeBase64(std::string_view bytes);
 LARKSPUR_API bool DecodeBase64(std::string_view text, std::string& out);
+///@}
 
 }  // namespace larkspur::formfile

@@ -15,15 +15,20 @@
 
 namespace larkspur::headless {
 
+/// Which host calls of a site fail, and how often.
 class LARKSPUR_API FailurePlan {
  public:
-  static constexpr int kAlways = -1;
+  static constexpr int kAlways = -1;  ///< fail every call until cleared
 
   /// The next `times` calls of `name` fail (kAlways: every call until cleared), after `skip`
   /// calls that succeed.
   void Fail(std::string name, int times = kAlways, int skip = 0);
+  /// Forgets the plan for `name`, or for every name.
+  ///@{
   void Clear(std::string_view name);
   void Clear();
+  ///@}
+  /// Whether no call is planned to fail.
   bool Empty() const { return entries_.empty(); }
 
   /// Throws HostError when `name` is due to fail; counts the failure.

@@ -61,21 +61,26 @@ class Site;
 using ControlFactory = std::function<std::unique_ptr<Control>(Host& host)>;
 
 /// Mouse button codes and shift-mask bits as the notifications carry them.
+///@{
 inline constexpr int16_t kLeftButton = 1;
 inline constexpr int16_t kRightButton = 2;
 inline constexpr int16_t kMiddleButton = 4;
 inline constexpr int16_t kShiftMask = 1;
 inline constexpr int16_t kCtrlMask = 2;
 inline constexpr int16_t kAltMask = 4;
+///@}
 
 /// Key codes the form itself acts on.
+///@{
 inline constexpr int16_t kKeyTab = 9;
 inline constexpr int16_t kKeyEnter = 13;
 inline constexpr int16_t kKeyEscape = 27;
+///@}
 
 // ---------------------------------------------------------------------------------------------
 // The journal: what the form sent and what the controls raised, in order, with the clock
 // ---------------------------------------------------------------------------------------------
+/// What a journal entry records.
 enum class EntryKind : uint8_t {
   Notification,     ///< the form called the control: "MouseDown 1 0 5 6", "Timer timerOver"
   Event,            ///< the control raised an event to the program: "Click", "KeyDown 13 0"
@@ -83,17 +88,20 @@ enum class EntryKind : uint8_t {
   Keys,             ///< the control used the keystroke service: "{Tab}"
 };
 
+/// One line of the journal.
 struct JournalEntry {
-  int64_t time = 0;  ///< the virtual clock, in milliseconds
-  std::string site;  ///< the site's name
-  EntryKind kind = EntryKind::Notification;
-  std::string text;
+  int64_t time = 0;                          ///< the virtual clock, in milliseconds
+  std::string site;                          ///< the site's name
+  EntryKind kind = EntryKind::Notification;  ///< what it records
+  std::string text;                          ///< the entry, as in the EntryKind examples
 };
 
 /// Handlers a program registers for a site's events. Each runs after the event is journaled and
 /// after the site's EventSink (if any); a handler may change the by-reference arguments, and the
 /// control then acts on the changed values.
 struct EventHandlers {
+  /// One handler per event of the button (see EventSink); an empty one is skipped.
+  ///@{
   std::function<void()> Click, DblClick, FadeCycleEnd, MouseOver, MouseOut;
   std::function<void(int16_t&keyCode, int16_t&shift)> KeyDown, KeyUp;
 #pragma push_macro("KeyPress")  // X11's KeyPress macro, as in EventSink
@@ -102,6 +110,7 @@ struct EventHandlers {
 #pragma pop_macro("KeyPress")
   std::function<void(int16_t&button, int16_t&shift, float&x, float&y)> MouseDown, MouseMove,
       MouseUp;
+  ///@}
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -114,6 +123,7 @@ struct EventHandlers {
 /// ("timerOver.SetEnabled", "timerFading.Enabled").
 class LARKSPUR_API SiteTimer : public Timer {
  public:
+  /// A disabled timer of `site`, named as the Host calls it ("timerOver").
   SiteTimer(Site& site, TimerId id, const char* name, int32_t interval);
 
   bool Enabled() override;
@@ -122,39 +132,48 @@ class LARKSPUR_API SiteTimer : public Timer {
   void SetInterval(int32_t milliseconds) override;
 
   /// State without failure injection, for tests and the form.
+  ///@{
   bool IsEnabled() const { return enabled_; }
   int32_t CurrentInterval() const { return interval_; }
-  int64_t DueAt() const { return due_; }  ///< the clock time of the next tick while enabled
-  int64_t Ticks() const { return ticks_; }
-  TimerId Id() const { return id_; }
-  const char* Name() const { return name_; }
+  ///@}
+  int64_t DueAt() const { return due_; }      ///< the clock time of the next tick while enabled
+  int64_t Ticks() const { return ticks_; }    ///< ticks delivered so far
+  TimerId Id() const { return id_; }          ///< which of the two timers it is
+  const char* Name() const { return name_; }  ///< "timerFading" or "timerOver"
 
  private:
   friend class Form;
   Site& site_;
   TimerId id_;
   const char* name_;
-  std::string enabledName_, setEnabledName_;  ///< failure-plan names
+  std::string enabledName_, setEnabledName_;  // failure-plan names
   int32_t interval_;
   bool enabled_ = false;
   int64_t due_ = 0;
-  uint64_t order_ = 0;  ///< breaks ties between timers due at the same time: earlier armed first
+  uint64_t order_ = 0;  // breaks ties between timers due at the same time: earlier armed first
   int64_t ticks_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Host-held properties of a site, as the control last set them
 // ---------------------------------------------------------------------------------------------
+/// The host-held properties a site keeps for its control.
 struct HostProperties {
+  /// The values of the host-held properties of Host.
+  ///@{
   Bool16 enabled = kTrue;
   int16_t mousePointer = 0;
   PictureRef mouseIcon;
   Bool16 rightToLeft = kFalse;
   String accessKeys;
   Bool16 autoRedraw = kFalse;
+  ///@}
   int16_t backStyle = 1;  ///< 0 transparent (shaped by the mask), 1 opaque
+  /// The shape: the colour left out of the mask picture, and the mask picture.
+  ///@{
   OLE_COLOR maskColor = 0x8000000F;
   PictureRef maskPicture;
+  ///@}
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -170,26 +189,32 @@ struct HostProperties {
 class LARKSPUR_API Site final : public Host {
  public:
   ~Site() override;
+  /// Not copyable: the form owns its sites.
+  ///@{
   Site(const Site&) = delete;
   Site& operator=(const Site&) = delete;
+  ///@}
 
-  /// ---- Identity ------------------------------------------------------------------------------
+  // ---- Identity ------------------------------------------------------------------------------
   const std::string& Name() const { return name_; }  ///< also the ambient DisplayName
-  gdi::HWND Window() const { return hwnd_; }
-  Form& form() { return form_; }
-  Control* control() { return control_.get(); }
+  gdi::HWND Window() const { return hwnd_; }         ///< the site's window
+  Form& form() { return form_; }                     ///< the form it is on
+  Control* control() { return control_.get(); }      ///< its control
   /// The control as its concrete type (the caller knows what it created).
   template <typename T>
   T& As() {
     return static_cast<T&>(*control_);
   }
 
-  /// ---- Geometry (form pixels) ----------------------------------------------------------------
+  // ---- Geometry (form pixels) ----------------------------------------------------------------
+  /// The place and size on the form.
+  ///@{
   int Left() const { return left_; }
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   RECT Bounds() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  ///@}
   /// Moves the site; the surface and the control are not told (no notification on the platform).
   void Move(int left, int top);
   /// Gives the surface the new size (keeping what fits of the old picture at the top-left, the
@@ -197,7 +222,7 @@ class LARKSPUR_API Site final : public Host {
   /// does not change sends nothing.
   void Resize(int width, int height);
 
-  /// ---- Lifecycle notifications (each throws on what the control lets through) ---------------
+  // ---- Lifecycle notifications (each throws on what the control lets through) ---------------
   void InitNew();                              ///< InitProperties
   void Load(PropertyBag& store);               ///< ReadProperties with `store`
   void Load();                                 ///< ReadProperties with the site's own Store()
@@ -207,52 +232,61 @@ class LARKSPUR_API Site final : public Host {
   void AmbientChanged(std::string_view name);  ///< ambient-property change
   /// Terminate once; later calls and the form's destructor do nothing more.
   void Terminate();
-  bool Terminated() const { return terminated_; }
+  bool Terminated() const { return terminated_; }  ///< whether Terminate was sent
 
-  /// ---- Window state --------------------------------------------------------------------------
+  // ---- Window state --------------------------------------------------------------------------
   /// Show makes the site visible and sends show; Hide makes it invisible and sends hide. Calls
   /// that do not change the visibility send nothing. Hiding or disabling the focused site takes
   /// the focus away from it (focus left), and the focus stays with no site.
+  ///@{
   void Show();
   void Hide();
-  bool Visible() const { return visible_; }
+  ///@}
+  bool Visible() const { return visible_; }  ///< whether the site is visible
   /// The host-held Enabled property, as the program sets it. A disabled site gets no mouse or
   /// keyboard input and is never a WindowFromPoint answer.
+  ///@{
   void Enable() { SetEnabledState(kTrue); }
   void Disable() { SetEnabledState(kFalse); }
   bool IsEnabled() const { return props_.enabled != kFalse; }
+  ///@}
   /// Whether Tab and Shift+Tab stop at this site (default true).
+  ///@{
   void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
   bool TabStop() const { return tabStop_; }
-  bool Focused() const;
+  ///@}
+  bool Focused() const;  ///< whether the site has the focus
 
-  /// ---- The program side ----------------------------------------------------------------------
+  // ---- The program side ----------------------------------------------------------------------
   /// Events raised by the control are journaled, then handed to this sink (not owned; null for
   /// none), then to `handlers`.
   void SetEventSink(EventSink* sink) { sink_ = sink; }
-  EventHandlers handlers;
+  EventHandlers handlers;  ///< the program's handlers for the control's events
 
-  /// ---- Store, failures, state for tests ------------------------------------------------------
-  MemoryPropertyBag& Store() { return store_; }
-  FailurePlan& Failures() { return failures_; }
-  const HostProperties& Props() const { return props_; }
+  // ---- Store, failures, state for tests ------------------------------------------------------
+  MemoryPropertyBag& Store() { return store_; }           ///< the site's own property store
+  FailurePlan& Failures() { return failures_; }           ///< which host calls fail
+  const HostProperties& Props() const { return props_; }  ///< the host-held properties
   const std::vector<std::string>& Changes() const { return changes_; }  ///< PropertyChanged keys
+  /// The two timers, without failure injection.
+  ///@{
   SiteTimer& fading() { return fading_; }
   SiteTimer& over() { return over_; }
+  ///@}
 
-  /// ---- The surface ---------------------------------------------------------------------------
+  // ---- The surface ---------------------------------------------------------------------------
   gdi::HDC SurfaceDC() const { return dc_; }    ///< null when creating the surface failed
   platform::Bitmap* SurfaceBitmap() const;      ///< null when creating the surface failed
   COLORREF SurfacePixel(int x, int y) const;    ///< RGB, CLR_INVALID outside or without a surface
   std::vector<uint32_t> SurfacePixels() const;  ///< width * height RGB values, top-down
-  void FillSurface(COLORREF color);
+  void FillSurface(COLORREF color);             ///< fills the whole surface with one colour
   /// Writes the surface exactly as the control painted it; false with `error` on failure.
   bool WritePng(const std::string& path, std::string* error = nullptr) const;
   /// Whether the site's window includes the site pixel (x, y): inside the rectangle and, while
   /// BackStyle is 0, where the mask picture's pixel differs from MaskColor.
   bool ShapeContains(int x, int y);
 
-  /// ---- Host ----------------------------------------------------------------------------------
+  // ---- Host ----------------------------------------------------------------------------------
   float ScaleWidth() override;
   float ScaleHeight() override;
   float ScaleX(float width, int16_t fromScale, int16_t toScale) override;
@@ -301,9 +335,9 @@ class LARKSPUR_API Site final : public Host {
   void CreateSurface(int width, int height, const Site* keepFrom);
   void ReleaseSurface();
   void SetEnabledState(Bool16 value);
-  void Notify(std::string text);  ///< journals a notification
+  void Notify(std::string text);  // journals a notification
   void Check(std::string_view name) { failures_.Check(name); }
-  const std::vector<uint8_t>& Shape();  ///< 1 where the window includes the pixel
+  const std::vector<uint8_t>& Shape();  // 1 where the window includes the pixel
 
   Form& form_;
   std::string name_;
@@ -320,13 +354,13 @@ class LARKSPUR_API Site final : public Host {
   EventSink* sink_ = nullptr;
   bool visible_ = false;
   bool tabStop_ = true;
-  bool started_ = false;  ///< InitNew or Load was sent
+  bool started_ = false;  // InitNew or Load was sent
   bool terminated_ = false;
   gdi::HDC dc_;
   gdi::HBITMAP bitmap_, oldBitmap_;
-  /// The shape cache: valid for one mask picture, mask colour and size.
+  // The shape cache: valid for one mask picture, mask colour and size.
   std::vector<uint8_t> shape_;
-  PictureRef shapePicture_;  ///< held, so that its address cannot be reused while cached
+  PictureRef shapePicture_;  // held, so that its address cannot be reused while cached
   OLE_COLOR shapeColor_ = 0;
   bool shapeValid_ = false;
 };
@@ -334,6 +368,7 @@ class LARKSPUR_API Site final : public Host {
 // ---------------------------------------------------------------------------------------------
 // The form
 // ---------------------------------------------------------------------------------------------
+/// A form: sites and plain windows in z-order, the pointer, the focus, the clock and the journal.
 class LARKSPUR_API Form {
  public:
   /// `dpi` is 96, 120, 144 or 192 (std::invalid_argument otherwise); it becomes the platform's
@@ -344,32 +379,44 @@ class LARKSPUR_API Form {
   /// Terminates every site that was not terminated yet (failures swallowed), then destroys the
   /// controls before their surfaces.
   ~Form();
+  /// Not copyable: sites hold on to their form.
+  ///@{
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
+  ///@}
 
-  /// ---- The form itself -----------------------------------------------------------------------
+  // ---- The form itself -----------------------------------------------------------------------
+  /// The client size in pixels.
+  ///@{
   int Width() const { return width_; }
   int Height() const { return height_; }
+  ///@}
   /// A new client size (positive); sites keep their places and are not told.
   void Resize(int width, int height);
-  int Dpi() const { return dpi_; }
+  int Dpi() const { return dpi_; }  ///< the form's resolution
   /// Another supported resolution for the form and the platform; controls are not told (they
   /// measure on every repaint).
   void SetDpi(int dpi);
-  gdi::HWND Window() const { return hwnd_; }
+  gdi::HWND Window() const { return hwnd_; }  ///< the form's own window
   /// Background: a colour (OLE_COLOR, default the button face 0x8000000F) and optionally a
   /// picture drawn unscaled at the top-left, over the colour.
+  ///@{
   void SetBackColor(OLE_COLOR color) { backColor_ = color; }
   OLE_COLOR BackColor() const { return backColor_; }
   void SetBackPicture(PictureRef picture) { backPicture_ = std::move(picture); }
+  ///@}
   /// The ambient font; changing it sends the ambient change "Font" to every site.
+  ///@{
   void SetFont(FontRef font);
   const FontRef& Font() const { return font_; }
+  ///@}
   /// Where the form's client area lies on the screen (default 0, 0).
+  ///@{
   void SetScreenOrigin(POINT origin) { screenOrigin_ = origin; }
   POINT ScreenOrigin() const { return screenOrigin_; }
+  ///@}
 
-  /// ---- Sites ---------------------------------------------------------------------------------
+  // ---- Sites ---------------------------------------------------------------------------------
   /// Adds a site on top of the z-order and last in the tab order, and makes its control with
   /// `factory`. Names should be unique (FindSite returns the first).
   Site& AddSite(std::string name, int left, int top, int width, int height,
@@ -384,42 +431,49 @@ class LARKSPUR_API Form {
   /// Terminates the site (if not yet done; a failure is swallowed) and destroys it. Not from
   /// inside one of that site's own notifications or event handlers.
   void RemoveSite(Site& site);
-  Site* FindSite(std::string_view name);
-  Site* SiteOf(gdi::HWND window);
+  Site* FindSite(std::string_view name);  ///< the first site of that name; null if none
+  Site* SiteOf(gdi::HWND window);         ///< the site of a window; null if none
   /// Sites in z-order, bottom first.
   std::vector<Site*> Sites() const;
-  std::vector<Site*> TabOrder() const;
+  std::vector<Site*> TabOrder() const;  ///< sites in tab order
   /// Moves a site to position `index` of the tab order (clamped).
   void SetTabIndex(Site& site, int index);
+  /// Moves a site to the top or the bottom of the z-order.
+  ///@{
   void BringToFront(Site& site);
   void SendToBack(Site& site);
+  ///@}
 
   /// The default button gets Enter and the cancel button Escape (as access keys 13 and 27);
   /// DisplayAsDefault is true for the default button only. Changing the default sends the ambient
   /// change "DisplayAsDefault" to the old and the new default. Null for none.
+  ///@{
   void SetDefault(Site* site);
   void SetCancel(Site* site) { cancel_ = site; }
   Site* Default() const { return default_; }
   Site* Cancel() const { return cancel_; }
+  ///@}
 
   /// Plain windows (a tooltip, another application's window), placed on top of the z-order as
   /// it stands (a site added later lies above): they take WindowFromPoint answers and mouse
   /// input away from what lies below. Visible and enabled when placed; composition fills them
   /// with `color`.
+  ///@{
   gdi::HWND AddWindow(RECT bounds, COLORREF color = 0xE1FFFF);
   void MoveWindow(gdi::HWND window, RECT bounds);
   void ShowWindow(gdi::HWND window, bool visible);
   void EnableWindow(gdi::HWND window, bool enabled);
   void RemoveWindow(gdi::HWND window);
+  ///@}
 
-  /// ---- The window system ---------------------------------------------------------------------
+  // ---- The window system ---------------------------------------------------------------------
   /// The top-most visible, enabled window whose shape includes the screen point: a site, a plain
   /// window, the form (inside its client area) or the desktop (null handle) outside it.
   gdi::HWND WindowFromPoint(POINT screenPoint);
   POINT CursorPos() const;                    ///< screen coordinates
   POINT Pointer() const { return pointer_; }  ///< form coordinates
 
-  /// ---- The user: mouse -----------------------------------------------------------------------
+  // ---- The user: mouse -----------------------------------------------------------------------
   /// Moves the pointer to form pixel (x, y) and sends a move notification (held-button mask,
   /// shift, site pixels) to the capturing site, or else to the site under the pointer.
   void MovePointer(int x, int y, int16_t shift = 0);
@@ -440,22 +494,28 @@ class LARKSPUR_API Form {
   /// The pointer to the site's centre, then two presses and releases within the double-click
   /// time: press, release, click, double-click, release.
   void DoubleClick(Site& site, int16_t button = kLeftButton, int16_t shift = 0);
-  Site* Capture() const { return capture_; }
-  int16_t HeldButtons() const { return held_; }
+  Site* Capture() const { return capture_; }     ///< the site holding the mouse; null if none
+  int16_t HeldButtons() const { return held_; }  ///< the mask of buttons held down
+  /// How far apart in time (milliseconds, default 500) and space (pixels, default 2) two presses
+  /// may be to make a double click.
+  ///@{
   void SetDoubleClickTime(int milliseconds) { doubleClickTime_ = milliseconds; }
   int DoubleClickTime() const { return doubleClickTime_; }
   void SetDoubleClickDistance(int pixels) { doubleClickDistance_ = pixels; }
   int DoubleClickDistance() const { return doubleClickDistance_; }
+  ///@}
 
-  /// ---- The user: keyboard --------------------------------------------------------------------
+  // ---- The user: keyboard --------------------------------------------------------------------
   /// Keys go to the focused site (nothing happens without one), except what the form takes at
   /// key-down: Tab moves the focus (Shift+Tab backwards); Enter, while a default button other
   /// than the focused site exists, reaches that button as the access-key notification 13; Escape,
   /// while a cancel button exists, reaches it as the access-key notification 27. The character
   /// of a key the form took is not delivered; key-ups always go to the site focused then.
+  ///@{
   void KeyDown(int16_t keyCode, int16_t shift = 0);
   void Char(int16_t charCode);
   void KeyUp(int16_t keyCode, int16_t shift = 0);
+  ///@}
   /// Key-down, the character (when `charCode` is not 0) and key-up.
   void Key(int16_t keyCode, int16_t charCode = 0, int16_t shift = 0);
   /// Moves the focus to the next (or previous) visible, enabled tab stop, wrapping around:
@@ -467,32 +527,34 @@ class LARKSPUR_API Form {
   bool AltKey(char16_t character);
   /// Moves the focus to the site (focus left, focus gained); false when it cannot take it.
   bool SetFocus(Site& site);
-  Site* Focus() const { return focus_; }
+  Site* Focus() const { return focus_; }  ///< the focused site; null if none
   /// Keystroke service requests, performed after the notification that made them returns:
   /// "{Tab}" and "+{Tab}" move the focus; other sequences are journaled and ignored.
   const std::vector<String>& SentKeys() const { return sentKeys_; }
 
-  /// ---- The clock -----------------------------------------------------------------------------
+  // ---- The clock -----------------------------------------------------------------------------
   /// Delivers every timer tick due within the next `milliseconds`, in time order (ties: the timer
   /// armed first), the clock standing at each tick's time while it runs; then the clock stands at
   /// the end. A timer disabled by any notification stops at once.
   void Advance(int64_t milliseconds);
-  int64_t Now() const { return now_; }
+  int64_t Now() const { return now_; }  ///< the virtual clock, in milliseconds
 
-  /// ---- Pictures ------------------------------------------------------------------------------
+  // ---- Pictures ------------------------------------------------------------------------------
   /// The form as the user sees it: the background, then each visible site in z-order from its
   /// surface (only inside its shape while BackStyle is 0), then the visible plain windows.
   /// width * height RGB values, top-down.
   std::vector<uint32_t> Compose();
+  /// Compose into a buffer the caller keeps (resized as needed).
   void ComposeInto(std::vector<uint32_t>& pixels);
+  /// Writes the composed form as a PNG file; false (and `error`, when given) on failure.
   bool WritePng(const std::string& path, std::string* error = nullptr);
 
-  /// ---- The journal ---------------------------------------------------------------------------
-  const std::vector<JournalEntry>& Journal() const { return journal_; }
+  // ---- The journal ---------------------------------------------------------------------------
+  const std::vector<JournalEntry>& Journal() const { return journal_; }  ///< every entry, in order
   /// The journal's lines of one kind, as "<site>.<text>": "Command1.Click".
   std::vector<std::string> Lines(EntryKind kind) const;
-  std::vector<std::string> EventLines() const { return Lines(EntryKind::Event); }
-  void ClearJournal() { journal_.clear(); }
+  std::vector<std::string> EventLines() const { return Lines(EntryKind::Event); }  ///< the events
+  void ClearJournal() { journal_.clear(); }  ///< forgets every entry
   /// Journaling can be switched off (benchmarks, long runs): `notifications` covers what the
   /// form sends, `events` what the controls raise, report and send as keystrokes.
   void SetJournaling(bool notifications, bool events) {
@@ -510,11 +572,11 @@ class LARKSPUR_API Form {
     bool visible = true;
     bool enabled = true;
   };
-  struct ZEntry {  ///< one window of the z-order: a site or a plain window
+  struct ZEntry {  // one window of the z-order: a site or a plain window
     Site* site = nullptr;
     PlainWindow* window = nullptr;
   };
-  /// Runs one notification; when the outermost one returns, performs the queued keystrokes.
+  // Runs one notification; when the outermost one returns, performs the queued keystrokes.
   template <typename Action>
   void Run(Action&& action) {
     ++depth_;
@@ -530,8 +592,8 @@ class LARKSPUR_API Form {
 
   void Record(const Site& site, EntryKind kind, std::string text);
   gdi::HWND NextHandle();
-  Site* SiteAt(int x, int y);       ///< form coordinates; the window under the point, if a site
-  Site* MouseTarget(int x, int y);  ///< form coordinates; the site that hears of the mouse
+  Site* SiteAt(int x, int y);       // form coordinates; the window under the point, if a site
+  Site* MouseTarget(int x, int y);  // form coordinates; the site that hears of the mouse
   bool CanFocus(const Site& site) const;
   void MoveFocus(Site* to);
   void LoseFocusOf(Site& site);
@@ -550,18 +612,18 @@ class LARKSPUR_API Form {
   PictureRef backPicture_;
   FontRef font_;
   POINT screenOrigin_;
-  std::vector<std::unique_ptr<Site>> sites_;  ///< ownership, in creation order
+  std::vector<std::unique_ptr<Site>> sites_;  // ownership, in creation order
   std::vector<std::unique_ptr<PlainWindow>> windows_;
-  std::vector<ZEntry> zorder_;  ///< bottom first
+  std::vector<ZEntry> zorder_;  // bottom first
   std::vector<Site*> tabOrder_;
   Site* default_ = nullptr;
   Site* cancel_ = nullptr;
   Site* focus_ = nullptr;
-  /// Pointer state.
+  // Pointer state.
   POINT pointer_;
   Site* capture_ = nullptr;
-  /// The buttons went down over a window that is not a site (the form, a plain window, the
-  /// desktop): that window holds the mouse, so no site hears of it until every button is up.
+  // The buttons went down over a window that is not a site (the form, a plain window, the
+  // desktop): that window holds the mouse, so no site hears of it until every button is up.
   bool captureElsewhere_ = false;
   int16_t held_ = 0;
   int doubleClickTime_ = 500;
@@ -571,21 +633,21 @@ class LARKSPUR_API Form {
     int16_t button = 0;
     int64_t time = 0;
     POINT at;
-    bool armed = false;  ///< the next press may complete a double click
+    bool armed = false;  // the next press may complete a double click
   } lastPress_;
-  int16_t doublePresses_ = 0;  ///< held buttons whose press was a double click's second
-  /// Keys the form consumed at key-down, whose character it then swallows.
+  int16_t doublePresses_ = 0;  // held buttons whose press was a double click's second
+  // Keys the form consumed at key-down, whose character it then swallows.
   int16_t swallowChar_ = 0;
-  /// The keystroke service.
+  // The keystroke service.
   std::vector<String> keyQueue_;
   std::vector<String> sentKeys_;
   int depth_ = 0;
   bool performingKeys_ = false;
-  /// The clock.
+  // The clock.
   int64_t now_ = 0;
   uint64_t timerOrder_ = 0;
-  std::set<std::tuple<int64_t, uint64_t, SiteTimer*>> schedule_;  ///< enabled timers by due time
-  /// The journal.
+  std::set<std::tuple<int64_t, uint64_t, SiteTimer*>> schedule_;  // enabled timers by due time
+  // The journal.
   std::vector<JournalEntry> journal_;
   bool journalNotifications_ = true;
   bool journalEvents_ = true;
