@@ -1,10 +1,12 @@
 /// @file
 /// Form files: a headless form and its buttons as one JSON document.
 ///
+/// @verbatim
 ///   {"form": {"width": 240, "height": 80, "font": {...}, "backColor": 2147483663,
 ///             "default": "OK"},
 ///    "controls": [{"type": "Larkspur.Button", "name": "OK", "left": 10, "top": 10,
 ///                  "width": 100, "height": 28, "properties": {...}, "state": {"hover": true}}]}
+/// @endverbatim
 ///
 /// "properties" holds the control's persisted keys (formfile/json_store.h has the spelling of
 /// each kind of value); "state" is no part of the control's data: it asks for hover, press or

@@ -37,8 +37,10 @@ class LARKSPUR_API PropertyValueError : public HostError {
 };
 
 /// Anything wrong with a form file. `what()` is the whole message, for example
+/// @verbatim
 ///   dialog.json: control "OK", key "BorderWidth": 70000 does not fit a 16-bit integer
 ///   dialog.json, line 7: malformed JSON: syntax error while parsing object - unexpected '}'
+/// @endverbatim
 class LARKSPUR_API FormFileError : public std::runtime_error {
  public:
   /// A fault; `what()` joins the parts that are not empty.

@@ -5,6 +5,7 @@
 /// type in the type library (so a colour key takes "&H8000000F&" and an enumeration key takes a
 /// display text such as "XP Standard"):
 ///
+/// @verbatim
 ///   kind          JSON written                       JSON also read
 ///   colour        unsigned 32-bit integer            "0x8000000F", "&H8000000F&", negatives
 ///   enumeration   integer                            a member's display text
@@ -15,6 +16,7 @@
 ///                  "underline","strikethrough","charset"}
 ///   picture       "path/relative.png", "" (empty),   absent: the default (no object)
 ///                 {"base64": "..."}, null (no object)
+/// @endverbatim
 ///
 /// A value that cannot be converted throws PropertyValueError (a HostError) naming the key.
 /// WriteProperty leaves out a value equal to its default and removes an older value of the key.

@@ -13,6 +13,7 @@
 /// Everything runs on the caller's thread and is deterministic: no real time passes, and the
 /// order of notifications depends only on the calls made. A typical run:
 ///
+/// @code{.cpp}
 ///   Form form(200, 100);                          // 96 dpi, "MS Sans Serif" 8.25 pt
 ///   Site& ok = form.AddControl<Button>("Command1", 10, 10, 80, 24);
 ///   ok.InitNew();                                 // or ok.Load(savedStore)
@@ -20,6 +21,7 @@
 ///   form.Click(ok);                               // press, release, click
 ///   form.Advance(100);                            // timer ticks due within 100 ms
 ///   form.WritePng("form.png");
+/// @endcode
 ///
 /// Coordinates: form methods take form client pixels; notifications carry the control's own
 /// pixels (the form position minus the site's top-left); GetCursorPos and WindowFromPoint use
