@@ -23,23 +23,8 @@
 #define emit
 #define foreach(variable, container) for (variable : container)
 
-#include <larkspur/button.h>
-#include <larkspur/dispatch.h>
-#include <larkspur/enums.h>
-#include <larkspur/export.h>
-#include <larkspur/formfile.h>
-#include <larkspur/formfile/errors.h>
-#include <larkspur/formfile/json_store.h>
-#include <larkspur/gdi.h>
-#include <larkspur/headless/failures.h>
-#include <larkspur/headless/form.h>
-#include <larkspur/headless/property_bag.h>
-#include <larkspur/host.h>
-#include <larkspur/ole.h>
-#include <larkspur/resources.h>
-#include <larkspur/typelib.h>
-#include <larkspur/types.h>
-#include <larkspur/version.h>
+// Generated from include/: every public header but the Qt host's.
+#include "every_public_header.h"
 
 #include "user_program.h"
 
