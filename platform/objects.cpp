@@ -125,7 +125,6 @@ bool ValidSize(int width, int height) {
          int64_t(width) * height <= kMaxPixels;
 }
 
-// A zeroed (black) bitmap in the table, or a null handle.
 // A new bitmap: black, or holding a copy of `pixels` (32 bits per pixel only).
 gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* pixels = nullptr) {
   Platform& p = P();
@@ -137,8 +136,13 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
   const size_t count = size_t(width) * size_t(height);
   if (bitsPerPixel == 1) {
     bitmap.bits = AcquireBits(count);
+  } else if (pixels) {
+    bitmap.pixels = AcquirePixels(pixels, count);
   } else {
-    bitmap.pixels = pixels ? AcquirePixels(pixels, count) : AcquirePixels(count);
+    // Black only in name until a pixel is read or part of it drawn: a repaint's first fill
+    // covers the whole bitmap, so zeroing it would be a pass over memory for nothing.
+    bitmap.pixels = AcquirePixelsToOverwrite(count);
+    bitmap.unwritten = true;
   }
   const uint32_t handle = p.bitmaps.Add(std::move(bitmap));
   if (handle == 0) return {};
@@ -154,6 +158,81 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
 Bitmap* SelectedBitmap(gdi::HDC dc) {
   DeviceContext* context = Resolve(dc);
   return context ? Resolve(context->bitmap) : nullptr;
+}
+Bitmap* SelectedBitmapAsIs(gdi::HDC dc) {
+  DeviceContext* context = Resolve(dc);
+  return context ? ResolveAsIs(context->bitmap) : nullptr;
+}
+
+// =============================================================================================
+// [SECTION] Deferred contents
+// =============================================================================================
+// Only 32-bit bitmaps defer; a lender is never unwritten, and no bitmap both lends and borrows.
+namespace {
+void Unlink(Bitmap& copy, Bitmap& lender) {
+  copy.lender = 0;
+  lender.borrower = 0;
+}
+Bitmap& Other(uint32_t handle) {
+  return *ResolveAsIs(gdi::HBITMAP(handle));
+}
+}  // namespace
+
+void Settle(Bitmap& bitmap) {
+  if (bitmap.unwritten) {
+    std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), 0u);
+    bitmap.unwritten = false;
+  }
+  if (bitmap.lender != 0) {
+    Bitmap& lender = Other(bitmap.lender);
+    bitmap.pixels = AcquirePixels(lender.pixels.data(), lender.pixels.size());
+    Unlink(bitmap, lender);
+  }
+  if (bitmap.borrower != 0) {
+    Bitmap& copy = Other(bitmap.borrower);
+    copy.pixels = AcquirePixels(bitmap.pixels.data(), bitmap.pixels.size());
+    Unlink(copy, bitmap);
+  }
+}
+
+void SettleForOverwrite(Bitmap& bitmap) {
+  const size_t count = size_t(bitmap.width) * size_t(bitmap.height);
+  bitmap.unwritten = false;
+  if (bitmap.lender != 0) {
+    Unlink(bitmap, Other(bitmap.lender));
+    bitmap.pixels = AcquirePixelsToOverwrite(count);
+  }
+  if (bitmap.borrower != 0) {
+    // The copy keeps the present pixels by taking the buffer they are in.
+    Bitmap& copy = Other(bitmap.borrower);
+    copy.pixels = std::move(bitmap.pixels);
+    Unlink(copy, bitmap);
+    bitmap.pixels = AcquirePixelsToOverwrite(count);
+  }
+}
+
+const Bitmap& PixelsToRead(Bitmap& bitmap) {
+  if (bitmap.unwritten) Settle(bitmap);
+  return bitmap.lender != 0 ? Other(bitmap.lender) : bitmap;
+}
+
+gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
+  Bitmap* from = Resolve(source);  // settled: not unwritten, lending to nobody, borrowing nothing
+  if (!from) return {};
+  if (from->Mono()) {
+    const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 1);
+    if (copy) ResolveAsIs(copy)->bits = from->bits;
+    return copy;
+  }
+  const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 32);
+  if (!copy) return {};
+  Bitmap& to = *ResolveAsIs(copy);  // slots never move, so `from` is still valid
+  ReleasePixels(std::move(to.pixels));
+  to.pixels = {};
+  to.unwritten = false;
+  to.lender = source.value;
+  from->borrower = copy.value;
+  return copy;
 }
 
 // =============================================================================================
@@ -241,13 +320,23 @@ DeviceContext DefaultContext(bool screen) {
   return dc;
 }
 
+// An object for selection bookkeeping: a bitmap's deferred contents stay deferred.
+template <typename H>
+auto* Lookup(H handle) {
+  if constexpr (std::is_same_v<H, HBITMAP>) {
+    return platform::ResolveAsIs(handle);
+  } else {
+    return Resolve(handle);
+  }
+}
+
 // Stock objects are shared by every context and never deleted, so no selection of them is
 // counted; comparing with the type's stock handle first spares the lookup when a context gives
 // back its default.
 template <typename H>
 void Drop(H handle, H stock) {
   if (handle == stock) return;
-  if (auto* object = Resolve(handle); object && !object->stock) --object->selectedInto;
+  if (auto* object = Lookup(handle); object && !object->stock) --object->selectedInto;
 }
 
 // Drops the context's hold on each object it has selected.
@@ -309,7 +398,7 @@ int ReleaseDC(HWND, HDC dc) {
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
   int bitsPerPixel = 32;  // a null context means the screen
   if (dc) {
-    Bitmap* selected = platform::SelectedBitmap(dc);
+    Bitmap* selected = platform::SelectedBitmapAsIs(dc);
     if (!selected) return {};
     bitsPerPixel = selected->bitsPerPixel;
   }
@@ -321,9 +410,10 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
   if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return {};
   const HBITMAP handle = platform::NewBitmap(width, height, int(bitsPerPixel));
   if (!handle || !bits) return handle;
-  Bitmap* bitmap = Resolve(handle);
+  Bitmap* bitmap = platform::ResolveAsIs(handle);
   if (bitsPerPixel == 32) {
     std::memcpy(bitmap->pixels.data(), bits, bitmap->pixels.size() * sizeof(uint32_t));
+    bitmap->unwritten = false;
     return handle;
   }
   // Monochrome rows are padded to 16 bits; the leftmost pixel is the high bit of its byte.
@@ -386,7 +476,7 @@ namespace {
 // palettes may be selected into any number of contexts at once.
 template <typename H>
 H Reselect(H& slot, H object, H stock) {
-  auto* incoming = Resolve(object);
+  auto* incoming = Lookup(object);
   if (!incoming) return H{};
   const H previous = slot;
   if (previous == object) return previous;
@@ -402,7 +492,7 @@ H Reselect(H& slot, H object, H stock) {
 // its own surface.
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
   DeviceContext* context = Resolve(dc);
-  Bitmap* incoming = Resolve(bitmap);
+  Bitmap* incoming = platform::ResolveAsIs(bitmap);
   if (!context || !incoming || context->screen) return {};
   if (context->bitmap == bitmap) return bitmap;
   if (!incoming->stock && incoming->selectedInto > 0) return {};
@@ -432,6 +522,13 @@ bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
   auto* object = table.Get(handle);
   if (!object || object->stock || object->selectedInto > 0) return false;
   if constexpr (std::is_same_v<std::remove_pointer_t<decltype(object)>, Bitmap>) {
+    // A copy still borrowing this bitmap's pixels takes the buffer over.
+    if (object->borrower != 0) {
+      Bitmap* copy = platform::ResolveAsIs(HBITMAP(object->borrower));
+      copy->pixels = std::move(object->pixels);
+      copy->lender = 0;
+    }
+    if (object->lender != 0) platform::ResolveAsIs(HBITMAP(object->lender))->borrower = 0;
     platform::ReleasePixels(std::move(object->pixels));
     platform::ReleaseBits(std::move(object->bits));
   }
@@ -464,7 +561,7 @@ bool DeleteObject(HGDIOBJ object) {
 // [SECTION] Device capabilities, MulDiv, attributes
 // =============================================================================================
 int GetDeviceCaps(HDC dc, int index) {
-  Bitmap* surface = platform::SelectedBitmap(dc);
+  Bitmap* surface = platform::SelectedBitmapAsIs(dc);
   if (!surface) return 0;
   switch (index) {
     case LOGPIXELSX:

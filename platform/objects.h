@@ -38,9 +38,22 @@ struct Bitmap {
   int selectedInto = 0;          // how many contexts hold it (0 or 1)
   bool stock = false;            // the 1x1 monochrome bitmap of fresh memory contexts
 
+  // Contents not yet in the buffer, so that a pass over the pixels happens only when something
+  // needs it. Resolve settles them before anyone outside the drawing code sees the pixels.
+  //  - unwritten: the bitmap is black, the buffer holds leftovers (a new bitmap, until drawn on
+  //    or read);
+  //  - lender: this bitmap is a copy of bitmap `lender` taken without copying, and its buffer is
+  //    empty; `borrower` is the other end of that link.
+  bool unwritten = false;
+  uint32_t lender = 0;
+  uint32_t borrower = 0;
+
   bool Mono() const { return bitsPerPixel == 1; }
+  bool Deferred() const { return unwritten || lender != 0 || borrower != 0; }
   uint32_t* Row(int y) { return pixels.data() + size_t(y) * size_t(width); }
   uint8_t* MonoRow(int y) { return bits.data() + size_t(y) * size_t(width); }
+  const uint32_t* Row(int y) const { return pixels.data() + size_t(y) * size_t(width); }
+  const uint8_t* MonoRow(int y) const { return bits.data() + size_t(y) * size_t(width); }
 };
 
 struct Pen {
@@ -184,6 +197,10 @@ extern ObjectTables objectTables;
 
 }  // namespace detail
 
+// Puts a bitmap's deferred contents into its buffer (and a borrower's into the borrower's), so
+// that its pixels may be read and written directly.
+void Settle(Bitmap& bitmap);
+
 // ---------------------------------------------------------------------------------------------
 // Resolving handles
 // ---------------------------------------------------------------------------------------------
@@ -192,7 +209,15 @@ extern ObjectTables objectTables;
 inline DeviceContext* Resolve(gdi::HDC dc) {
   return detail::objectTables.dcs.Get(dc.value);
 }
+// A bitmap comes back with its pixels in place (see Settle).
 inline Bitmap* Resolve(gdi::HBITMAP bitmap) {
+  Bitmap* b = detail::objectTables.bitmaps.Get(bitmap.value);
+  if (b && b->Deferred()) Settle(*b);
+  return b;
+}
+// The same, leaving deferred contents where they are: for code that looks only at the size and
+// format, or settles for itself (SettleForOverwrite, PixelsToRead).
+inline Bitmap* ResolveAsIs(gdi::HBITMAP bitmap) {
   return detail::objectTables.bitmaps.Get(bitmap.value);
 }
 inline Pen* Resolve(gdi::HPEN pen) {
@@ -213,6 +238,17 @@ inline Icon* Resolve(gdi::HICON icon) {
 
 // The bitmap selected in a context (the screen context has a 32-bit bitmap of its own).
 Bitmap* SelectedBitmap(gdi::HDC dc);
+Bitmap* SelectedBitmapAsIs(gdi::HDC dc);
+
+// Prepares a bitmap whose every pixel is about to be written without being read: deferred
+// contents are dropped instead of settled, and a borrower takes the old buffer with it.
+void SettleForOverwrite(Bitmap& bitmap);
+// The bitmap whose buffer holds `bitmap`'s pixels, for reading only: its lender while it is a
+// copy taken without copying, else itself (settled if it is unwritten).
+const Bitmap& PixelsToRead(Bitmap& bitmap);
+// A new bitmap holding the pixels `source` has now, without copying them: the copy is made only
+// when one of the two is next written (or `source` deleted, which hands its buffer over).
+gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source);
 
 // ---------------------------------------------------------------------------------------------
 // Making objects from pixels (picture codecs, hosts)

@@ -96,4 +96,15 @@ inline Clip ClipToSurface(const Bitmap& surface, int64_t left, int64_t top, int6
               int(std::min<int64_t>(bottom, surface.height))};
 }
 
+// Settles a surface (resolved as it is) before a figure clipped to `c` is painted on it: a
+// figure that covers every pixel makes the old contents moot.
+inline void PrepareToPaint(Bitmap& surface, const Clip& c) {
+  if (!surface.Deferred()) return;
+  if (c.left == 0 && c.top == 0 && c.right == surface.width && c.bottom == surface.height) {
+    SettleForOverwrite(surface);
+  } else {
+    Settle(surface);
+  }
+}
+
 }  // namespace larkspur::platform
