@@ -126,7 +126,10 @@ bool ValidSize(int width, int height) {
 }
 
 // A new bitmap: black, or holding a copy of `pixels` (32 bits per pixel only).
-gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* pixels = nullptr) {
+// With `borrowed`, a 32-bit bitmap without a buffer, for a copy whose pixels are still its
+// lender's.
+gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* pixels = nullptr,
+                       bool borrowed = false) {
   Platform& p = P();
   if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Bitmap)) return {};
   Bitmap bitmap;
@@ -138,7 +141,7 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
     bitmap.bits = AcquireBits(count);
   } else if (pixels) {
     bitmap.pixels = AcquirePixels(pixels, count);
-  } else {
+  } else if (!borrowed) {
     // Black only in name until a pixel is read or part of it drawn: a repaint's first fill
     // covers the whole bitmap, so zeroing it would be a pass over memory for nothing.
     bitmap.pixels = AcquirePixelsToOverwrite(count);
@@ -224,13 +227,9 @@ gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
     if (copy) ResolveAsIs(copy)->bits = from->bits;
     return copy;
   }
-  const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 32);
+  const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 32, nullptr, true);
   if (!copy) return {};
-  Bitmap& to = *ResolveAsIs(copy);  // slots never move, so `from` is still valid
-  ReleasePixels(std::move(to.pixels));
-  to.pixels = {};
-  to.unwritten = false;
-  to.lender = source.value;
+  ResolveAsIs(copy)->lender = source.value;  // slots never move, so `from` is still valid
   from->borrower = copy.value;
   return copy;
 }

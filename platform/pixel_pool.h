@@ -11,10 +11,11 @@
 
 namespace larkspur::platform {
 
-// Buffers smaller than kPoolMinBytes go straight back to the allocator, which is fast for them.
-inline constexpr size_t kPoolMinBytes = 64 * 1024;
+// Buffers smaller than kPoolMinBytes go straight back to the allocator, which is fast for them
+// (a fresh vector still zeroes what it holds, so a button-sized buffer is worth keeping).
+inline constexpr size_t kPoolMinBytes = 4 * 1024;
 inline constexpr size_t kPoolMaxBytes = 96 * 1024 * 1024;  // all free buffers together
-inline constexpr size_t kPoolMaxBuffers = 8;               // per element type
+inline constexpr size_t kPoolMaxBuffers = 16;              // per element type
 
 // A zeroed buffer of `count` elements, from the pool when one of a fitting size is free.
 std::vector<uint32_t> AcquirePixels(size_t count);
