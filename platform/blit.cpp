@@ -251,10 +251,11 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
       (source->lender == destContext->bitmap.value ||
        source->borrower == destContext->bitmap.value))
     platform::Settle(*target);
-  const bool copiesSource = nibble == 0xC && !pattern && source != target;
-  platform::PrepareToPaint(*target, copiesSource
-                                        ? platform::Clip{span.x0, span.y0, span.x1, span.y1}
-                                        : platform::Clip{});
+  if (nibble == 0xC && !pattern && source != target) {
+    platform::PrepareToPaint(*target, platform::Clip{span.x0, span.y0, span.x1, span.y1});
+  } else if (target->Deferred()) {
+    platform::Settle(*target);
+  }
   const Bitmap* read = source && source != target ? &platform::PixelsToRead(*source) : source;
 
   // A transfer within one surface reads from a copy, so overlapping rectangles come out as if

@@ -391,11 +391,21 @@ bool MoveToEx(HDC dc, int x, int y, POINT* previous) {
 // Draws from the current position up to (x, y) with the current pen and moves there.
 bool LineTo(HDC dc, int x, int y) {
   platform::DeviceContext* context = Resolve(dc);
-  Bitmap* surface = context ? Resolve(context->bitmap) : nullptr;
+  Bitmap* surface = context ? platform::ResolveAsIs(context->bitmap) : nullptr;
   const platform::Pen* pen = context ? Resolve(context->pen) : nullptr;
   if (!surface || !pen) return false;
   const POINT from = context->position;
   context->position = POINT{x, y};
+  if (surface->Deferred()) {
+    // A one-pixel horizontal line paints one span of one row; anything else settles it all.
+    if (pen->width <= 1 && from.y == y && from.x != x) {
+      const Clip c = ClipToSurface(*surface, std::min<int64_t>(from.x, int64_t(x) + 1), y,
+                                   std::max<int64_t>(from.x + int64_t(1), x), int64_t(y) + 1);
+      if (!c.Empty()) platform::PrepareToPaint(*surface, c);
+    } else {
+      platform::Settle(*surface);
+    }
+  }
   const Ink ink = InkOf(pen->color);
   if (pen->width <= 1) {
     platform::ThinLine(*surface, from.x, from.y, x, y, ink);
@@ -449,9 +459,7 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     const platform::RoundedBox shape(width, height, ew, eh);
     if (!shape.Rounded() && penInk.pixel == brushInk.pixel && penInk.bit == brushInk.bit) {
       // Outline and inside in one colour: every pixel of the box, as one block.
-      if (box.Empty()) return true;
-      platform::PrepareToPaint(*surface, box);
-      platform::FillBlock(*surface, box.left, box.top, box.right, box.bottom, penInk);
+      if (!box.Empty()) platform::PaintBlock(*surface, box, penInk);
       return true;
     }
     if (surface->Deferred()) platform::Settle(*surface);
@@ -522,9 +530,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   const Clip c =
       ClipToSurface(*surface, std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
                     std::max(rect->left, rect->right), std::max(rect->top, rect->bottom));
-  if (c.Empty()) return 1;
-  platform::PrepareToPaint(*surface, c);
-  platform::FillBlock(*surface, c.left, c.top, c.right, c.bottom, InkOf(b->color));
+  if (!c.Empty()) platform::PaintBlock(*surface, c, InkOf(b->color));
   return 1;
 }
 

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "platform/pixel_pool.h"
+#include "platform/raster.h"
 
 namespace larkspur::platform {
 
@@ -145,7 +146,7 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
     // Black only in name until a pixel is read or part of it drawn: a repaint's first fill
     // covers the whole bitmap, so zeroing it would be a pass over memory for nothing.
     bitmap.pixels = AcquirePixelsToOverwrite(count);
-    bitmap.unwritten = true;
+    bitmap.pendingCount = height;
   }
   const uint32_t handle = p.bitmaps.Add(std::move(bitmap));
   if (handle == 0) return {};
@@ -170,7 +171,8 @@ Bitmap* SelectedBitmapAsIs(gdi::HDC dc) {
 // =============================================================================================
 // [SECTION] Deferred contents
 // =============================================================================================
-// Only 32-bit bitmaps defer; a lender is never unwritten, and no bitmap both lends and borrows.
+// Only 32-bit bitmaps defer; a lender never has pending rows, and no bitmap both lends and
+// borrows.
 namespace {
 void Unlink(Bitmap& copy, Bitmap& lender) {
   copy.lender = 0;
@@ -179,13 +181,47 @@ void Unlink(Bitmap& copy, Bitmap& lender) {
 Bitmap& Other(uint32_t handle) {
   return *ResolveAsIs(gdi::HBITMAP(handle));
 }
+void DropPendingRows(Bitmap& bitmap) {
+  bitmap.pendingRows.clear();
+  bitmap.pendingCount = 0;
+}
 }  // namespace
 
-void Settle(Bitmap& bitmap) {
-  if (bitmap.unwritten) {
-    std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), 0u);
-    bitmap.unwritten = false;
+void PrepareRows(Bitmap& bitmap, int y0, int y1, bool wholeRows) {
+  if (bitmap.pendingCount == 0 || y0 >= y1) return;
+  if (bitmap.pendingRows.empty()) {
+    // Every row pending. A small bitmap is written out at once: keeping track of its rows
+    // costs more than filling it.
+    constexpr size_t kTrackRowsFrom = 16384;  // pixels
+    const bool all = y0 == 0 && y1 == bitmap.height;
+    if (all || bitmap.pixels.size() < kTrackRowsFrom) {
+      if (!(all && wholeRows))
+        FillPixels(bitmap.pixels.data(), bitmap.pixels.size(), bitmap.pendingColor);
+      DropPendingRows(bitmap);
+      return;
+    }
+    bitmap.pendingRows.assign(size_t(bitmap.height), 1);
   }
+  for (int y = y0; y < y1; ++y) {
+    uint8_t& pending = bitmap.pendingRows[size_t(y)];
+    if (!pending) continue;
+    if (!wholeRows) FillPixels(bitmap.Row(y), size_t(bitmap.width), bitmap.pendingColor);
+    pending = 0;
+    if (--bitmap.pendingCount == 0) {
+      DropPendingRows(bitmap);
+      return;
+    }
+  }
+}
+
+void FillDeferred(Bitmap& bitmap, uint32_t pixel) {
+  bitmap.pendingRows.clear();  // empty with every row pending: all of them
+  bitmap.pendingCount = bitmap.height;
+  bitmap.pendingColor = pixel;
+}
+
+void Settle(Bitmap& bitmap) {
+  PrepareRows(bitmap, 0, bitmap.height, false);
   if (bitmap.lender != 0) {
     Bitmap& lender = Other(bitmap.lender);
     bitmap.pixels = AcquirePixels(lender.pixels.data(), lender.pixels.size());
@@ -200,7 +236,7 @@ void Settle(Bitmap& bitmap) {
 
 void SettleForOverwrite(Bitmap& bitmap) {
   const size_t count = size_t(bitmap.width) * size_t(bitmap.height);
-  bitmap.unwritten = false;
+  DropPendingRows(bitmap);
   if (bitmap.lender != 0) {
     Unlink(bitmap, Other(bitmap.lender));
     bitmap.pixels = AcquirePixelsToOverwrite(count);
@@ -215,12 +251,12 @@ void SettleForOverwrite(Bitmap& bitmap) {
 }
 
 const Bitmap& PixelsToRead(Bitmap& bitmap) {
-  if (bitmap.unwritten) Settle(bitmap);
+  PrepareRows(bitmap, 0, bitmap.height, false);
   return bitmap.lender != 0 ? Other(bitmap.lender) : bitmap;
 }
 
 gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
-  Bitmap* from = Resolve(source);  // settled: not unwritten, lending to nobody, borrowing nothing
+  Bitmap* from = Resolve(source);  // settled: nothing pending, lending to nobody, borrowing nothing
   if (!from) return {};
   if (from->Mono()) {
     const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 1);
@@ -412,7 +448,7 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
   Bitmap* bitmap = platform::ResolveAsIs(handle);
   if (bitsPerPixel == 32) {
     std::memcpy(bitmap->pixels.data(), bits, bitmap->pixels.size() * sizeof(uint32_t));
-    bitmap->unwritten = false;
+    platform::SettleForOverwrite(*bitmap);  // nothing pending: the pixels are all written
     return handle;
   }
   // Monochrome rows are padded to 16 bits; the leftmost pixel is the high bit of its byte.

@@ -40,16 +40,20 @@ struct Bitmap {
 
   // Contents not yet in the buffer, so that a pass over the pixels happens only when something
   // needs it. Resolve settles them before anyone outside the drawing code sees the pixels.
-  //  - unwritten: the bitmap is black, the buffer holds leftovers (a new bitmap, until drawn on
-  //    or read);
+  //  - pending rows (32-bit only): every pixel of a row whose flag is set is `pendingColor`,
+  //    whatever its buffer holds (a new bitmap is black this way, a whole-surface fill leaves
+  //    the rows that later figures paint over unwritten);
   //  - lender: this bitmap is a copy of bitmap `lender` taken without copying, and its buffer is
   //    empty; `borrower` is the other end of that link.
-  bool unwritten = false;
+  std::vector<uint8_t> pendingRows;  // one flag per row; empty while all rows or none are
+  int pendingCount = 0;
+  uint32_t pendingColor = 0;
   uint32_t lender = 0;
   uint32_t borrower = 0;
 
   bool Mono() const { return bitsPerPixel == 1; }
-  bool Deferred() const { return unwritten || lender != 0 || borrower != 0; }
+  bool Deferred() const { return pendingCount != 0 || lender != 0 || borrower != 0; }
+  bool Linked() const { return lender != 0 || borrower != 0; }
   uint32_t* Row(int y) { return pixels.data() + size_t(y) * size_t(width); }
   uint8_t* MonoRow(int y) { return bits.data() + size_t(y) * size_t(width); }
   const uint32_t* Row(int y) const { return pixels.data() + size_t(y) * size_t(width); }
@@ -243,8 +247,13 @@ Bitmap* SelectedBitmapAsIs(gdi::HDC dc);
 // Prepares a bitmap whose every pixel is about to be written without being read: deferred
 // contents are dropped instead of settled, and a borrower takes the old buffer with it.
 void SettleForOverwrite(Bitmap& bitmap);
+// Every row of a 32-bit bitmap becomes `pixel`, without writing it yet.
+void FillDeferred(Bitmap& bitmap, uint32_t pixel);
+// Before rows y0 .. y1 - 1 of a bitmap without links are painted: pending rows among them are
+// written out, unless the painting covers them whole (`wholeRows`), which just clears them.
+void PrepareRows(Bitmap& bitmap, int y0, int y1, bool wholeRows);
 // The bitmap whose buffer holds `bitmap`'s pixels, for reading only: its lender while it is a
-// copy taken without copying, else itself (settled if it is unwritten).
+// copy taken without copying, else itself (its pending rows written out).
 const Bitmap& PixelsToRead(Bitmap& bitmap);
 // A new bitmap holding the pixels `source` has now, without copying them: the copy is made only
 // when one of the two is next written (or `source` deleted, which hands its buffer over).

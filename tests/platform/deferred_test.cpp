@@ -15,14 +15,13 @@ namespace {
 
 using namespace gdi;
 
-constexpr int kW = 7, kH = 5;
 constexpr int kSlots = 4;
 
 // Slots of bitmaps, each selected into a context of its own. Deferred slots are made the way a
 // repaint and the host's Image make them; plain slots hold fully written pixels.
 class World {
  public:
-  explicit World(bool deferred) : deferred_(deferred) {
+  World(bool deferred, int w, int h) : deferred_(deferred), w_(w), h_(h) {
     for (Slot& s : slots_) {
       s.dc = CreateCompatibleDC(HDC{});
       s.bitmap = MakeBlack();
@@ -68,9 +67,9 @@ class World {
   };
 
   HBITMAP MakeBlack() const {
-    if (deferred_) return CreateCompatibleBitmap(HDC{}, kW, kH);
-    const std::vector<uint32_t> black(size_t(kW) * kH, 0);
-    return CreateBitmap(kW, kH, 1, 32, black.data());
+    if (deferred_) return CreateCompatibleBitmap(HDC{}, w_, h_);
+    const std::vector<uint32_t> black(size_t(w_) * size_t(h_), 0);
+    return CreateBitmap(w_, h_, 1, 32, black.data());
   }
   HBITMAP Current(int slot) const { return slots_[size_t(slot)].bitmap; }
   void Replace(int slot, HBITMAP incoming) {
@@ -82,6 +81,7 @@ class World {
   }
 
   bool deferred_;
+  int w_, h_;
   std::array<Slot, kSlots> slots_;
 };
 
@@ -94,17 +94,25 @@ struct Step {
   DWORD rop;
 };
 
-Step RandomStep(std::mt19937& rng) {
+Step RandomStep(std::mt19937& rng, int w, int h) {
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
   Step s{};
-  s.kind = pick(8);
+  s.kind = pick(9);
   s.slot = pick(kSlots);
   s.other = pick(kSlots);
-  // A third of the rectangles cover the whole bitmap, the case the waiting contents are for.
-  if (pick(3) == 0) {
-    s.rect = RECT{0, 0, kW, kH};
-  } else {
-    s.rect = RECT{pick(kW + 2) - 1, pick(kH + 2) - 1, pick(kW + 2), pick(kH + 2)};
+  // The whole bitmap and whole rows, the cases the waiting contents are for, come up often.
+  switch (pick(4)) {
+    case 0:
+      s.rect = RECT{0, 0, w, h};
+      break;
+    case 1: {
+      const int top = pick(h + 1) - 1;
+      s.rect = RECT{0, top, w, top + 1 + pick(3)};
+      break;
+    }
+    default:
+      s.rect = RECT{pick(w + 2) - 1, pick(h + 2) - 1, pick(w + 2), pick(h + 2)};
+      break;
   }
   s.dx = pick(3) == 0 ? 0 : pick(5) - 2;
   s.dy = pick(3) == 0 ? 0 : pick(5) - 2;
@@ -154,37 +162,56 @@ void Apply(World& w, const Step& s) {
     case 7:
       GetPixel(dc, r.left, r.top);  // a read on its own
       break;
+    case 8: {
+      // A line along the top of the rectangle (one row, as gradients draw them), or from its
+      // corner to the opposite one.
+      const HPEN pen = CreatePen(PS_SOLID, s.dx == 2 ? 2 : 1, s.color);
+      const HPEN old = SelectObject(dc, pen);
+      MoveToEx(dc, r.left, r.top, nullptr);
+      LineTo(dc, r.right, s.dy == 0 ? r.top : r.bottom);
+      SelectObject(dc, old);
+      DeleteObject(pen);
+      break;
+    }
   }
 }
 
 TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
+  // Small bitmaps settle whole; large ones keep track of their rows.
+  const struct {
+    int w, h;
+    uint32_t seeds;
+  } sizes[] = {{7, 5, 200}, {130, 128, 25}};
   const platform::ObjectCounts before = platform::LiveObjects();
-  for (uint32_t seed = 1; seed <= 200; ++seed) {
-    SCOPED_TRACE(seed);
-    std::mt19937 rng(seed);
-    World deferred(true), plain(false);
-    for (int i = 0; i < 40; ++i) {
-      const Step step = RandomStep(rng);
-      SCOPED_TRACE(i);
-      Apply(deferred, step);
-      Apply(plain, step);
-      for (int slot = 0; slot < kSlots; ++slot) {
-        ASSERT_EQ(deferred.Peek(slot), plain.Peek(slot))
-            << "slot " << slot << " step " << step.kind;
-        if (step.kind == 7) {
-          EXPECT_EQ(GetPixel(deferred.dc(slot), step.rect.left, step.rect.top),
-                    GetPixel(plain.dc(slot), step.rect.left, step.rect.top));
+  for (const auto& size : sizes) {
+    for (uint32_t seed = 1; seed <= size.seeds; ++seed) {
+      SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " seed " << seed);
+      std::mt19937 rng(seed);
+      World deferred(true, size.w, size.h), plain(false, size.w, size.h);
+      for (int i = 0; i < 40; ++i) {
+        const Step step = RandomStep(rng, size.w, size.h);
+        SCOPED_TRACE(i);
+        Apply(deferred, step);
+        Apply(plain, step);
+        for (int slot = 0; slot < kSlots; ++slot) {
+          ASSERT_EQ(deferred.Peek(slot), plain.Peek(slot))
+              << "slot " << slot << " step " << step.kind;
+          if (step.kind == 7) {
+            EXPECT_EQ(GetPixel(deferred.dc(slot), step.rect.left, step.rect.top),
+                      GetPixel(plain.dc(slot), step.rect.left, step.rect.top));
+          }
         }
       }
+      for (int slot = 0; slot < kSlots; ++slot)
+        ASSERT_EQ(deferred.Settled(slot), plain.Settled(slot)) << "slot " << slot;
     }
-    for (int slot = 0; slot < kSlots; ++slot)
-      ASSERT_EQ(deferred.Settled(slot), plain.Settled(slot)) << "slot " << slot;
   }
   EXPECT_EQ(platform::LiveObjects(), before);
 }
 
 // A new bitmap is black to every reader, including a transfer that reads it as its source.
 TEST(DeferredContents, ANewBitmapReadsBlack) {
+  constexpr int kW = 7, kH = 5;
   const HDC dc = CreateCompatibleDC(HDC{});
   const HDC other = CreateCompatibleDC(HDC{});
   const HBITMAP fresh = CreateCompatibleBitmap(HDC{}, kW, kH);
