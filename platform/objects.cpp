@@ -192,7 +192,7 @@ void PrepareRows(Bitmap& bitmap, int y0, int y1, bool wholeRows) {
   if (bitmap.pendingRows.empty()) {
     // Every row pending. A small bitmap is written out at once: keeping track of its rows
     // costs more than filling it.
-    constexpr size_t kTrackRowsFrom = 16384;  // pixels
+    constexpr size_t kTrackRowsFrom = 4096;  // pixels
     const bool all = y0 == 0 && y1 == bitmap.height;
     if (all || bitmap.pixels.size() < kTrackRowsFrom) {
       if (!(all && wholeRows))

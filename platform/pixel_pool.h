@@ -12,8 +12,8 @@
 namespace larkspur::platform {
 
 // Buffers smaller than kPoolMinBytes go straight back to the allocator, which is fast for them
-// (a fresh vector still zeroes what it holds, so a button-sized buffer is worth keeping).
-inline constexpr size_t kPoolMinBytes = 4 * 1024;
+// (a fresh vector still zeroes what it holds, so even a 16 x 16 work bitmap is worth keeping).
+inline constexpr size_t kPoolMinBytes = 1024;
 inline constexpr size_t kPoolMaxBytes = 96 * 1024 * 1024;  // all free buffers together
 inline constexpr size_t kPoolMaxBuffers = 16;              // per element type
 
