@@ -225,7 +225,7 @@ using platform::Resolve;
 // A pattern is the destination context's brush colour.
 bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
   DeviceContext* destContext = Resolve(dest);
-  Bitmap* target = destContext ? platform::ResolveAsIs(destContext->bitmap) : nullptr;
+  Bitmap* target = destContext ? destContext->bitmapObject : nullptr;
   if (!target) return false;
   const unsigned code = platform::RopByte(rop);
   const bool withSource = platform::UsesSource(code);
@@ -233,7 +233,7 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   Bitmap* source = nullptr;
   if (withSource) {
     srcContext = Resolve(src);
-    source = srcContext ? platform::ResolveAsIs(srcContext->bitmap) : nullptr;
+    source = srcContext ? srcContext->bitmapObject : nullptr;
     if (!source) return false;
   }
   if (width <= 0 || height <= 0) return true;
@@ -287,7 +287,7 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 
   COLORREF brushColour = 0;
   if (pattern) {
-    const platform::Brush* brush = Resolve(destContext->brush);
+    const platform::Brush* brush = destContext->brushObject;
     brushColour = brush ? brush->color : 0;
   }
 

@@ -391,9 +391,9 @@ bool MoveToEx(HDC dc, int x, int y, POINT* previous) {
 // Draws from the current position up to (x, y) with the current pen and moves there.
 bool LineTo(HDC dc, int x, int y) {
   platform::DeviceContext* context = Resolve(dc);
-  Bitmap* surface = context ? platform::ResolveAsIs(context->bitmap) : nullptr;
-  const platform::Pen* pen = context ? Resolve(context->pen) : nullptr;
-  if (!surface || !pen) return false;
+  if (!context) return false;
+  Bitmap* surface = context->bitmapObject;
+  const platform::Pen* pen = context->penObject;
   const POINT from = context->position;
   context->position = POINT{x, y};
   if (surface->Deferred()) {
@@ -423,10 +423,10 @@ bool LineTo(HDC dc, int x, int y) {
 bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth,
                int ellipseHeight) {
   platform::DeviceContext* context = Resolve(dc);
-  Bitmap* surface = context ? platform::ResolveAsIs(context->bitmap) : nullptr;
-  const platform::Pen* pen = context ? Resolve(context->pen) : nullptr;
-  const platform::Brush* brush = context ? Resolve(context->brush) : nullptr;
-  if (!surface || !pen || !brush) return false;
+  if (!context) return false;
+  Bitmap* surface = context->bitmapObject;
+  const platform::Pen* pen = context->penObject;
+  const platform::Brush* brush = context->brushObject;
 
   int64_t l = std::min(left, right), r = std::max(left, right);
   int64_t t = std::min(top, bottom), b = std::max(top, bottom);

@@ -63,6 +63,11 @@ struct Platform {
   gdi::HBRUSH whiteBrush;
   gdi::HFONT systemFont;
   gdi::HPALETTE defaultPalette;
+  // The same objects resolved once, for the contexts that start out holding them.
+  Bitmap* monoBitmapObject = nullptr;
+  Bitmap* screenBitmapObject = nullptr;
+  Pen* blackPenObject = nullptr;
+  Brush* whiteBrushObject = nullptr;
 
   struct Injection {
     int skip = 0;
@@ -98,6 +103,11 @@ struct Platform {
     systemFont = gdi::HFONT(fonts.Add(std::move(system)));
 
     defaultPalette = gdi::HPALETTE(palettes.Add(Palette{0, true}));
+
+    monoBitmapObject = bitmaps.Get(monoBitmap.value);
+    screenBitmapObject = bitmaps.Get(screenBitmap.value);
+    blackPenObject = pens.Get(blackPen.value);
+    whiteBrushObject = brushes.Get(whiteBrush.value);
   }
 
   // True when an injected failure claims this creation.
@@ -161,11 +171,14 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
 // =============================================================================================
 Bitmap* SelectedBitmap(gdi::HDC dc) {
   DeviceContext* context = Resolve(dc);
-  return context ? Resolve(context->bitmap) : nullptr;
+  if (!context) return nullptr;
+  Bitmap* b = context->bitmapObject;
+  if (b->Deferred()) Settle(*b);
+  return b;
 }
 Bitmap* SelectedBitmapAsIs(gdi::HDC dc) {
   DeviceContext* context = Resolve(dc);
-  return context ? ResolveAsIs(context->bitmap) : nullptr;
+  return context ? context->bitmapObject : nullptr;
 }
 
 // =============================================================================================
@@ -350,6 +363,9 @@ DeviceContext DefaultContext(bool screen) {
   dc.bitmap = screen ? p.screenBitmap : p.monoBitmap;
   dc.pen = p.blackPen;
   dc.brush = p.whiteBrush;
+  dc.bitmapObject = screen ? p.screenBitmapObject : p.monoBitmapObject;
+  dc.penObject = p.blackPenObject;
+  dc.brushObject = p.whiteBrushObject;
   dc.font = p.systemFont;
   dc.palette = p.defaultPalette;
   return dc;
@@ -509,15 +525,16 @@ namespace {
 
 // Makes `object` current in `slot` and returns what it replaces. Pens, brushes, fonts and
 // palettes may be selected into any number of contexts at once.
-template <typename H>
-H Reselect(H& slot, H object, H stock) {
-  auto* incoming = Lookup(object);
+template <typename H, typename T = std::remove_pointer_t<decltype(Lookup(H{}))>>
+H Reselect(H& slot, H object, H stock, T** selected = nullptr) {
+  T* incoming = Lookup(object);
   if (!incoming) return H{};
   const H previous = slot;
   if (previous == object) return previous;
   Drop(previous, stock);
   if (!incoming->stock) ++incoming->selectedInto;
   slot = object;
+  if (selected) *selected = incoming;
   return previous;
 }
 
@@ -531,17 +548,18 @@ HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
   if (!context || !incoming || context->screen) return {};
   if (context->bitmap == bitmap) return bitmap;
   if (!incoming->stock && incoming->selectedInto > 0) return {};
-  return Reselect(context->bitmap, bitmap, P().monoBitmap);
+  return Reselect(context->bitmap, bitmap, P().monoBitmap, &context->bitmapObject);
 }
 
 HPEN SelectObject(HDC dc, HPEN pen) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->pen, pen, P().blackPen) : HPEN{};
+  return context ? Reselect(context->pen, pen, P().blackPen, &context->penObject) : HPEN{};
 }
 
 HBRUSH SelectObject(HDC dc, HBRUSH brush) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->brush, brush, P().whiteBrush) : HBRUSH{};
+  return context ? Reselect(context->brush, brush, P().whiteBrush, &context->brushObject)
+                 : HBRUSH{};
 }
 
 HFONT SelectObject(HDC dc, HFONT font) {

@@ -102,6 +102,11 @@ struct DeviceContext {
   gdi::HBITMAP bitmap;
   gdi::HPEN pen;
   gdi::HBRUSH brush;
+  // The selected bitmap, pen and brush themselves, so drawing calls skip resolving them: a
+  // selected object cannot be deleted and slots never move, so these stay valid while selected.
+  Bitmap* bitmapObject = nullptr;
+  Pen* penObject = nullptr;
+  Brush* brushObject = nullptr;
   gdi::HFONT font;
   gdi::HPALETTE palette;
   COLORREF textColor = 0x000000;
