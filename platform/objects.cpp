@@ -531,7 +531,12 @@ H Reselect(H& slot, H object, H stock, T** selected = nullptr) {
   if (!incoming) return H{};
   const H previous = slot;
   if (previous == object) return previous;
-  Drop(previous, stock);
+  if (selected) {
+    // The outgoing object is at hand too.
+    if (previous != stock && !(*selected)->stock) --(*selected)->selectedInto;
+  } else {
+    Drop(previous, stock);
+  }
   if (!incoming->stock) ++incoming->selectedInto;
   slot = object;
   if (selected) *selected = incoming;
