@@ -195,7 +195,7 @@ void Site::CreateSurface(int width, int height, const Site* keepFrom) {
   std::vector<uint32_t> old;
   int oldWidth = 0, oldHeight = 0;
   if (keepFrom) {
-    if (const platform::Bitmap* b = keepFrom->SurfaceBitmap()) {
+    if (const platform::Bitmap* b = keepFrom->SurfaceToRead()) {
       old = b->pixels;
       oldWidth = b->width;
       oldHeight = b->height;
@@ -364,14 +364,21 @@ platform::Bitmap* Site::SurfaceBitmap() const {
   return bitmap_ ? platform::Resolve(bitmap_) : nullptr;
 }
 
+// Reading leaves a copy made by Image sharing the surface's pixels; writing through
+// SurfaceBitmap would make the copy take them first.
+const platform::Bitmap* Site::SurfaceToRead() const {
+  platform::Bitmap* b = bitmap_ ? platform::ResolveAsIs(bitmap_) : nullptr;
+  return b ? &platform::PixelsToRead(*b) : nullptr;
+}
+
 COLORREF Site::SurfacePixel(int x, int y) const {
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = SurfaceToRead();
   if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return gdi::CLR_INVALID;
   return b->pixels[size_t(y) * size_t(b->width) + size_t(x)] & 0xFFFFFF;
 }
 
 std::vector<uint32_t> Site::SurfacePixels() const {
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = SurfaceToRead();
   if (!b) return {};
   std::vector<uint32_t> out(b->pixels);
   for (uint32_t& p : out) p &= 0xFFFFFF;
@@ -383,7 +390,7 @@ void Site::FillSurface(COLORREF color) {
 }
 
 bool Site::WritePng(const std::string& path, std::string* error) const {
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = SurfaceToRead();
   if (!b) {
     if (error) *error = "the site " + name_ + " has no surface";
     return false;
@@ -413,8 +420,9 @@ const std::vector<uint8_t>& Site::Shape() {
         shape_[size_t(y) * size_t(width_) + size_t(x)] = included(x, y) ? 1 : 0;
   };
   if (mask->Type() == PICTYPE_BITMAP) {
-    platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{mask->Handle()});
-    if (!b) return shape_;
+    platform::Bitmap* found = platform::ResolveAsIs(gdi::HBITMAP{mask->Handle()});
+    if (!found) return shape_;
+    const platform::Bitmap* b = &platform::PixelsToRead(*found);
     if (b->Mono()) {
       fill(b->width, b->height, [&](int x, int y) {
         const COLORREF c = b->bits[size_t(y) * size_t(b->width) + size_t(x)] ? 0xFFFFFF : 0;
@@ -584,11 +592,15 @@ void Site::SetMaskPicture(PictureRef value) {
 PictureRef Site::Image() {
   Check("Image");
   if (props_.autoRedraw == kFalse) return MakeEmptyPicture();
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = bitmap_ ? platform::ResolveAsIs(bitmap_) : nullptr;
   if (!b) return MakeEmptyPicture();
-  const gdi::HBITMAP copy = platform::CreateBitmap32(b->width, b->height, b->pixels.data());
+  const int width = b->width, height = b->height;
+  // The mask step asks for a copy after every repaint; the pixels are copied only if the
+  // surface is drawn on while the copy still needs them, and the next full repaint hands the
+  // old buffer over instead.
+  const gdi::HBITMAP copy = platform::CopyBitmapDeferred(bitmap_);
   if (!copy) throw HostError("Image: out of resources");
-  PictureRef picture = Picture::FromBitmap(copy, b->width, b->height);
+  PictureRef picture = Picture::FromBitmap(copy, width, height);
   if (!picture) {
     gdi::DeleteObject(copy);
     throw HostError("Image: out of resources");

@@ -279,6 +279,7 @@ class LARKSPUR_API Site final : public Host {
   // ---- The surface ---------------------------------------------------------------------------
   gdi::HDC SurfaceDC() const { return dc_; }    ///< null when creating the surface failed
   platform::Bitmap* SurfaceBitmap() const;      ///< null when creating the surface failed
+  const platform::Bitmap* SurfaceToRead() const;  ///< the same, for reading (copies stay shared)
   COLORREF SurfacePixel(int x, int y) const;    ///< RGB, CLR_INVALID outside or without a surface
   std::vector<uint32_t> SurfacePixels() const;  ///< width * height RGB values, top-down
   void FillSurface(COLORREF color);             ///< fills the whole surface with one colour
