@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation fontconfig
   libx11-dev doxygen
+  # The real-window tests: an X server of their own, real input, and screenshots.
+  xvfb xdotool imagemagick
 )
 
 missing=()
