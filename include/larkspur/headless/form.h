@@ -250,7 +250,6 @@ class LARKSPUR_API Site final : public HostBase {
   ///@{
   void Enable() { SetEnabledState(kTrue); }
   void Disable() { SetEnabledState(kFalse); }
-  bool IsEnabled() const { return props_.enabled != kFalse; }
   ///@}
   /// Whether Tab and Shift+Tab stop at this site (default true).
   ///@{
