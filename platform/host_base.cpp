@@ -20,8 +20,11 @@ namespace larkspur {
 // =============================================================================================
 SurfacePixels ReadSurface(gdi::HDC dc) {
   if (!dc) return {};
-  const platform::Bitmap* b = platform::SelectedBitmap(dc);
-  if (!b || b->Mono() || b->pixels.empty()) return {};
+  // Reading leaves a copy made by Image sharing the surface's pixels.
+  platform::Bitmap* found = platform::SelectedBitmapAsIs(dc);
+  if (!found) return {};
+  const platform::Bitmap* b = &platform::PixelsToRead(*found);
+  if (b->Mono() || b->pixels.empty()) return {};
   return {b->pixels.data(), b->width, b->height};
 }
 
@@ -256,7 +259,10 @@ PictureRef HostBase::Image() {
   if (props_.autoRedraw == kFalse) return MakeEmptyPicture();
   const SurfacePixels p = Pixels();
   if (!p) return MakeEmptyPicture();
-  const gdi::HBITMAP copy = platform::CreateBitmap32(p.width, p.height, p.data);
+  // The mask step asks for a copy after every repaint; the pixels are copied only if the
+  // surface is drawn on while the copy still needs them, and the next full repaint hands the
+  // old buffer over instead.
+  const gdi::HBITMAP copy = platform::CopyBitmapDeferred(bitmap_);
   if (!copy) throw HostError("Image: out of resources");
   PictureRef picture = Picture::FromBitmap(copy, p.width, p.height);
   if (!picture) {
@@ -297,8 +303,9 @@ const std::vector<uint8_t>& HostBase::Shape() {
         shape_[size_t(y) * size_t(width_) + size_t(x)] = included(x, y) ? 1 : 0;
   };
   if (mask->Type() == PICTYPE_BITMAP) {
-    platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{mask->Handle()});
-    if (!b) return shape_;
+    platform::Bitmap* found = platform::ResolveAsIs(gdi::HBITMAP{mask->Handle()});
+    if (!found) return shape_;
+    const platform::Bitmap* b = &platform::PixelsToRead(*found);
     if (b->Mono()) {
       fill(b->width, b->height, [&](int x, int y) {
         const COLORREF c = b->bits[size_t(y) * size_t(b->width) + size_t(x)] ? 0xFFFFFF : 0;

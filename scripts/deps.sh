@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-liberation fontconfig
   # The Qt host (hosts/qt), its tests and `larkspur show`.
   qt6-base-dev
+  libx11-dev doxygen
   # The real-window tests: an X server of their own, real input, and screenshots.
   xvfb xdotool imagemagick
 )

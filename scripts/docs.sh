@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Redraws the pictures the README shows (docs/): the gallery and the example forms. Look at the
-# pictures before committing them.
+# pictures before committing them. Then builds the API reference into build/docs/api.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -18,3 +18,4 @@ if "$larkspur" show --help >/dev/null 2>&1; then
   bash scripts/window_shot.sh "$larkspur" examples/dialog.json 192 docs/window-192.png
 fi
 echo "Wrote the pictures in docs/"
+bash scripts/apidocs.sh

@@ -579,7 +579,7 @@ void Form::ComposeInto(std::vector<uint32_t>& pixels) {
     }
     Site* s = z.site;
     if (!s->visible_) continue;
-    platform::Bitmap* b = s->SurfaceBitmap();
+    const platform::Bitmap* b = s->SurfaceToRead();
     if (!b) continue;
     const int w = std::min(b->width, s->Width()), h = std::min(b->height, s->Height());
     const int x0 = std::max(0, -s->left_), x1 = std::min(w, width_ - s->left_);

@@ -328,14 +328,21 @@ platform::Bitmap* Site::SurfaceBitmap() const {
   return SurfaceDC() ? platform::SelectedBitmap(SurfaceDC()) : nullptr;
 }
 
+// Reading leaves a copy made by Image sharing the surface's pixels; writing through
+// SurfaceBitmap would make the copy take them first.
+const platform::Bitmap* Site::SurfaceToRead() const {
+  platform::Bitmap* b = SurfaceDC() ? platform::SelectedBitmapAsIs(SurfaceDC()) : nullptr;
+  return b ? &platform::PixelsToRead(*b) : nullptr;
+}
+
 COLORREF Site::SurfacePixel(int x, int y) const {
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = SurfaceToRead();
   if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return gdi::CLR_INVALID;
   return b->pixels[size_t(y) * size_t(b->width) + size_t(x)] & 0xFFFFFF;
 }
 
 std::vector<uint32_t> Site::SurfacePixels() const {
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = SurfaceToRead();
   if (!b) return {};
   std::vector<uint32_t> out(b->pixels);
   for (uint32_t& p : out) p &= 0xFFFFFF;
@@ -347,7 +354,7 @@ void Site::FillSurface(COLORREF color) {
 }
 
 bool Site::WritePng(const std::string& path, std::string* error) const {
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = SurfaceToRead();
   if (!b) {
     if (error) *error = "the site " + name_ + " has no surface";
     return false;
