@@ -365,10 +365,6 @@ bool Site::WritePng(const std::string& path, std::string* error) const {
 // =============================================================================================
 // [SECTION] Host: the window and the resolution
 // =============================================================================================
-int Site::Dpi() {
-  return form_.dpi_;
-}
-
 gdi::HWND Site::hWnd() {
   Check("hWnd");
   return hwnd_;

@@ -306,7 +306,6 @@ class LARKSPUR_API Site final : public HostBase {
   Site(Form& form, std::string name, int left, int top, int width, int height, gdi::HWND hwnd);
   void BeforeHostCall(std::string_view member) override { failures_.Check(member); }
   void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
-  int Dpi() override;
   void Notify(std::string text);  // journals a notification
   void Check(std::string_view name) { failures_.Check(name); }
 
