@@ -9,6 +9,8 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation fontconfig
+  # the clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes)
+  clang libclang-rt-14-dev
 )
 
 missing=()
