@@ -1,7 +1,8 @@
 // Dispatch: calls by name and by DISPID with assorted variants, mixed with input and clock
 // steps. Dispatch reports every failure as a result code and never throws; values come back in
 // the canonical alternative of their type; a repaint leaves the drawing objects as they were,
-// and none outlives the form.
+// and none outlives the form; whatever dispatch accepted, the form saves to a file that loads
+// again and saves to the same bytes.
 #include <bit>
 #include <cstring>
 #include <span>
@@ -246,6 +247,7 @@ int LarkspurFuzzDispatch(const uint8_t* data, size_t size) {
     site.Paint();
     repaint.Check("after a repaint");
     (void)form.Compose();
+    fuzz::SavesAndLoadsAgain(form);
   }
   objects.Check("after the button and its form were gone");
   return 0;

@@ -2,7 +2,6 @@
 // saves to a file that loads again and saves to the same bytes.
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -43,24 +42,6 @@ bool SmallEnough(std::string_view text) {
   return total <= kMaxPixels;
 }
 
-// LARKSPUR_FUZZ_LENIENT names rules whose breaking is not reported, for a run that must not stop
-// at a fault already known: "errors" (only FormFileError comes out of loading) and "resave" (a
-// saved form loads again and saves to the same bytes).
-bool Lenient(std::string_view rule) {
-  static const std::string lenient = [] {
-    const char* value = std::getenv("LARKSPUR_FUZZ_LENIENT");
-    return "," + std::string(value ? value : "") + ",";
-  }();
-  return lenient.find("," + std::string(rule) + ",") != std::string::npos;
-}
-
-formfile::SaveOptions StatesOf(const formfile::FormDocument& document) {
-  formfile::SaveOptions options;
-  for (const auto& entry : document.controls)
-    if (entry.state.Any()) options.states[entry.site->Name()] = entry.state;
-  return options;
-}
-
 }  // namespace
 }  // namespace larkspur::fuzz
 
@@ -82,18 +63,9 @@ int LarkspurFuzzForm(const uint8_t* data, size_t size) {
       if (fuzz::Lenient("errors")) return 0;
       throw fuzz::InvariantBroken(std::string("loading failed with a foreign error: ") + e.what());
     }
-    const std::string saved = formfile::FormToJson(*first.form, folder, fuzz::StatesOf(first));
-    formfile::FormDocument second;
-    try {
-      second = formfile::ParseForm(saved, folder, "saved.json");
-    } catch (const std::exception& e) {
-      if (fuzz::Lenient("resave")) return 0;
-      throw fuzz::InvariantBroken(std::string("a saved form does not load: ") + e.what() + "\n" +
-                                  saved);
-    }
-    const std::string again = formfile::FormToJson(*second.form, folder, fuzz::StatesOf(second));
-    if (again != saved && !fuzz::Lenient("resave"))
-      throw fuzz::InvariantBroken("saving a loaded saved form changed it:\n" + saved + "\n" + again);
+    formfile::FormDocument second =
+        fuzz::SavesAndLoadsAgain(*first.form, fuzz::StatesOf(first));
+    if (!second.form) return 0;
 
     formfile::ApplyStates(second);
     second.form->Advance(120);  // a fade step or two
