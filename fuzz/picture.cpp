@@ -1,5 +1,5 @@
 // Picture files: whatever the bytes, decoding gives a picture within the size limits or a
-// reason; a picture shown by a button in every state leaks no drawing object.
+// reason; a button showing it pressed, hovered and focused leaks no drawing object.
 #include <string>
 #include <string_view>
 
