@@ -3,7 +3,6 @@
 // the canonical alternative of their type; a repaint leaves the drawing objects as they were,
 // and none outlives the form; whatever dispatch accepted, the form saves to a file that loads
 // again and saves to the same bytes.
-#include <bit>
 #include <cstring>
 #include <span>
 #include <string>
@@ -162,7 +161,7 @@ void Step(Choices& in, Inputs& inputs, headless::Form& form, headless::Site& sit
   const std::span<const typelib::Member> members = typelib::Interface();
   const typelib::Member& member = members[in.Byte() % members.size()];
   dispatch::ExcepInfo excep;
-  switch (in.Byte() % 9) {
+  switch (in.Byte() % 10) {
     case 0: {  // a put by name, the way the shorthand picks put or putref
       (void)dispatch::PutProperty(button, NameOf(in, member), inputs.Any(), &excep);
       break;
@@ -216,6 +215,15 @@ void Step(Choices& in, Inputs& inputs, headless::Form& form, headless::Site& sit
       if (what & 8) form.Press(mouse, int16_t(what >> 4 & 7));
       else if (what & 16) form.Release(mouse);
       else form.Key(int16_t(in.Byte()), int16_t(in.Byte()), int16_t(what >> 5 & 7));
+      break;
+    }
+    case 8: {  // what the form itself takes: Tab and access keys
+      const uint8_t what = in.Byte();
+      if (what & 1) {
+        form.Tab(what & 2);
+      } else {
+        form.AltKey(in.Raw<char16_t>());
+      }
       break;
     }
     default:
