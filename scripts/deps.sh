@@ -14,6 +14,8 @@ packages=(
   xvfb xdotool imagemagick
   # The Qt host (hosts/qt), its tests and `larkspur show`.
   qt6-base-dev
+  # the clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes)
+  clang libclang-rt-14-dev
 )
 
 missing=()
