@@ -529,7 +529,7 @@ void Form::Advance(int64_t milliseconds) {
       continue;
     }
     ++timer->ticks_;
-    Run([&] {
+    Run([&, timer = timer] {  // a structured binding cannot be captured by clang 14
       if (journalNotifications_) site.Notify(std::string("Timer ") + timer->name_);
       site.control_->OnTimer(timer->id_);
     });

@@ -380,20 +380,24 @@ void ButtonWidget::MatchSurfaceToWidget() {
 
 void ButtonWidget::SurfaceChanged(const RECT& area) {
   if (!button_) return;
+  // Every visible change ends in a repaint, so this is where screen readers hear of it.
+  ReportAccessibleChanges(*this, accessibleBits_);
+  if (painting_) return;  // the paint under way shows these pixels
   surfaceFresh_ = true;
   const qreal dpr = devicePixelRatioF();
   update(QRect(QPoint(int(std::floor(area.left / dpr)), int(std::floor(area.top / dpr))),
                QPoint(int(std::ceil(area.right / dpr)), int(std::ceil(area.bottom / dpr))))
              .adjusted(0, 0, -1, -1));
-  if (Props().backStyle == 0) ApplyMask();  // the control may have replaced the mask's pixels
-  // Every visible change ends in a repaint, so this is where screen readers hear of it.
-  ReportAccessibleChanges(*this, accessibleBits_);
 }
 
 void ButtonWidget::paintEvent(QPaintEvent* /*event*/) {
   MatchSurfaceToWidget();  // a move to a screen of another ratio arrives as a paint
   // A paint the button caused has its pixels already; any other is an expose it repaints for.
-  if (!surfaceFresh_ && started_ && !terminated_) Run("Paint", [&] { button_->OnPaint(); });
+  if (!surfaceFresh_ && started_ && !terminated_) {
+    painting_ = true;
+    Run("Paint", [&] { button_->OnPaint(); });
+    painting_ = false;
+  }
   surfaceFresh_ = false;
   const SurfacePixels p = Pixels();
   if (!p) return;
@@ -553,10 +557,16 @@ void ButtonWidget::HostPropertyChanged(HostProperty which, const HostProperties&
 // follow it, and the see-through pixels belong to the window behind.
 void ButtonWidget::ApplyMask() {
   if (Props().backStyle != 0 || SurfaceWidth() <= 0 || SurfaceHeight() <= 0) {
+    appliedShape_.clear();
     if (!mask().isEmpty()) clearMask();
     return;
   }
   const std::vector<uint8_t>& shape = Shape();
+  // A transparent button hands over a new mask picture with every repaint, and its shape
+  // rarely changes: rebuilding the region (and Qt's clipping of every sibling) only when it did
+  // keeps a fading form cheap.
+  if (shape == appliedShape_ && !mask().isEmpty()) return;
+  appliedShape_ = shape;
   const int w = SurfaceWidth(), h = SurfaceHeight();
   const qreal dpr = devicePixelRatioF();
   QRegion region;

@@ -13,6 +13,8 @@
 // Geometry is in pixels of the form; a form file's positions and sizes are pixels at 96 dpi.
 #pragma once
 
+#include <larkspur/export.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,7 +26,7 @@
 
 namespace larkspur::qt {
 
-class FormWidget : public QWidget {
+class LARKSPUR_API FormWidget : public QWidget {
   Q_OBJECT
 
  public:
