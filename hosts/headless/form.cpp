@@ -603,6 +603,14 @@ void Form::Record(const Site& site, EntryKind kind, std::string text) {
   journal_.push_back({now_, site.name_, kind, std::move(text)});
 }
 
+std::vector<JournalEntry> Form::TakeJournal() {
+  std::vector<JournalEntry> taken = std::move(journal_);
+  journal_.clear();
+  sentKeys_.clear();
+  for (Site* site : Sites()) site->changes_.clear();
+  return taken;
+}
+
 std::vector<std::string> Form::Lines(EntryKind kind) const {
   std::vector<std::string> out;
   for (const JournalEntry& e : journal_)

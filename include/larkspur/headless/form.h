@@ -231,7 +231,8 @@ class Site final : public Host {
   MemoryPropertyBag& Store() { return store_; }
   FailurePlan& Failures() { return failures_; }
   const HostProperties& Props() const { return props_; }
-  const std::vector<std::string>& Changes() const { return changes_; }  // PropertyChanged keys
+  // The PropertyChanged keys reported while events were journaled.
+  const std::vector<std::string>& Changes() const { return changes_; }
   SiteTimer& fading() { return fading_; }
   SiteTimer& over() { return over_; }
 
@@ -464,7 +465,8 @@ class Form {
   bool SetFocus(Site& site);
   Site* Focus() const { return focus_; }
   // Keystroke service requests, performed after the notification that made them returns:
-  // "{Tab}" and "+{Tab}" move the focus; other sequences are journaled and ignored.
+  // "{Tab}" and "+{Tab}" move the focus; other sequences are journaled and ignored. SentKeys
+  // lists the requests made while events were journaled.
   const std::vector<String>& SentKeys() const { return sentKeys_; }
 
   // ---- The clock -----------------------------------------------------------------------------
@@ -487,9 +489,13 @@ class Form {
   // The journal's lines of one kind, as "<site>.<text>": "Command1.Click".
   std::vector<std::string> Lines(EntryKind kind) const;
   std::vector<std::string> EventLines() const { return Lines(EntryKind::Event); }
-  void ClearJournal() { journal_.clear(); }
+  // Hands the journal over and starts a new one; the sites' Changes() and SentKeys() are
+  // emptied with it, so a long run that drains the journal now and then stays flat.
+  std::vector<JournalEntry> TakeJournal();
+  void ClearJournal() { TakeJournal(); }
   // Journaling can be switched off (benchmarks, long runs): `notifications` covers what the
-  // form sends, `events` what the controls raise, report and send as keystrokes.
+  // form sends, `events` what the controls raise, report and send as keystrokes. While it is
+  // off nothing of it is kept: no journal entries, Changes() or SentKeys().
   void SetJournaling(bool notifications, bool events) {
     journalNotifications_ = notifications;
     journalEvents_ = events;
