@@ -77,8 +77,9 @@ int Integer(const Json& object, const char* key, int64_t lo, int64_t hi,
     return *fallback;
   }
   if (!it->is_number_integer()) at.Fail(key, Shown(*it) + " is not an integer");
+  // The parser keeps every number it can as unsigned: both bounds hold for both kinds.
   const bool fits = it->is_number_unsigned()
-                        ? it->get<uint64_t>() <= uint64_t(hi)
+                        ? it->get<uint64_t>() <= uint64_t(hi) && (lo <= 0 || it->get<uint64_t>() >= uint64_t(lo))
                         : (it->get<int64_t>() >= lo && it->get<int64_t>() <= hi);
   if (!fits)
     at.Fail(key, Shown(*it) + " is out of range (" + std::to_string(lo) + " to " +
@@ -100,6 +101,13 @@ void InControl(const Where& at, const JsonPropertyStore* store, Action&& action)
     if (store && !store->impl().lastKey.empty())
       reason += " (after key \"" + store->impl().lastKey + "\")";
     at.Fail("", reason);
+  } catch (const FormFileError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    // Anything else (a filesystem fault under a picture) is still placed at its key.
+    at.Fail(store ? store->impl().lastKey : std::string(), e.what(), "properties");
   }
 }
 
@@ -198,8 +206,38 @@ FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
   return doc;
 }
 
+namespace {
+
+// A number out of range is found before parsing; to name its control as every other fault
+// does, the text is parsed once more with the number taken out.
+[[noreturn]] void FailBeforeParsing(std::string_view text, const detail::JsonFault& fault,
+                                    const std::string& fileName) {
+  const int line = detail::LineOf(text, fault.offset);
+  const auto& path = fault.path;
+  std::string control;
+  size_t keyFrom = 0;
+  if (fault.length > 0 && path.size() >= 2 && path[0].key == "controls" && path[1].key.empty()) {
+    std::string patched(text);
+    patched.replace(fault.offset, fault.length, "0");
+    const Json root = Json::parse(patched, nullptr, /*allow_exceptions=*/false);
+    control = "controls[" + std::to_string(path[1].index) + "]";
+    if (root.is_object() && root.contains("controls") && root["controls"].is_array() &&
+        path[1].index < root["controls"].size()) {
+      const Json& c = root["controls"][path[1].index];
+      if (c.is_object() && c.contains("name") && c["name"].is_string() &&
+          !c["name"].get_ref<const std::string&>().empty())
+        control = c["name"].get<std::string>();
+    }
+    keyFrom = path.size() >= 3 && path[2].key == "properties" ? 3 : 2;
+  }
+  throw FormFileError(fileName, control, detail::PathText(path, keyFrom), line, fault.reason);
+}
+
+}  // namespace
+
 FormDocument ParseForm(std::string_view text, const fs::path& folder, const std::string& fileName,
                        const LoadOptions& options) {
+  if (const auto fault = detail::ScanJson(text)) FailBeforeParsing(text, *fault, fileName);
   Json root = detail::ParseJson(text, fileName);
   Where top{.file = fileName, .text = text};
   if (!root.is_object()) top.Fail("", "the document is not a JSON object");
@@ -222,8 +260,10 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   }
   headless::Form& form = *doc.form;
   try {
-    if (auto it = formJson.find("font"); it != formJson.end() && !it->is_null())
-      form.SetFont(detail::FontFromJson(*it, "font", form.Font().get()));
+    // null: a form without a font, as a save writes one.
+    if (auto it = formJson.find("font"); it != formJson.end())
+      form.SetFont(it->is_null() ? nullptr
+                                 : detail::FontFromJson(*it, "font", form.Font().get()));
     if (auto it = formJson.find("backColor"); it != formJson.end())
       form.SetBackColor(detail::ColorFromJson(*it, "backColor"));
   } catch (const PropertyValueError& e) {
@@ -235,6 +275,9 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   storeOptions.formFolder = folder;
   storeOptions.allowOutsidePictures = options.allowOutsidePictures;
   storeOptions.pictureCache = &pictures;
+  int64_t decodedPixels = 0;  // one budget for the whole form
+  storeOptions.decodedPixels = &decodedPixels;
+  storeOptions.pixelBudget = options.pixelBudget;
 
   if (auto it = root.find("controls"); it != root.end()) {
     if (!it->is_array()) top.Fail("controls", Shown(*it) + " is not an array");
@@ -303,12 +346,21 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
   f["width"] = form.Width();
   f["height"] = form.Height();
   const Font defaultFont;
-  if (form.Font() && !(*form.Font() == defaultFont)) f["font"] = detail::FontToJson(*form.Font());
+  if (!form.Font()) {
+    f["font"] = nullptr;
+  } else if (!(*form.Font() == defaultFont)) {
+    try {
+      f["font"] = detail::FontToJson(*form.Font(), "font");
+    } catch (const PropertyValueError& e) {
+      Where{.file = fileName, .prefix = "form."}.Fail(e.key, e.reason);
+    }
+  }
   if (form.BackColor() != 0x8000000F) f["backColor"] = form.BackColor();
   if (form.Default()) f["default"] = form.Default()->Name();
 
   StoreOptions storeOptions;
   storeOptions.formFolder = folder;
+  storeOptions.allowOutsidePictures = options.allowOutsidePictures;
   Json controls = Json::array();
   for (headless::Site* site : form.Sites()) {
     Where at{.file = fileName, .control = site->Name()};
@@ -396,10 +448,27 @@ void WriteAtomically(const fs::path& target, const std::string& text, const std:
 }  // namespace
 
 void SaveForm(headless::Form& form, const fs::path& file, const SaveOptions& options) {
-  fs::path folder = fs::absolute(file).parent_path();
+  const std::string name = file.string();
+  if (name.empty()) throw FormFileError("", "", "", 0, "cannot be saved: no file name was given");
+  if (const size_t nul = name.find('\0'); nul != std::string::npos) {
+    // Shown as "\0": a message is a C string and would end there.
+    std::string shown = name;
+    for (size_t at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
+      shown.replace(at, 1, "\\0");
+    throw FormFileError(shown, "", "", 0, "cannot be saved: the file name contains a NUL character");
+  }
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec) throw FormFileError(name, "", "", 0, "cannot be saved: " + ec.message());
+  if (!file.has_filename())
+    throw FormFileError(name, "", "", 0, "cannot be saved: the path names a folder, not a file");
   // The whole text is made first: a control that fails to save leaves the old file alone.
-  const std::string text = FormToJson(form, folder, options, file.string());
-  WriteAtomically(file, text, file.string());
+  const std::string text = FormToJson(form, absolute.parent_path(), options, name);
+  try {
+    WriteAtomically(file, text, name);
+  } catch (const fs::filesystem_error& e) {
+    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + e.code().message());
+  }
 }
 
 void SaveForm(const FormDocument& document, const fs::path& file, SaveOptions options) {

@@ -79,6 +79,8 @@ void Form::SetDpi(int dpi) {
 }
 
 void Form::SetFont(FontRef font) {
+  if (const char* fault = font ? FontFault(*font) : nullptr)
+    throw HostError(std::string("invalid property value: ") + fault, CTL_E_INVALIDPROPERTYVALUE);
   font_ = std::move(font);
   for (Site* site : Sites())
     if (site->started_ && !site->terminated_) site->AmbientChanged("Font");

@@ -104,6 +104,7 @@ class Button final : public Control {
   Bool16 get_Enabled();
   void put_Enabled(Bool16 value);
   FontRef get_Font() const { return Font; }
+  // A font with a FontFault throws HostError (CTL_E_INVALIDPROPERTYVALUE) and is not stored.
   void putref_Font(FontRef value);
   int32_t get_Appearance() const { return Appearance; }
   void put_Appearance(int32_t value);

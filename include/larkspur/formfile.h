@@ -25,6 +25,7 @@
 
 #include <larkspur/button.h>
 #include <larkspur/formfile/errors.h>
+#include <larkspur/formfile/json_store.h>
 #include <larkspur/headless/form.h>
 
 namespace larkspur::formfile {
@@ -47,6 +48,9 @@ struct LoadOptions {
   int dpi = 96;
   // Show every site after loading it (a hidden site is neither drawn nor reachable by input).
   bool show = true;
+  // The pixels all pictures of the form may hold once decoded, each distinct file or embedded
+  // data counted once; the picture that goes past it ends the load.
+  int64_t pixelBudget = kMaxFormPixels;
 };
 
 // A loaded form: the headless form with one site per control, in the file's order (which is
@@ -74,6 +78,10 @@ FormDocument ParseForm(std::string_view text, const std::filesystem::path& folde
 
 struct SaveOptions {
   int indent = 2;
+  // A picture from a file that the saved form could not name without leading out of its folder
+  // is embedded; with this, its path is written as it is (and loads only with
+  // LoadOptions::allowOutsidePictures).
+  bool allowOutsidePictures = false;
   // "state" objects to write, by control name (FormDocument's are used by its overload).
   std::map<std::string, ControlState, std::less<>> states;
 };

@@ -358,7 +358,8 @@ class Form {
   void SetBackColor(OLE_COLOR color) { backColor_ = color; }
   OLE_COLOR BackColor() const { return backColor_; }
   void SetBackPicture(PictureRef picture) { backPicture_ = std::move(picture); }
-  // The ambient font; changing it sends the ambient change "Font" to every site.
+  // The ambient font; changing it sends the ambient change "Font" to every site. A font with a
+  // FontFault throws HostError (CTL_E_INVALIDPROPERTYVALUE) and changes nothing.
   void SetFont(FontRef font);
   const FontRef& Font() const { return font_; }
   // Where the form's client area lies on the screen (default 0, 0).
