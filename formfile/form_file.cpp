@@ -354,6 +354,29 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
 // ---------------------------------------------------------------------------------------------
 // Saving
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// A save writes only what a load takes: the name and the place of a site are checked as a load
+// checks them.
+void CheckSavedSite(headless::Site& site, std::set<std::string, std::less<>>& names,
+                    const Where& at) {
+  const std::string& name = site.Name();
+  if (name.empty()) at.Fail("name", "a control without a name cannot be saved");
+  if (ToUtf8(FromUtf8(name)) != name) at.Fail("name", "the name is not UTF-8 text");
+  if (!names.insert(name).second) at.Fail("name", "another control has the same name");
+  const auto within = [&](const char* key, int64_t v, int64_t lo, int64_t hi) {
+    if (v < lo || v > hi)
+      at.Fail(key, std::to_string(v) + " is out of range (" + std::to_string(lo) + " to " +
+                       std::to_string(hi) + ")");
+  };
+  within("left", site.Left(), -kMaxPosition, kMaxPosition);
+  within("top", site.Top(), -kMaxPosition, kMaxPosition);
+  within("width", site.Width(), 1, kMaxSize);
+  within("height", site.Height(), 1, kMaxSize);
+}
+
+}  // namespace
+
 std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveOptions& options,
                        const std::string& fileName) {
   Json root = Json::object();
@@ -377,6 +400,7 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
   StoreOptions storeOptions;
   storeOptions.formFolder = folder;
   storeOptions.allowOutsidePictures = options.allowOutsidePictures;
+  std::set<std::string, std::less<>> names;
   Json controls = Json::array();
   const std::vector<headless::Site*> sites = form.Sites();
   // The file's order is the z-order; a tab order that differs from it is written as places.
@@ -386,6 +410,7 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
     Where at{.file = fileName, .control = site->Name()};
     if (!dynamic_cast<Button*>(site->control()))
       at.Fail("type", "the control is not a Larkspur.Button");
+    CheckSavedSite(*site, names, at);
     JsonPropertyStore store(storeOptions);
     InControl(at, &store, [&] { site->Save(store); });
     Json c = Json::object();

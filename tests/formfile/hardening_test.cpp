@@ -223,6 +223,34 @@ TEST(FormFileSave, FailuresOfThePathAreTheProjectsOwn) {
   EXPECT_FALSE(std::filesystem::exists("f"));
 }
 
+// A form that no load would take back is not saved: names and places are checked as a load
+// checks them.
+TEST(FormFileSave, RefusesControlsALoadWouldRefuse) {
+  struct Case {
+    const char* why;
+    std::string name;
+    int left, width;
+    std::string key;
+  };
+  const std::vector<Case> cases = {
+      {"same name", "A", 0, 40, "name"},         {"no name", "", 0, 40, "name"},
+      {"not UTF-8", "\xff\xfe", 0, 40, "name"}, {"far left", "Far", 40000, 40, "left"},
+      {"no width", "Thin", 0, 0, "width"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    headless::Form form(50, 20);
+    form.AddControl<Button>("A", 0, 0, 40, 20).InitNew();
+    form.AddControl<Button>(c.name, c.left, 0, c.width, 20).InitNew();
+    try {
+      FormToJson(form, ".");
+      ADD_FAILURE() << "saved";
+    } catch (const FormFileError& e) {
+      EXPECT_EQ(e.key, c.key) << e.what();
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fonts that cannot be drawn or saved are refused wherever they come in
 // ---------------------------------------------------------------------------------------------
@@ -421,6 +449,12 @@ TEST(SaveLoadSave, GivesTheSameBytesForRandomValues) {
       if (r.Chance(20)) b.put_ToggleMode(int16_t(r.Int(INT16_MIN, INT16_MAX)));
       if (r.Chance(20)) b.put_BeTransparent(int16_t(r.Int(INT16_MIN, INT16_MAX)));
       if (r.Chance(15)) b.putref_Font(nullptr);
+    }
+    // The form's own members: default and cancel buttons, a tab order of its own.
+    if (const std::vector<headless::Site*> sites = form.Sites(); !sites.empty()) {
+      if (r.Chance(30)) form.SetDefault(r.Pick(sites));
+      if (r.Chance(30)) form.SetCancel(r.Pick(sites));
+      if (r.Chance(30)) form.SetTabIndex(*r.Pick(sites), int(r.Int(0, 5)));
     }
     const std::string first = FormToJson(form, dir.path());
     FormDocument loaded = ParseForm(first, dir.path(), "first.json");
