@@ -14,6 +14,7 @@
 #include "larkspur/dispatch.h"
 #include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
+#include "larkspur/headless/property_bag.h"
 #include "larkspur/typelib.h"
 #include "platform/picture_io.h"
 #include "platform/png.h"
@@ -286,6 +287,16 @@ TEST(BadFonts, AreRefusedWhereverTheyComeIn) {
     EXPECT_EQ(b.get_Font(), before);
     EXPECT_THROW(form.SetFont(bad), HostError);
     EXPECT_NE(form.Font(), bad);
+    headless::MemoryPropertyBag store;
+    store.Set("Font", Variant(FontRef(bad)));
+    headless::Site& loaded = form.AddControl<Button>("Loaded", 0, 0, 80, 24);
+    try {
+      loaded.Load(store);
+      ADD_FAILURE() << "ReadProperties took it";
+    } catch (const HostError& e) {
+      EXPECT_EQ(e.code, CTL_E_INVALIDPROPERTYVALUE);
+    }
+    form.RemoveSite(loaded);
 
     // Changed through its reference afterwards, it is refused by the save, which would
     // otherwise write what no load takes. (A new button shares the form's font: it gets one
