@@ -79,9 +79,10 @@ int Integer(const Json& object, const char* key, int64_t lo, int64_t hi,
   }
   if (!it->is_number_integer()) at.Fail(key, Shown(*it) + " is not an integer");
   // The parser keeps every number it can as unsigned: both bounds hold for both kinds.
-  const bool fits = it->is_number_unsigned()
-                        ? it->get<uint64_t>() <= uint64_t(hi) && (lo <= 0 || it->get<uint64_t>() >= uint64_t(lo))
-                        : (it->get<int64_t>() >= lo && it->get<int64_t>() <= hi);
+  const bool fits =
+      it->is_number_unsigned()
+          ? it->get<uint64_t>() <= uint64_t(hi) && (lo <= 0 || it->get<uint64_t>() >= uint64_t(lo))
+          : (it->get<int64_t>() >= lo && it->get<int64_t>() <= hi);
   if (!fits)
     at.Fail(key, Shown(*it) + " is out of range (" + std::to_string(lo) + " to " +
                      std::to_string(hi) + ")");
@@ -264,8 +265,7 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   try {
     // null: a form without a font, as a save writes one.
     if (auto it = formJson.find("font"); it != formJson.end())
-      form.SetFont(it->is_null() ? nullptr
-                                 : detail::FontFromJson(*it, "font", form.Font().get()));
+      form.SetFont(it->is_null() ? nullptr : detail::FontFromJson(*it, "font", form.Font().get()));
     if (auto it = formJson.find("backColor"); it != formJson.end())
       form.SetBackColor(detail::ColorFromJson(*it, "backColor"));
   } catch (const PropertyValueError& e) {
@@ -502,7 +502,8 @@ void SaveForm(headless::Form& form, const fs::path& file, const SaveOptions& opt
     std::string shown = name;
     for (size_t at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
       shown.replace(at, 1, "\\0");
-    throw FormFileError(shown, "", "", 0, "cannot be saved: the file name contains a NUL character");
+    throw FormFileError(shown, "", "", 0,
+                        "cannot be saved: the file name contains a NUL character");
   }
   std::error_code ec;
   const fs::path absolute = fs::absolute(file, ec);

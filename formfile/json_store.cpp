@@ -503,7 +503,6 @@ class Scanner {
   int found_ = 0;
 };
 
-
 // The parser's message without its prefix and position ("syntax error while parsing ...").
 std::string ParseErrorReason(const nlohmann::json::parse_error& e) {
   // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."

@@ -227,7 +227,8 @@ TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
        head + R"({"type": "Larkspur.Button", "name": "B5", "left": 0, "top": 0, "width": 40,
                  "height": 20, "properties": {"BorderWidth": 1e400}}]})",
        {"beyond.json", "B5", "BorderWidth", "beyond the range"}},
-      {"deep", head + std::string(200000, '[') + std::string(200000, ']') + "]}",
+      {"deep",
+       head + std::string(200000, '[') + std::string(200000, ']') + "]}",
        {"deep.json", "line 1", "nested deeper"}},
   };
   for (const Case& c : cases) {
@@ -245,8 +246,8 @@ TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
 
 // Values from a script, and output paths, fail with the program's own one-line message.
 TEST_F(CliTest, BadValuesAndPathsGiveOneLineAndWriteNothing) {
-  const fs::path deep =
-      Write("deep.play", "set OK Font " + std::string(100000, '[') + std::string(100000, ']') + "\n");
+  const fs::path deep = Write(
+      "deep.play", "set OK Font " + std::string(100000, '[') + std::string(100000, ']') + "\n");
   const fs::path nan = Write("nan.play", "set OK Font {\"size\": 1e999}\n");
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"new", "-o", ""}, "cannot be saved: no file name was given"},

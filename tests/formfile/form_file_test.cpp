@@ -220,8 +220,8 @@ TEST_F(FormFiles, PicturesKeepTheirPathsOrAreEmbedded) {
   // Saved into a folder below, the path is rewritten to name the same file from there.
   std::filesystem::create_directories(dir / "icons" / "more");
   SaveForm(doc, dir / "icons" / "below.json");
-  EXPECT_EQ(json::parse(testing::TempFolder::Read(dir / "icons" / "below.json"))["controls"][0]
-                                                                             ["properties"]["Picture"],
+  EXPECT_EQ(json::parse(testing::TempFolder::Read(
+                dir / "icons" / "below.json"))["controls"][0]["properties"]["Picture"],
             "ok.png");
 
   // Saved into another folder, from which the file could be named only through "..", which a
@@ -235,8 +235,8 @@ TEST_F(FormFiles, PicturesKeepTheirPathsOrAreEmbedded) {
   SaveOptions outside;
   outside.allowOutsidePictures = true;
   SaveForm(doc, dir / "out" / "outside.json", outside);
-  EXPECT_EQ(json::parse(testing::TempFolder::Read(dir / "out" / "outside.json"))["controls"][0]
-                                                                             ["properties"]["Picture"],
+  EXPECT_EQ(json::parse(testing::TempFolder::Read(
+                dir / "out" / "outside.json"))["controls"][0]["properties"]["Picture"],
             "../icons/ok.png");
   EXPECT_THROW(LoadForm(dir / "out" / "outside.json"), FormFileError);
 

@@ -27,7 +27,8 @@ using nlohmann::json;
 
 std::string Png(int w, int h, uint32_t seed) {
   std::vector<uint32_t> px(size_t(w) * size_t(h));
-  for (size_t i = 0; i < px.size(); ++i) px[i] = (seed * 2654435761u + uint32_t(i) * 40503u) & 0xFFFFFF;
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = (seed * 2654435761u + uint32_t(i) * 40503u) & 0xFFFFFF;
   std::string out;
   EXPECT_TRUE(platform::EncodePng(w, h, px.data(), out));
   return out;
@@ -93,8 +94,8 @@ TEST(FormFileBounds, HoldForEveryKindOfNumber) {
       {"BackColor", property("BackColor"), INT32_MIN, UINT32_MAX, true},
       {"Enabled", property("Enabled"), INT16_MIN, INT16_MAX, true},
       {"Font.charset", property("Font", "charset"), 0, 255, true},
-      {"form.font.charset", [](json& d, json v) { d["form"]["font"]["charset"] = std::move(v); },
-       0, 255, true},
+      {"form.font.charset", [](json& d, json v) { d["form"]["font"]["charset"] = std::move(v); }, 0,
+       255, true},
   };
   for (const Bounded& k : keys) {
     for (const int64_t n : {k.lo - 1, k.lo, k.hi, k.hi + 1}) {
@@ -174,27 +175,23 @@ INSTANTIATE_TEST_SUITE_P(
                 FormWith([](json& d) { d["controls"][0]["properties"]["BorderWidth"] = kLong; }),
                 "f.json, line 7: control \"OK\", key \"BorderWidth\": "
                 "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... is not a 16-bit integer"},
-        Refused{"LongKeyAndName",
-                FormWith([](json& d) {
+        Refused{"LongKeyAndName", FormWith([](json& d) {
                   d["controls"][0]["name"] = kLong;
                   d["controls"][0]["properties"][kLong] = 1;
                 }),
                 "f.json, line 7: control \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\", key "
                 "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\": unknown property"},
-        Refused{"LongNestedValue",
-                FormWith([](json& d) {
+        Refused{"LongNestedValue", FormWith([](json& d) {
                   d["controls"][0]["properties"]["Caption"] = {{"a", {kLong, kLong}}};
                 }),
                 "f.json, line 7: control \"OK\", key \"Caption\": "
                 "{\"a\":[\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... is not a string"},
-        Refused{"NulInPicturePath",
-                FormWith([](json& d) {
+        Refused{"NulInPicturePath", FormWith([](json& d) {
                   d["controls"][0]["properties"]["Picture"] = std::string("ok.png\0.txt", 11);
                 }),
                 "f.json, line 7: control \"OK\", key \"Picture\": the picture path "
                 "\"ok.png\\u0000.txt\" contains a NUL character"},
-        Refused{"BadCodeUnit",
-                FormWith([](json& d) {
+        Refused{"BadCodeUnit", FormWith([](json& d) {
                   d["controls"][0]["properties"]["Caption"] = {{"utf16", {65, 65536}}};
                 }),
                 "f.json, line 8: control \"OK\", key \"Caption.utf16\": 65536 does not fit a "
@@ -209,9 +206,11 @@ TEST(FormFileSave, FailuresOfThePathAreTheProjectsOwn) {
       {"", "form: cannot be saved: no file name was given"},
       {dir / "no" / "such" / "f.json",
        (dir / "no" / "such" / "f.json").string() + ": cannot be saved: No such file or directory"},
-      {dir.path() / "", dir.path().string() + "/: cannot be saved: the path names a folder, not a file"},
-      {std::string("f\0.json", 7), "f\\0.json: cannot be saved: the file name contains a NUL "
-                                    "character"},
+      {dir.path() / "",
+       dir.path().string() + "/: cannot be saved: the path names a folder, not a file"},
+      {std::string("f\0.json", 7),
+       "f\\0.json: cannot be saved: the file name contains a NUL "
+       "character"},
   };
   for (const auto& [path, message] : cases) {
     try {
@@ -234,7 +233,7 @@ TEST(FormFileSave, RefusesControlsALoadWouldRefuse) {
     std::string key;
   };
   const std::vector<Case> cases = {
-      {"same name", "A", 0, 40, "name"},         {"no name", "", 0, 40, "name"},
+      {"same name", "A", 0, 40, "name"},        {"no name", "", 0, 40, "name"},
       {"not UTF-8", "\xff\xfe", 0, 40, "name"}, {"far left", "Far", 40000, 40, "left"},
       {"no width", "Thin", 0, 0, "width"},
   };
@@ -262,8 +261,8 @@ TEST(BadFonts, AreRefusedWhereverTheyComeIn) {
     int16_t charset;
   };
   const double inf = std::numeric_limits<double>::infinity();
-  const Case cases[] = {{"NaN", std::nan(""), 0}, {"+inf", inf, 0},          {"-inf", -inf, 0},
-                        {"zero", 0.0, 0},         {"negative", -1.0, 0},     {"huge", 32767.5, 0},
+  const Case cases[] = {{"NaN", std::nan(""), 0}, {"+inf", inf, 0},      {"-inf", -inf, 0},
+                        {"zero", 0.0, 0},         {"negative", -1.0, 0}, {"huge", 32767.5, 0},
                         {"charset 256", 9, 256},  {"charset -1", 9, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -313,8 +312,9 @@ TEST(BadFonts, AreRefusedWhereverTheyComeIn) {
     }
   }
   // In a file: the form's font and a button's.
-  EXPECT_NE(LoadMessage(FormWith([](json& d) { d["form"]["font"] = {{"size", 40000}}; }))
-                .find("key \"form.font.size\": 40000 is not a font size"),
+  EXPECT_NE(LoadMessage(FormWith([](json& d) {
+              d["form"]["font"] = {{"size", 40000}};
+            })).find("key \"form.font.size\": 40000 is not a font size"),
             std::string::npos);
   EXPECT_NE(LoadMessage(FormWith([](json& d) {
               d["controls"][0]["properties"]["Font"] = {{"charset", 300}};
@@ -367,10 +367,14 @@ TEST(PixelBudget, CountsEachDistinctPictureOnceForTheWholeForm) {
 class Random {
  public:
   explicit Random(uint32_t seed) : engine_(seed) {}
-  int64_t Int(int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(engine_); }
+  int64_t Int(int64_t lo, int64_t hi) {
+    return std::uniform_int_distribution<int64_t>(lo, hi)(engine_);
+  }
   bool Chance(int percent) { return Int(0, 99) < percent; }
   template <typename T>
-  const T& Pick(const std::vector<T>& v) { return v[size_t(Int(0, int64_t(v.size()) - 1))]; }
+  const T& Pick(const std::vector<T>& v) {
+    return v[size_t(Int(0, int64_t(v.size()) - 1))];
+  }
 
  private:
   std::mt19937 engine_;
@@ -378,8 +382,8 @@ class Random {
 
 // A text with what is hard to carry: NUL, characters beyond 16 bits, and lone surrogates.
 String RandomText(Random& r) {
-  const std::vector<char16_t> units = {u'a', u'&', u'\0', u'"', u'\\', u'\n', 0x00E9, 0xD83D,
-                                       0xDE00, 0xD800, 0xDFFF, 0xFFFF, u' '};
+  const std::vector<char16_t> units = {u'a',   u'&',   u'\0',  u'"',   u'\\',  u'\n', 0x00E9,
+                                       0xD83D, 0xDE00, 0xD800, 0xDFFF, 0xFFFF, u' '};
   String s;
   for (int64_t n = r.Int(0, 12); n > 0; --n) s += r.Pick(units);
   return s;
@@ -407,9 +411,9 @@ TEST(SaveLoadSave, GivesTheSameBytesForRandomValues) {
     headless::Form form(int(r.Int(1, 400)), int(r.Int(1, 300)));
     if (r.Chance(20)) form.SetFont(r.Chance(30) ? nullptr : RandomFont(r));
     for (int c = int(r.Int(0, 3)); c > 0; --c) {
-      headless::Site& site = form.AddControl<Button>(
-          "B" + std::to_string(c), int(r.Int(-50, 50)), int(r.Int(-50, 50)), int(r.Int(1, 200)),
-          int(r.Int(1, 100)));
+      headless::Site& site =
+          form.AddControl<Button>("B" + std::to_string(c), int(r.Int(-50, 50)), int(r.Int(-50, 50)),
+                                  int(r.Int(1, 200)), int(r.Int(1, 100)));
       site.InitNew();
       Button& b = site.As<Button>();
       // Every property through the dispatch layer, as a program would set it; then the raw
@@ -420,7 +424,7 @@ TEST(SaveLoadSave, GivesTheSameBytesForRandomValues) {
         switch (m.type) {
           case typelib::ValueType::Color:
             v = int32_t(uint32_t(r.Pick(std::vector<int64_t>{0, 255, 0x8000000F, 0x80000012,
-                                                              0xFFFFFFFF, r.Int(0, 0xFFFFFF)})));
+                                                             0xFFFFFFFF, r.Int(0, 0xFFFFFF)})));
             break;
           case typelib::ValueType::Enumeration:
           case typelib::ValueType::Long:
@@ -446,10 +450,10 @@ TEST(SaveLoadSave, GivesTheSameBytesForRandomValues) {
             std::string error;
             v = kind == 0   ? Variant(NoObject{})
                 : kind == 1 ? Variant(MakeEmptyPicture())
-                : kind == 2 ? Variant(platform::LoadPictureFromMemory(embedded, &error))
-                            : Variant(platform::LoadPictureFile(
-                                  (dir / (kind == 3 ? "icons/a.png" : "icons/b.png")).string(),
-                                  &error));
+                : kind == 2
+                    ? Variant(platform::LoadPictureFromMemory(embedded, &error))
+                    : Variant(platform::LoadPictureFile(
+                          (dir / (kind == 3 ? "icons/a.png" : "icons/b.png")).string(), &error));
             break;
           }
           default:
