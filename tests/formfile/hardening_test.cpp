@@ -105,7 +105,9 @@ TEST(FormFileBounds, HoldForEveryKindOfNumber) {
           {n >= 0 ? json(uint64_t(n)) : json(n), inRange},
           {json(double(n) + (n >= 0 ? 0.25 : -0.25)), inRange && k.fractions},
       };
-      for (const auto& [value, ok] : spellings) {
+      for (const auto& spelling : spellings) {
+        const json& value = spelling.first;
+        const bool ok = spelling.second;
         const std::string text = FormWith([&](json& d) { k.place(d, value); });
         const std::string message = LoadMessage(text);
         EXPECT_EQ(message.empty(), ok) << k.name << " = " << value.dump() << ": " << message;
