@@ -197,7 +197,24 @@ Button& FormDocument::button(std::string_view name) const {
 // ---------------------------------------------------------------------------------------------
 // Loading
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// The operating system reads a name only up to a NUL: "a.json\0x" would open "a.json". Such a
+// name is refused, and shown with "\0", since a message is a C string and would end there.
+void RefuseNul(const std::string& name, const char* doing) {
+  const size_t nul = name.find('\0');
+  if (nul == std::string::npos) return;
+  std::string shown = name;
+  for (size_t at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
+    shown.replace(at, 1, "\\0");
+  throw FormFileError(shown, "", "", 0,
+                      std::string(doing) + ": the file name contains a NUL character");
+}
+
+}  // namespace
+
 FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
+  RefuseNul(file.string(), "cannot be read");
   std::string text, error;
   if (!ReadWholeFile(file, text, error))
     throw FormFileError(file.string(), "", "", 0, "cannot be read: " + error);
@@ -497,14 +514,7 @@ void WriteAtomically(const fs::path& target, const std::string& text, const std:
 void SaveForm(headless::Form& form, const fs::path& file, const SaveOptions& options) {
   const std::string name = file.string();
   if (name.empty()) throw FormFileError("", "", "", 0, "cannot be saved: no file name was given");
-  if (const size_t nul = name.find('\0'); nul != std::string::npos) {
-    // Shown as "\0": a message is a C string and would end there.
-    std::string shown = name;
-    for (size_t at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
-      shown.replace(at, 1, "\\0");
-    throw FormFileError(shown, "", "", 0,
-                        "cannot be saved: the file name contains a NUL character");
-  }
+  RefuseNul(name, "cannot be saved");
   std::error_code ec;
   const fs::path absolute = fs::absolute(file, ec);
   if (ec) throw FormFileError(name, "", "", 0, "cannot be saved: " + ec.message());

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "UTF-16 code unit (0 to 65535)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FormFileSave, FailuresOfThePathAreTheProjectsOwn) {
+TEST(FormFilePaths, FailuresAreTheProjectsOwnAndANulIsRefused) {
   testing::TempFolder dir;
   headless::Form form(50, 20);
   form.AddControl<Button>("A", 0, 0, 40, 20).InitNew();
@@ -223,6 +223,16 @@ TEST(FormFileSave, FailuresOfThePathAreTheProjectsOwn) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists("f"));
+
+  // Nor is the part before a NUL read.
+  const auto file = dir.Write("f.json", R"({"form": {"width": 9, "height": 9}})");
+  try {
+    LoadForm(file.string() + std::string("\0.txt", 5));
+    ADD_FAILURE() << "loaded";
+  } catch (const FormFileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              file.string() + "\\0.txt: cannot be read: the file name contains a NUL character");
+  }
 }
 
 // A form that no load would take back is not saved: names and places are checked as a load
