@@ -257,7 +257,7 @@ namespace {
 FormDocument ParseForm(std::string_view text, const fs::path& folder, const std::string& fileName,
                        const LoadOptions& options) {
   if (const auto fault = detail::ScanJson(text)) FailBeforeParsing(text, *fault, fileName);
-  Json root = detail::ParseJson(text, fileName);
+  Json root = detail::ParseScannedJson(text, fileName);
   Where top{.file = fileName, .text = text};
   if (!root.is_object()) top.Fail("", "the document is not a JSON object");
   OnlyKeys(root, {"form", "controls"}, top, "the document");

@@ -89,6 +89,8 @@ int LineOf(std::string_view text, size_t offset);
 // FormFileError naming `fileName` (empty: the form), the line of the fault and, where it lies
 // inside a value, the path to it as the key.
 Json ParseJson(std::string_view text, const std::string& fileName);
+// The same for a text that ScanJson has already passed.
+Json ParseScannedJson(std::string_view text, const std::string& fileName);
 
 }  // namespace detail
 }  // namespace larkspur::formfile

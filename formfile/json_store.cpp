@@ -605,6 +605,10 @@ Json ParseJson(std::string_view text, const std::string& fileName) {
   if (const auto fault = ScanJson(text))
     throw FormFileError(fileName, "", PathText(fault->path), LineOf(text, fault->offset),
                         fault->reason);
+  return ParseScannedJson(text, fileName);
+}
+
+Json ParseScannedJson(std::string_view text, const std::string& fileName) {
   try {
     return Json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
