@@ -207,7 +207,8 @@ TEST(FormFilePaths, FailuresAreTheProjectsOwnAndANulIsRefused) {
   const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
       {"", "form: cannot be saved: no file name was given"},
       {dir / "no" / "such" / "f.json",
-       (dir / "no" / "such" / "f.json").string() + ": cannot be saved: No such file or directory"},
+       (dir / "no" / "such" / "f.json").string() + ": cannot be saved: cannot create a file in " +
+           (dir / "no" / "such").string() + ": No such file or directory"},
       {dir.path() / "",
        dir.path().string() + "/: cannot be saved: the path names a folder, not a file"},
       {std::string("f\0.json", 7),
