@@ -17,6 +17,7 @@
 #include "larkspur/typelib.h"
 #include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
+#include "formfile/json_detail.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
 #include "tools/event_line.h"
@@ -328,6 +329,10 @@ class Player {
     }
     if (member->access == typelib::Access::ReadOnly)
       Fail("\"" + std::string(member->name) + "\" is read-only");
+    // Refused before parsing: nesting without end would exhaust the stack.
+    if (const auto fault = formfile::detail::ScanJson(text);
+        fault && member->type != typelib::ValueType::String)
+      Fail("set " + control + " " + property + ": the value's " + fault->reason);
     Json value = member->type == typelib::ValueType::String
                      ? Json(text)
                      : Json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -442,6 +442,13 @@ TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
        head + R"({"type": "Larkspur.Button", "name": "B4", "left": 0, "top": 0, "width": 40,
                  "height": 20, "properties": {"Picture": "../escape.png"}}]})",
        {"outside.json", "B4", "Picture"}},
+      {"beyond",
+       head + R"({"type": "Larkspur.Button", "name": "B5", "left": 0, "top": 0, "width": 40,
+                 "height": 20, "properties": {"BorderWidth": 1e400}}]})",
+       {"beyond.json", "B5", "BorderWidth", "beyond the range"}},
+      {"deep",
+       head + std::string(200000, '[') + std::string(200000, ']') + "]}",
+       {"deep.json", "line 1", "nested deeper"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,6 +461,28 @@ TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
       EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// Values from a script, and output paths, fail with the program's own one-line message.
+TEST_F(CliTest, BadValuesAndPathsGiveOneLineAndWriteNothing) {
+  const fs::path deep = Write(
+      "deep.play", "set OK Font " + std::string(100000, '[') + std::string(100000, ']') + "\n");
+  const fs::path nan = Write("nan.play", "set OK Font {\"size\": 1e999}\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"new", "-o", ""}, "cannot be saved: no file name was given"},
+      {{"new", "-o", (dir_ / "none" / "x.json").string()}, "cannot be saved: cannot create a file"},
+      {{"play", (kExamples / "dialog.json").string(), deep.string()}, "nested deeper than 32"},
+      {{"play", (kExamples / "dialog.json").string(), nan.string()}, "beyond the range"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args.back());
+    const Outcome run = Larkspur(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("filesystem error"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwoAndPrintTheUsage) {
