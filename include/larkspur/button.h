@@ -37,6 +37,10 @@
 
 namespace larkspur {
 
+namespace render {
+class Figures;
+}
+
 // Colour helpers with no state (SplitColor takes a single-precision colour, as its callers
 // convert their 32-bit RGB value first; every value in 0..0xFFFFFF converts exactly).
 void SplitColor(float color, int32_t& red, int32_t& green, int32_t& blue);
@@ -196,7 +200,8 @@ class Button final : public Control {
   void put_AutoColor(Bool16 value);
 
  private:
-  friend struct ButtonProbe;  // tests read the private state through this
+  friend struct ButtonProbe;      // tests read the private state through this
+  friend class render::Figures;  // the checked figures of the faces draw through DrawBox & co.
 
   // ---- Lifecycle, colours, caption text, transparency -------------------------------------------
   COLORREF TranslateColor(OLE_COLOR color);
@@ -216,12 +221,30 @@ class Button final : public Control {
   void DrawBorder();
   void DrawBorderUp(Bool16 BorderVisible);
   void DrawBorderDown(Bool16 BorderVisible);
+  // The steps of DrawBorderUp and DrawBorderDown, one per style family.
+  void DrawUp3d(Bool16 BorderVisible);
+  void DrawUpFlat(Bool16 BorderVisible);
+  void DrawUpXPStandard();
+  void DrawUpMac();
+  void DrawUpXPStrong();
+  void DrawUpOffice2003();
+  void DrawDown3d();
+  void DrawDownFlat(Bool16 BorderVisible);
+  void DrawDownXPStandard();
+  void DrawDownMac();
+  void DrawDownXPStrong();
+  void DrawDownOffice2003();
+  int16_t DrawDefaultRing();
+  void DrawOffice2003EdgeRows();
   void BuildShades(COLORREF baseColor, int32_t mode);
   void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t penWidth,
                COLORREF penColor, COLORREF fillColor, Bool16 rounded);
   void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, COLORREF color);
   void DrawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, COLORREF color);
   void DrawPicture();
+  // The steps of DrawPicture that read the host.
+  PictureRef ChooseStatePicture();
+  void MeasurePicture(const PictureRef& picture, int32_t& PicWidth, int32_t& PicHeight);
   void PaintPicture(gdi::HDC destDC, int32_t x, int32_t y, int32_t width, int32_t height,
                     const PictureRef& picture, int32_t srcX, int32_t srcY, OLE_COLOR maskColor,
                     gdi::HPALETTE palette);
