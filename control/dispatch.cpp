@@ -391,6 +391,11 @@ Variant CallAs(Button& b) {
 #define LARKSPUR_RW(Name, T) \
   Binding{#Name, &GetAs<ValueType::T, &Button::get_##Name>, \
           &PutAs<ValueType::T, &Button::put_##Name>, nullptr}
+// Booleans name the 16-bit setter, as the bool overload beside it would make the name ambiguous.
+#define LARKSPUR_BOOL(Name) \
+  Binding{#Name, &GetAs<ValueType::Boolean, &Button::get_##Name>, \
+          &PutAs<ValueType::Boolean, static_cast<void (Button::*)(Bool16)>(&Button::put_##Name)>, \
+          nullptr}
 #define LARKSPUR_REF(Name, T) \
   Binding{#Name, &GetAs<ValueType::T, &Button::get_##Name>, \
           &PutAs<ValueType::T, &Button::putref_##Name>, nullptr}
@@ -405,18 +410,18 @@ const Binding kBindings[] = {
     LARKSPUR_RW(BackColor, Color),
     LARKSPUR_RW(Caption, String),
     LARKSPUR_RW(ForeColor, Color),
-    LARKSPUR_RW(Enabled, Boolean),
+    LARKSPUR_BOOL(Enabled),
     LARKSPUR_REF(Font, Font),
     LARKSPUR_METHOD(Refresh),
     LARKSPUR_RW(Appearance, Enumeration),
-    LARKSPUR_RW(BeTransparent, Boolean),
+    LARKSPUR_BOOL(BeTransparent),
     LARKSPUR_RW(BeTransparentColor, Color),
     LARKSPUR_RO(hwnd, Long),
     LARKSPUR_RW(MaskColor, Color),
     LARKSPUR_REF(MouseIcon, Picture),
     LARKSPUR_RW(MousePointer, Integer),
     LARKSPUR_REF(Picture, Picture),
-    LARKSPUR_RW(RightToLeft, Boolean),
+    LARKSPUR_BOOL(RightToLeft),
     LARKSPUR_RW(BackOver, Color),
     LARKSPUR_RW(BorderColor, Color),
     LARKSPUR_RW(BorderColorDark, Color),
@@ -442,7 +447,7 @@ const Binding kBindings[] = {
     LARKSPUR_RW(ForeHighlight, Color),
     LARKSPUR_RW(ForeHighlightEvent, Enumeration),
     LARKSPUR_RW(ForeDisable, Color),
-    LARKSPUR_RW(ShowFocus, Boolean),
+    LARKSPUR_BOOL(ShowFocus),
     LARKSPUR_REF(PictureDisabled, Picture),
     LARKSPUR_REF(PictureDown, Picture),
     LARKSPUR_REF(PictureFocus, Picture),
@@ -450,15 +455,16 @@ const Binding kBindings[] = {
     LARKSPUR_RW(PicturePosition, Enumeration),
     LARKSPUR_RW(PictureOffsetX, Integer),
     LARKSPUR_RW(PictureOffsetY, Integer),
-    LARKSPUR_RW(ToggleMode, Boolean),
-    LARKSPUR_RW(ToggleValue, Boolean),
-    LARKSPUR_RW(AutoColor, Boolean),
+    LARKSPUR_BOOL(ToggleMode),
+    LARKSPUR_BOOL(ToggleValue),
+    LARKSPUR_BOOL(AutoColor),
     LARKSPUR_METHOD(ShowAboutBox),
     LARKSPUR_METHOD(StartFading),
     LARKSPUR_METHOD(StopFading),
 };
 
 #undef LARKSPUR_RW
+#undef LARKSPUR_BOOL
 #undef LARKSPUR_REF
 #undef LARKSPUR_RO
 #undef LARKSPUR_METHOD
@@ -548,6 +554,8 @@ HRESULT Invoke(Button& button, int32_t dispid, uint16_t flags, std::span<const V
       return DISP_E_MEMBERNOTFOUND;
   }
   if (args.size() != (op == Op::Put ? 1u : 0u)) return DISP_E_BADPARAMCOUNT;
+  // A value put now would be overwritten by the InitNew or Load still to come.
+  if (op == Op::Put && !button.IsInitialised()) return E_UNEXPECTED;
 
   // The accessors let host failures through; here they become a result code.
   Variant value;

@@ -26,7 +26,11 @@
 //   interact/fading.cpp       StartFade, StopFade, FadeDelta, FadeTick, StartFading, StopFading
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <larkspur/enums.h>
@@ -58,6 +62,18 @@ struct FadeStateRecord {
   int32_t FadeEndRed = 0, FadeEndGreen = 0, FadeEndBlue = 0;
   int32_t FadeRed = 0, FadeGreen = 0, FadeBlue = 0;
   int32_t FadeIncRed = 0, FadeIncGreen = 0, FadeIncBlue = 0;
+};
+
+// Thrown by a setter of a button that has had neither InitProperties nor ReadProperties (its
+// site neither InitNew nor Load): either would overwrite the value a moment later.
+class NotInitialisedError : public std::logic_error {
+ public:
+  explicit NotInitialisedError(std::string_view property)
+      : std::logic_error("cannot set " + std::string(property) +
+                         ": the button has no properties yet; send InitNew or Load to its site "
+                         "first"),
+        property(property) {}
+  std::string property;
 };
 
 class Button final : public Control {
@@ -92,13 +108,31 @@ class Button final : public Control {
   void OnLostFocus() override;
   void OnTimer(TimerId timer) override;
 
+  // Whether InitProperties or ReadProperties has run; until then every setter throws
+  // NotInitialisedError.
+  bool IsInitialised() const { return Initialised; }
+
   // ---- Methods ---------------------------------------------------------------------------------
   void Refresh();
   Variant ShowAboutBox();
   Variant StartFading();
   Variant StopFading();
 
+  // Empties PictureOver, PictureDown, PictureFocus and PictureDisabled (no object in each slot),
+  // so that Picture shows in every state. Reports each of the four and repaints once.
+  void ClearStatePictures();
+
   // ---- Properties, in interface order -----------------------------------------------------------
+  // Appearance is a preset: 0..9 also set BackColor, BackOver, BorderColor, BorderColorMedium,
+  // BorderDrawEvent, CornerRounded, BeTransparent, BeTransparentColor, AutoColor, CaptionEffect,
+  // ForeHighlightEvent and ShowFocus, each style its own subset (control/accessors.cpp).
+  //
+  // A new button holds an empty picture (not no picture) in PictureOver, PictureDown,
+  // PictureFocus and PictureDisabled, and an empty picture wins over Picture in its state, so
+  // a Picture alone shows only in the normal state until ClearStatePictures().
+  //
+  // Booleans are 16-bit: true is -1 (kTrue), and the 16-bit setters store any other value as given,
+  // which "is true" tests read as false; the bool overloads store -1 or 0.
   OLE_COLOR get_BackColor() const { return BackColor; }
   void put_BackColor(OLE_COLOR value);
   String get_Caption() const { return Caption; }
@@ -107,12 +141,16 @@ class Button final : public Control {
   void put_ForeColor(OLE_COLOR value);
   Bool16 get_Enabled();
   void put_Enabled(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_Enabled(B value) { put_Enabled(ToBool16(value)); }
   FontRef get_Font() const { return Font; }
   void putref_Font(FontRef value);
   int32_t get_Appearance() const { return Appearance; }
   void put_Appearance(int32_t value);
   Bool16 get_BeTransparent() const { return BeTransparent; }
   void put_BeTransparent(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_BeTransparent(B value) { put_BeTransparent(ToBool16(value)); }
   OLE_COLOR get_BeTransparentColor() const { return BeTransparentColor; }
   void put_BeTransparentColor(OLE_COLOR value);
   int32_t get_hwnd();
@@ -126,6 +164,8 @@ class Button final : public Control {
   void putref_Picture(PictureRef value);
   Bool16 get_RightToLeft();
   void put_RightToLeft(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_RightToLeft(B value) { put_RightToLeft(ToBool16(value)); }
   OLE_COLOR get_BackOver() const { return BackOver; }
   void put_BackOver(OLE_COLOR value);
   OLE_COLOR get_BorderColor() const { return BorderColor; }
@@ -178,6 +218,8 @@ class Button final : public Control {
   void put_ForeDisable(OLE_COLOR value);
   Bool16 get_ShowFocus() const { return ShowFocus; }
   void put_ShowFocus(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_ShowFocus(B value) { put_ShowFocus(ToBool16(value)); }
   PictureRef get_PictureDisabled() const { return PictureDisabled; }
   void putref_PictureDisabled(PictureRef value);
   PictureRef get_PictureDown() const { return PictureDown; }
@@ -194,10 +236,16 @@ class Button final : public Control {
   void put_PictureOffsetY(int16_t value);
   Bool16 get_ToggleMode() const { return ToggleMode; }
   void put_ToggleMode(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_ToggleMode(B value) { put_ToggleMode(ToBool16(value)); }
   Bool16 get_ToggleValue() const { return ToggleValue; }
   void put_ToggleValue(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_ToggleValue(B value) { put_ToggleValue(ToBool16(value)); }
   Bool16 get_AutoColor() const { return AutoColor; }
   void put_AutoColor(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_AutoColor(B value) { put_AutoColor(ToBool16(value)); }
 
  private:
   friend struct ButtonProbe;      // tests read the private state through this
@@ -210,6 +258,9 @@ class Button final : public Control {
   void ApplyTransparency();
   void ApplyMask();  // the last step of Redraw
   void ApplyAppearancePreset();
+  // The first step of every setter: throws NotInitialisedError before InitProperties or
+  // ReadProperties.
+  void RequireProperties(std::string_view property) const;
   // The 49 persisted keys in their order, one list for saving and loading alike, so that the
   // writer and the reader cannot drift apart (control/persistence.cpp).
   template <typename Io>
@@ -317,6 +368,7 @@ class Button final : public Control {
   Bool16 AutoColor = kFalse;
 
   // ---- Private state ----------------------------------------------------------------------------
+  bool Initialised = false;  // InitProperties or ReadProperties has begun
   Bool16 IsHidden = kFalse;
   Bool16 MouseIsOver = kFalse;
   Bool16 IsPressed = kFalse;
