@@ -15,6 +15,7 @@
 
 #include "larkspur/button.h"
 #include "larkspur/host.h"
+#include "platform/chars.h"
 
 namespace larkspur::dispatch {
 
@@ -42,15 +43,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Texts reach numbers only through ASCII; anything else cannot be a number.
 bool AsciiText(const String& text, std::string* out) {
   out->clear();
@@ -62,23 +54,11 @@ bool AsciiText(const String& text, std::string* out) {
 }
 
 HRESULT ParseHex(std::string_view digits, Scalar* out) {
-  if (digits.empty()) return DISP_E_TYPEMISMATCH;
-  uint64_t bits = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return DISP_E_TYPEMISMATCH;
-    bits = bits * 16 + uint64_t(d);
-    if (bits > 0xFFFFFFFFu) return DISP_E_OVERFLOW;  // no target is wider than 32 bits
-  }
+  const chars::HexValue hex = chars::ParseHex(digits);
+  if (hex.status == chars::HexValue::Status::TooWide) return DISP_E_OVERFLOW;
+  if (hex.status != chars::HexValue::Status::Ok) return DISP_E_TYPEMISMATCH;
   out->kind = Scalar::Kind::Bits;
-  out->bits = bits;
+  out->bits = hex.value;
   return S_OK;
 }
 
@@ -86,13 +66,7 @@ HRESULT ParseNumber(const String& text, Scalar* out) {
   std::string ascii;
   if (!AsciiText(text, &ascii)) return DISP_E_TYPEMISMATCH;
   std::string_view s = Trim(ascii);
-  if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h')) {
-    s.remove_prefix(2);
-    if (!s.empty() && s.back() == '&') s.remove_suffix(1);  // the long-literal suffix
-    return ParseHex(s, out);
-  }
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-    return ParseHex(s.substr(2), out);
+  if (const auto digits = chars::HexDigitsOf(s)) return ParseHex(*digits, out);
 
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -222,11 +196,11 @@ HRESULT ToBoolean(const Variant& in, Bool16* out) {
     std::string ascii;
     if (AsciiText(*text, &ascii)) {
       const std::string_view t = Trim(ascii);
-      if (SameText(t, "True")) {
+      if (chars::EqualsIgnoringCase(t, "True")) {
         *out = kTrue;
         return S_OK;
       }
-      if (SameText(t, "False")) {
+      if (chars::EqualsIgnoringCase(t, "False")) {
         *out = kFalse;
         return S_OK;
       }

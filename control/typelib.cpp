@@ -2,8 +2,8 @@
 // control's published interface and must not change.
 #include "larkspur/typelib.h"
 
-#include <algorithm>
-#include <cctype>
+
+#include "platform/chars.h"
 
 namespace larkspur::typelib {
 
@@ -577,13 +577,6 @@ constexpr Guid kEnumGuids[] = {
 
 constexpr std::string_view kPropertyPages[] = {"StandardFont", "StandardColor", "StandardPicture"};
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 }  // namespace
 
 std::span<const Member> Interface() {
@@ -607,7 +600,7 @@ const Member* FindMember(int32_t dispid) {
 
 const Member* FindMember(std::string_view name) {
   for (const Member& m : kInterface)
-    if (SameName(m.name, name)) return &m;
+    if (chars::EqualsIgnoringCase(m.name, name)) return &m;
   return nullptr;
 }
 
@@ -646,7 +639,7 @@ std::string_view TypeName(const Member& member) {
 
 const Member* FindEvent(std::string_view name) {
   for (const Member& m : kEvents)
-    if (SameName(m.name, name)) return &m;
+    if (chars::EqualsIgnoringCase(m.name, name)) return &m;
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
 #include "formfile/pictures.h"
+#include "platform/chars.h"
 #include "larkspur/headless/property_bag.h"
 
 namespace larkspur::formfile {
@@ -60,24 +61,6 @@ int64_t IntegerFromJson(const Json& value, std::string_view key, int64_t lo, int
     Overflow(key, Shown(value) + " does not fit " + what + " (" + std::to_string(lo) + " to " +
                       std::to_string(hi) + ")");
   return *v;
-}
-
-std::optional<uint32_t> ParseHex(std::string_view digits) {
-  if (digits.empty() || digits.size() > 8) return std::nullopt;
-  uint32_t v = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
-    v = (v << 4) | uint32_t(d);
-  }
-  return v;
 }
 
 const EnumInfo* EnumOf(std::string_view key) {
@@ -155,17 +138,10 @@ OLE_COLOR ColorFromJson(const Json& value, std::string_view key) {
   constexpr const char* kNotAColour =
       " is not a colour (an unsigned 32-bit integer, \"0x8000000F\" or \"&H8000000F&\")";
   if (value.is_string()) {
-    std::string_view t = value.get_ref<const std::string&>();
-    std::optional<uint32_t> v;
-    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-      v = ParseHex(t.substr(2));
-    } else if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h')) {
-      t.remove_prefix(2);
-      if (!t.empty() && t.back() == '&') t.remove_suffix(1);
-      v = ParseHex(t);
-    }
-    if (!v) Mismatch(key, Shown(value) + kNotAColour);
-    return *v;
+    const auto digits = chars::HexDigitsOf(value.get_ref<const std::string&>());
+    const chars::HexValue hex = digits ? chars::ParseHex(*digits) : chars::HexValue{};
+    if (hex.status != chars::HexValue::Status::Ok) Mismatch(key, Shown(value) + kNotAColour);
+    return hex.value;
   }
   if (!value.is_number()) Mismatch(key, Shown(value) + kNotAColour);
   // Negative values are the same bits read as a signed 32-bit integer.

@@ -2,12 +2,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 
 #include "larkspur/enums.h"
+#include "platform/chars.h"
 #include "tools/commands.h"
 
 namespace {
@@ -21,13 +21,7 @@ constexpr int kFailure = 1;
 std::optional<int32_t> ParseAppearance(const std::string& text) {
   for (const larkspur::EnumMember& m : larkspur::ecAppearance.members) {
     if (text == std::to_string(m.value)) return m.value;
-    if (text.size() == m.name.size() &&
-        std::equal(text.begin(), text.end(), m.name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) ==
-                 std::tolower(static_cast<unsigned char>(b));
-        })) {
-      return m.value;
-    }
+    if (larkspur::chars::EqualsIgnoringCase(text, m.name)) return m.value;
   }
   return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include "larkspur/typelib.h"
 #include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
+#include "platform/chars.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
 #include "tools/gif_writer.h"
@@ -78,7 +79,7 @@ std::optional<int16_t> KeyCode(const std::string& text) {
       {"esc", 27},      {"space", 32}, {"end", 35},   {"home", 36},   {"left", 37},
       {"up", 38},       {"right", 39}, {"down", 40},  {"delete", 46}};
   std::string lower;
-  for (char c : text) lower += char(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : text) lower += chars::AsciiLower(c);
   if (auto it = names.find(lower); it != names.end()) return it->second;
   if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0]))) {
     return int16_t(std::toupper(static_cast<unsigned char>(text[0])));
