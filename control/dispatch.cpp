@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <new>
@@ -567,6 +568,45 @@ HRESULT Invoke(Button& button, std::string_view name, uint16_t flags, std::span<
   int32_t dispid = DISPID_UNKNOWN;
   if (HRESULT hr = GetIDOfName(name, &dispid); hr != S_OK) return hr;
   return Invoke(button, dispid, flags, args, result, excep);
+}
+
+std::string ErrorText(HRESULT code) {
+  switch (code) {
+    case S_OK:
+      return "the call succeeded";
+    case DISP_E_UNKNOWNNAME:
+      return "there is no such member";
+    case DISP_E_MEMBERNOTFOUND:
+      return "the member cannot be used that way (a put to a read-only property, a by-value put "
+             "to a by-reference one, or a method used as a property)";
+    case DISP_E_BADPARAMCOUNT:
+      return "the wrong number of arguments";
+    case DISP_E_TYPEMISMATCH:
+      return "the value has the wrong type for the member";
+    case DISP_E_OVERFLOW:
+      return "the value is out of range for the member";
+    case DISP_E_EXCEPTION:
+      return "the member failed";
+    case E_UNEXPECTED:
+      return "the button has no properties yet: send InitNew or Load to its site first";
+    case E_INVALIDARG:
+      return "the kind of invocation is not one of method, get, put and put by reference";
+    case E_POINTER:
+      return "no place was given for the result";
+    case E_OUTOFMEMORY:
+      return "there was not enough memory";
+    default: {
+      char text[32];
+      std::snprintf(text, sizeof text, "result code 0x%08X", unsigned(uint32_t(code)));
+      return text;
+    }
+  }
+}
+
+std::string ErrorText(HRESULT code, const ExcepInfo& excep) {
+  std::string text = ErrorText(code);
+  if (code == DISP_E_EXCEPTION && !excep.description.empty()) text += ": " + excep.description;
+  return text;
 }
 
 HRESULT GetProperty(Button& button, std::string_view name, Variant* value, ExcepInfo* excep) {

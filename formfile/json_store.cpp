@@ -224,9 +224,17 @@ Variant ValueFromJson(const Json& value, std::string_view key, Kind kind,
                                      std::numeric_limits<int32_t>::max(), "a 32-bit integer"));
     case Kind::Boolean:
       if (value.is_boolean()) return VBool{ToBool16(value.get<bool>())};
+      // A number is the stored 16-bit value itself, so that whatever a button holds saves and
+      // loads unchanged.
       if (value.is_number())
         return VBool{int16_t(IntegerFromJson(value, key, INT16_MIN, INT16_MAX, "a Boolean"))};
-      Mismatch(key, Shown(value) + " is not true or false");
+      if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (chars::EqualsIgnoringCase(text, "True")) return VBool{kTrue};
+        if (chars::EqualsIgnoringCase(text, "False")) return VBool{kFalse};
+      }
+      Mismatch(key, Shown(value) + " is not true or false (true, false, \"True\", \"False\" or a "
+                                   "16-bit number)");
     case Kind::String:
       if (!value.is_string()) Mismatch(key, Shown(value) + " is not a string");
       return FromUtf8(value.get_ref<const std::string&>());
@@ -431,6 +439,25 @@ Json ParseJson(std::string_view text, const std::string& fileName) {
 }
 
 }  // namespace detail
+
+Variant ValueFromText(std::string_view key, std::string_view text, const Variant& current,
+                      const StoreOptions& options) {
+  const detail::Kind kind = detail::KindOf(key, current);
+  Json value;
+  if (kind == detail::Kind::String) {
+    value = std::string(text);
+  } else if (kind == detail::Kind::Font) {
+    value = detail::ParseJson(text, "");
+  } else {
+    // A number, true, false or null as JSON spells them; anything else is a text value.
+    value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded() || value.is_structured() || value.is_string()) value = std::string(text);
+  }
+  // A number given for a Boolean converts as dispatch converts it: any non-zero number is true.
+  if (kind == detail::Kind::Boolean && value.is_number())
+    return VBool{ToBool16(value.get<double>() != 0.0)};
+  return detail::ValueFromJson(value, key, kind, current, options);
+}
 
 // ---------------------------------------------------------------------------------------------
 // JsonPropertyStore

@@ -232,14 +232,13 @@ class Player {
     }
     dispatch::ExcepInfo excep;
     Variant result;
-    if (dispatch::CallMethod(button, member->name, &result, &excep) < 0) {
-      Fail("call " + control + " " + method + ": " +
-           (excep.description.empty() ? "the call failed" : excep.description));
-    }
+    if (HRESULT hr = dispatch::CallMethod(button, member->name, &result, &excep); hr < 0)
+      Fail("call " + control + " " + method + ": " + dispatch::ErrorText(hr, excep));
   }
 
-  // The value is read the way a form file's "properties" are: an enumeration by its display
-  // text, a colour as "0x8000000F", a picture as a path relative to the form, a font as JSON.
+  // The value is read exactly as the same value in a form file's "properties": an enumeration
+  // by its display text, a colour as "0x8000000F", a picture as a path relative to the form, a
+  // font as JSON (formfile::ValueFromText).
   void Set(const std::string& control, const std::string& property, const std::string& text) {
     Button& button = SiteNamed(control).As<Button>();
     const typelib::Member* member = typelib::FindMember(property);
@@ -248,31 +247,25 @@ class Player {
     }
     if (member->access == typelib::Access::ReadOnly)
       Fail("\"" + std::string(member->name) + "\" is read-only");
-    Json value = member->type == typelib::ValueType::String
-                     ? Json(text)
-                     : Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) value = text;
+    const std::string what = "set " + control + " " + std::string(member->name) + ": ";
     Variant current;
-    if (dispatch::GetProperty(button, member->name, &current) < 0) {
-      Fail("cannot read \"" + std::string(member->name) + "\"");
-    }
+    dispatch::ExcepInfo excep;
+    if (HRESULT hr = dispatch::GetProperty(button, member->name, &current, &excep); hr < 0)
+      Fail(what + "cannot read the value: " + dispatch::ErrorText(hr, excep));
     formfile::StoreOptions storeOptions;
     storeOptions.formFolder = document_.file.parent_path().empty() ? std::filesystem::path(".")
                                                                    : document_.file.parent_path();
     storeOptions.allowOutsidePictures = options_.allowOutsidePictures;
     Variant converted;
     try {
-      formfile::JsonPropertyStore store = formfile::JsonPropertyStore::Parse(
-          Json{{std::string(member->name), value}}.dump(), storeOptions);
-      converted = store.ReadProperty(member->name, current);
+      converted = formfile::ValueFromText(member->name, text, current, storeOptions);
+    } catch (const formfile::PropertyValueError& e) {
+      Fail(what + e.reason);
     } catch (const std::exception& e) {
-      Fail("set " + control + " " + property + ": " + e.what());
+      Fail(what + e.what());
     }
-    dispatch::ExcepInfo excep;
-    if (dispatch::PutProperty(button, member->name, converted, &excep) < 0) {
-      Fail("set " + control + " " + property + ": " +
-           (excep.description.empty() ? "the value was refused" : excep.description));
-    }
+    if (HRESULT hr = dispatch::PutProperty(button, member->name, converted, &excep); hr < 0)
+      Fail(what + dispatch::ErrorText(hr, excep));
   }
 
   void Wait(int milliseconds) {

@@ -65,6 +65,21 @@ HRESULT PutProperty(Button& button, std::string_view name, const Variant& value,
 HRESULT CallMethod(Button& button, std::string_view name, Variant* result = nullptr,
                    ExcepInfo* excep = nullptr);
 
+// A sentence for each result code this layer returns, for messages to a user:
+//   S_OK                   "the call succeeded"
+//   DISP_E_UNKNOWNNAME     "there is no such member"
+//   DISP_E_MEMBERNOTFOUND  "the member cannot be used that way (a put to a read-only property, a
+//                           by-value put to a by-reference one, a method used as a property)"
+//   DISP_E_BADPARAMCOUNT   "the wrong number of arguments"
+//   DISP_E_TYPEMISMATCH    "the value has the wrong type for the member"
+//   DISP_E_OVERFLOW        "the value is out of range for the member"
+//   DISP_E_EXCEPTION       "the member failed" (the second form adds the exception's text)
+//   E_UNEXPECTED           "the button has no properties yet: InitNew or Load first"
+//   E_INVALIDARG, E_POINTER, E_OUTOFMEMORY
+// Any other code reads "result code 0x80004005".
+std::string ErrorText(HRESULT code);
+std::string ErrorText(HRESULT code, const ExcepInfo& excep);
+
 // The names of the members this layer binds, in its own order, which must be the interface
 // order of typelib::Interface() (a test holds the two together).
 std::span<const std::string_view> BoundMembers();

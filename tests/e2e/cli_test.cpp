@@ -170,6 +170,32 @@ TEST_F(CliTest, PlayCanEditAFormAndSaveIt) {
   EXPECT_EQ(form["form"]["default"], "OK");
 }
 
+TEST_F(CliTest, PlaySetTakesBooleansAsAFormFileDoesAndNamesWhatItRefuses) {
+  const fs::path script = Write("toggle.play",
+                                "set OK ToggleMode 1\nset OK ShowFocus TRUE\n"
+                                "set Cancel ToggleMode true\nset Cancel ToggleValue fALSE\n");
+  const fs::path saved = dir_ / "toggle.json";
+  const Outcome run = Larkspur(
+      {"play", (kExamples / "dialog.json").string(), script.string(), "--save", saved.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json form = json::parse(Slurp(saved));
+  EXPECT_EQ(form["controls"][0]["properties"]["ToggleMode"], true);  // 1 became -1
+  EXPECT_EQ(form["controls"][0]["properties"]["ShowFocus"], true);
+  EXPECT_EQ(form["controls"][1]["properties"]["ToggleMode"], true);
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"set OK ToggleMode yes\n", "set OK ToggleMode: \"yes\" is not true or false"},
+      {"set OK BorderWidth 70000\n", "set OK BorderWidth: 70000 does not fit a 16-bit integer"},
+      {"set OK hwnd 3\n", "\"hwnd\" is read-only"},
+  };
+  for (const auto& [line, message] : refused) {
+    const Outcome bad = Larkspur(
+        {"play", (kExamples / "dialog.json").string(), Write("bad.play", line).string()});
+    EXPECT_NE(bad.status, 0) << line;
+    EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+  }
+}
+
 TEST_F(CliTest, DescribeJsonFollowsTheTypeLibrary) {
   const Outcome run = Larkspur({"describe", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
