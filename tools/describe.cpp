@@ -1,7 +1,7 @@
 // `larkspur describe`: the type library, as text or JSON.
 #include <iostream>
 
-#include "control/describe.h"
+#include "tools/typelib_description.h"
 #include "tools/commands.h"
 
 namespace larkspur::cli {

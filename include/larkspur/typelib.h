@@ -62,6 +62,27 @@ struct Param {
   ValueType type;
 };
 
+// A persisted default as a typed value: the default WriteProperties writes its key with (and
+// ReadProperties reads it with). A test holds the two together.
+struct PersistedValue {
+  enum class Kind : uint8_t {
+    None,         // not persisted
+    Number,       // integers, colours (as unsigned 32 bits) and enumerations
+    Boolean,      // -1 or 0
+    EmptyText,    // ""
+    Nothing,      // no object
+    AmbientFont,  // the host's ambient font at that moment
+  };
+  Kind kind = Kind::None;
+  int64_t number = 0;  // Number: the value; Boolean: -1 or 0
+
+  static constexpr PersistedValue Number(int64_t value) { return {Kind::Number, value}; }
+  static constexpr PersistedValue Boolean(bool value) { return {Kind::Boolean, value ? -1 : 0}; }
+  static constexpr PersistedValue EmptyText() { return {Kind::EmptyText, 0}; }
+  static constexpr PersistedValue Nothing() { return {Kind::Nothing, 0}; }
+  static constexpr PersistedValue AmbientFont() { return {Kind::AmbientFont, 0}; }
+};
+
 struct Member {
   std::string_view name;
   int32_t dispid;
@@ -71,6 +92,7 @@ struct Member {
   std::string_view helpString;        // empty where a member has none
   std::string_view newInstance;       // display text of a new instance's value
   std::string_view persistedDefault;  // empty: not persisted
+  PersistedValue persisted;           // the same, typed
   std::span<const Param> params;      // events only
 };
 
