@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -210,7 +211,8 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   const Json& formJson = *formIt;
   Where atForm{.file = fileName, .prefix = "form.", .text = text, .base = {{"form"}}};
   if (!formJson.is_object()) top.Fail("form", Shown(formJson) + " is not an object");
-  OnlyKeys(formJson, {"width", "height", "font", "backColor", "default"}, atForm, "\"form\"");
+  OnlyKeys(formJson, {"width", "height", "font", "backColor", "default", "cancel"}, atForm,
+           "\"form\"");
   const int width = Integer(formJson, "width", 1, kMaxSize, std::nullopt, atForm);
   const int height = Integer(formJson, "height", 1, kMaxSize, std::nullopt, atForm);
 
@@ -239,6 +241,7 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   if (auto it = root.find("controls"); it != root.end()) {
     if (!it->is_array()) top.Fail("controls", Shown(*it) + " is not an array");
     std::set<std::string, std::less<>> names;
+    std::vector<std::pair<std::string, int>> tabIndices;  // applied once every control exists
     size_t index = 0;
     for (Json& c : *it) {
       Where at{.file = fileName,
@@ -250,8 +253,10 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
       if (auto n = c.find("name");
           n != c.end() && n->is_string() && !n->get_ref<const std::string&>().empty())
         at.control = n->get<std::string>();
-      OnlyKeys(c, {"type", "name", "left", "top", "width", "height", "properties", "state"}, at,
-               "a control");
+      OnlyKeys(c,
+               {"type", "name", "left", "top", "width", "height", "tabIndex", "properties",
+                "state"},
+               at, "a control");
       const auto type = c.find("type");
       if (type == c.end()) at.Fail("type", "missing (\"Larkspur.Button\")");
       if (!type->is_string() || type->get_ref<const std::string&>() != kButtonType)
@@ -266,6 +271,8 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
       const int topPos = Integer(c, "top", -kMaxPosition, kMaxPosition, 0, at);
       const int w = Integer(c, "width", 1, kMaxSize, std::nullopt, at);
       const int h = Integer(c, "height", 1, kMaxSize, std::nullopt, at);
+      if (c.contains("tabIndex"))
+        tabIndices.emplace_back(at.control, Integer(c, "tabIndex", 0, kMaxPosition, 0, at));
 
       JsonPropertyStore store(storeOptions);
       if (auto p = c.find("properties"); p != c.end()) {
@@ -282,14 +289,22 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
       InControl(at, &store, [&] { site.Load(store); });
       if (options.show) InControl(at, nullptr, [&] { site.Show(); });
     }
+    // Ascending places, so each control lands where its file says whatever the others ask.
+    std::stable_sort(tabIndices.begin(), tabIndices.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [name, place] : tabIndices) form.SetTabIndex(*doc.Find(name), place);
   }
 
-  if (auto it = formJson.find("default"); it != formJson.end() && !it->is_null()) {
-    if (!it->is_string()) atForm.Fail("default", Shown(*it) + " is not a control's name");
+  const auto button = [&](std::string_view key) -> headless::Site* {
+    auto it = formJson.find(key);
+    if (it == formJson.end() || it->is_null()) return nullptr;
+    if (!it->is_string()) atForm.Fail(std::string(key), Shown(*it) + " is not a control's name");
     headless::Site* site = doc.Find(it->get_ref<const std::string&>());
-    if (!site) atForm.Fail("default", Shown(*it) + " names no control of the form");
-    form.SetDefault(site);
-  }
+    if (!site) atForm.Fail(std::string(key), Shown(*it) + " names no control of the form");
+    return site;
+  };
+  if (headless::Site* site = button("default")) form.SetDefault(site);
+  if (headless::Site* site = button("cancel")) form.SetCancel(site);
   return doc;
 }
 
@@ -306,11 +321,16 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
   if (form.Font() && !(*form.Font() == defaultFont)) f["font"] = detail::FontToJson(*form.Font());
   if (form.BackColor() != 0x8000000F) f["backColor"] = form.BackColor();
   if (form.Default()) f["default"] = form.Default()->Name();
+  if (form.Cancel()) f["cancel"] = form.Cancel()->Name();
 
   StoreOptions storeOptions;
   storeOptions.formFolder = folder;
   Json controls = Json::array();
-  for (headless::Site* site : form.Sites()) {
+  const std::vector<headless::Site*> sites = form.Sites();
+  // The file's order is the z-order; a tab order that differs from it is written as places.
+  const std::vector<headless::Site*> tabOrder = form.TabOrder();
+  const bool ownTabOrder = tabOrder != sites;
+  for (headless::Site* site : sites) {
     Where at{.file = fileName, .control = site->Name()};
     if (!dynamic_cast<Button*>(site->control()))
       at.Fail("type", "the control is not a Larkspur.Button");
@@ -323,6 +343,8 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
     c["top"] = site->Top();
     c["width"] = site->Width();
     c["height"] = site->Height();
+    if (ownTabOrder)
+      c["tabIndex"] = std::find(tabOrder.begin(), tabOrder.end(), site) - tabOrder.begin();
     c["properties"] = std::move(store.impl().object);
     if (auto s = options.states.find(site->Name()); s != options.states.end() && s->second.Any()) {
       Json& state = c["state"];

@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ", line 2: key \"form.width\": \"100\" is not an integer"},
         BadForm{"UnknownFormMember", R"({"form": {"width": 1, "height": 1, "colour": 3}})",
                 ", line 1: key \"form.colour\": unknown member of \"form\" (expected \"width\", "
-                "\"height\", \"font\", \"backColor\", \"default\")"},
+                "\"height\", \"font\", \"backColor\", \"default\", \"cancel\")"},
         BadForm{"BadFormColour", R"({"form": {"width": 1, "height": 1, "backColor": "blue"}})",
                 ", line 1: key \"form.backColor\": \"blue\" is not a colour (an unsigned 32-bit "
                 "integer, \"0x8000000F\" or \"&H8000000F&\")"},
@@ -306,6 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "most 32767)"},
         BadForm{"NoSuchDefault", R"({"form": {"width": 1, "height": 1, "default": "OK"}})",
                 ", line 1: key \"form.default\": \"OK\" names no control of the form"},
+        BadForm{"CancelNotAName", R"({"form": {"width": 1, "height": 1, "cancel": 3}})",
+                ", line 1: key \"form.cancel\": 3 is not a control's name"},
+        BadForm{"NegativeTabIndex",
+                R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
+                    "name": "A", "width": 5, "height": 5, "tabIndex": -1}]})",
+                ", line 2: control \"A\", key \"tabIndex\": -1 is out of range (0 to 32767)"},
         BadForm{"UnknownType",
                 R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Label",
                     "name": "L", "width": 1, "height": 1}]})",
@@ -397,6 +403,25 @@ TEST(FormFile, AFailingKeyEndsTheLoadOfItsControl) {
   EXPECT_EQ(b.get_BackColor(), 255u);
   EXPECT_EQ(b.get_BorderWidth(), 0);
   EXPECT_EQ(b.get_Caption(), u"");
+}
+
+TEST_F(FormFiles, CancelButtonAndATabOrderOfItsOwnRoundTrip) {
+  json doc = Document(json::object());
+  doc["form"]["cancel"] = "Cancel";
+  doc["controls"][0]["tabIndex"] = 1;
+  doc["controls"][1]["tabIndex"] = 0;
+  FormDocument loaded = LoadForm(WriteForm(doc));
+  headless::Form& form = *loaded.form;
+  ASSERT_EQ(form.Cancel(), loaded.Find("Cancel"));
+  ASSERT_EQ(form.TabOrder(), (std::vector<headless::Site*>{loaded.Find("Cancel"), loaded.Find("OK")}));
+  const json saved = json::parse(FormToJson(form, dir.path()));
+  EXPECT_EQ(saved["form"]["cancel"], "Cancel");
+  EXPECT_EQ(saved["controls"][0]["tabIndex"], 1);
+  EXPECT_EQ(saved["controls"][1]["tabIndex"], 0);
+
+  // A tab order that follows the z-order writes no places.
+  form.SetTabIndex(*loaded.Find("OK"), 0);
+  EXPECT_FALSE(json::parse(FormToJson(form, dir.path()))["controls"][0].contains("tabIndex"));
 }
 
 // ---------------------------------------------------------------------------------------------
