@@ -49,8 +49,13 @@ int main(int argc, char** argv) {
   auto* renderCmd = app.add_subcommand("render", "Render a form file to a PNG");
   renderCmd->add_option("form", render.form, "The form file (JSON)")->required();
   renderCmd->add_option("-o,--output", render.output, "The PNG to write")->capture_default_str();
-  renderCmd->add_option("--control", render.control,
-                        "Write this control's own surface as it painted it, not the form");
+  auto* controlOption =
+      renderCmd->add_option("--control", render.control,
+                            "Write this control's own surface as it painted it, not the form");
+  renderCmd
+      ->add_flag("--annotate", render.annotate,
+                 "Name under each control the state it is shown in (toggled on, hovered, ...)")
+      ->excludes(controlOption);
   renderCmd->add_option("--hover", render.hover, "Move the pointer over this control");
   renderCmd->add_option("--press", render.press, "Press the primary mouse button on this control");
   renderCmd->add_option("--focus", render.focus, "Give this control the keyboard focus");
@@ -77,7 +82,11 @@ int main(int argc, char** argv) {
   DescribeOptions describe;
   auto* describeCmd = app.add_subcommand(
       "describe", "Print the type library: properties, methods, events and enumerations");
-  describeCmd->add_flag("--json", describe.json, "Print JSON instead of text");
+  auto* jsonFlag = describeCmd->add_flag("--json", describe.json, "Print JSON instead of text");
+  describeCmd
+      ->add_option("--html", describe.html,
+                   "Write the property reference, with renders of each effect, as one HTML page")
+      ->excludes(jsonFlag);
 
   NewOptions created;
   auto* newCmd = app.add_subcommand("new", "Write a form with one new button");
