@@ -77,7 +77,7 @@ Json PersistedJson(const typelib::PersistedValue& v) {
       return "";
     case Kind::Nothing:
     case Kind::AmbientFont:
-    case Kind::None:
+    case Kind::NotPersisted:
       break;
   }
   return nullptr;
@@ -232,7 +232,7 @@ std::string DescribeTypeLibraryJson() {
                           {"dispid", m.dispid},
                           {"access", str(AccessText(m.access))},
                           {"newInstance", TextOrNull(m.newInstance)},
-                          {"persisted", m.persisted.kind != typelib::PersistedValue::Kind::None},
+                          {"persisted", m.persisted.kind != typelib::PersistedValue::Kind::NotPersisted},
                           {"persistedDefault", PersistedJson(m.persisted)},
                           {"persistedDefaultText", TextOrNull(m.persistedDefault)},
                           {"helpString", str(m.helpString)}});

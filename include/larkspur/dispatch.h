@@ -5,8 +5,9 @@
 // exists and how it is typed. Failures come back as result codes, never as exceptions: a name or
 // DISPID that is not a member, a kind of access the member lacks (a put to the read-only `hwnd`,
 // a by-value put to a by-reference property), the wrong number of arguments, an argument that
-// cannot be converted, and a host failure inside the accessor (DISP_E_EXCEPTION, with the
-// host's code in the exception record).
+// cannot be converted, a put before the button's InitNew or Load (E_UNEXPECTED), and a host
+// failure inside the accessor (DISP_E_EXCEPTION, with the host's code in the exception record).
+// ErrorText says each in a sentence.
 //
 // Values travel in the canonical alternatives of Variant: 16-bit integers as int16_t, 32-bit
 // integers and enumerations as int32_t, colours as int32_t holding the OLE_COLOR bits

@@ -66,14 +66,14 @@ struct Param {
 // ReadProperties reads it with). A test holds the two together.
 struct PersistedValue {
   enum class Kind : uint8_t {
-    None,         // not persisted
+    NotPersisted,
     Number,       // integers, colours (as unsigned 32 bits) and enumerations
     Boolean,      // -1 or 0
     EmptyText,    // ""
     Nothing,      // no object
     AmbientFont,  // the host's ambient font at that moment
   };
-  Kind kind = Kind::None;
+  Kind kind = Kind::NotPersisted;
   int64_t number = 0;  // Number: the value; Boolean: -1 or 0
 
   static constexpr PersistedValue Number(int64_t value) { return {Kind::Number, value}; }

@@ -493,7 +493,7 @@ TEST(PersistedDefaults, TheTypeLibraryHoldsWhatWritePropertiesWrites) {
   using Kind = typelib::PersistedValue::Kind;
   size_t persisted = 0;
   for (const typelib::Member& m : typelib::Interface()) {
-    if (m.persisted.kind == Kind::None) continue;
+    if (m.persisted.kind == Kind::NotPersisted) continue;
     ++persisted;
     SCOPED_TRACE(std::string(m.name));
     const auto call = std::find_if(bag.writes.begin(), bag.writes.end(),
@@ -527,7 +527,7 @@ TEST(PersistedDefaults, TheTypeLibraryHoldsWhatWritePropertiesWrites) {
         ASSERT_TRUE(std::holds_alternative<FontRef>(def));
         EXPECT_EQ(std::get<FontRef>(def), host.ambientFont);
         break;
-      case Kind::None:
+      case Kind::NotPersisted:
         break;
     }
     // A member without a typed default would have no display text either, and the other way.
