@@ -201,7 +201,7 @@ ObjectCounts LiveObjects() {
 
 void FailCreations(gdi::ObjType type, int count, int skip) {
   Platform& p = P();
-  if (type == ObjType::None) {
+  if (type == ObjType::Null) {
     p.failures.fill({});
     return;
   }

@@ -244,7 +244,7 @@ struct ObjectCounts {
 ObjectCounts LiveObjects();
 
 // Makes the next `count` creations of the given type fail (after `skip` successful ones), as if
-// the platform were out of resources. ObjType::None clears every pending failure.
+// the platform were out of resources. ObjType::Null clears every pending failure.
 void FailCreations(gdi::ObjType type, int count = 1, int skip = 0);
 
 // The screen's resolution, reported by GetDeviceCaps(LOGPIXELSX/LOGPIXELSY) on every context.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Redraws the pictures the README shows (docs/): the gallery, the example forms and the property
-# reference page. Look at the pictures before committing them.
+# reference page. Look at the pictures before committing them. Then builds the API reference
+# into build/docs/api.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -19,3 +20,4 @@ done
 "$larkspur" describe --html docs/reference.html
 "$larkspur" play examples/fading.json examples/fading.play --gif docs/fading.gif >/dev/null
 echo "Wrote the pictures in docs/"
+bash scripts/apidocs.sh

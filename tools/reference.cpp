@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fileio/fileio.h"
 #include "larkspur/button.h"
 #include "larkspur/enums.h"
 #include "larkspur/formfile.h"
@@ -562,10 +562,9 @@ void WriteReferencePage(const std::string& path) {
   }
   html += "</table>\n</main>\n</body>\n</html>\n";
 
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << html;
-  out.close();
-  if (!out) throw CommandError(path + ": cannot write the reference page");
+  fileio::Error error;
+  if (!fileio::WriteFileAtomically(path, html, error))
+    throw CommandError(path + ": cannot write the reference page: " + error.text);
 }
 
 }  // namespace larkspur::cli

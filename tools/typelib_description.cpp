@@ -159,7 +159,7 @@ std::string DescribeTypeLibraryText() {
     if (m.access != Access::Method) continue;
     std::string head = "  " + std::string(m.name) + "(): DISPID " + DispidText(m.dispid);
     if (m.dispid == typelib::DISPID_VALUE) head += " (default member)";
-    head += m.type == ValueType::None
+    head += m.type == ValueType::Void
                 ? ", no result"
                 : ", returns " + std::string(typelib::TypeName(m.type)) + " (always empty)";
     line(head);
@@ -244,7 +244,7 @@ std::string DescribeTypeLibraryJson() {
     if (m.access != Access::Method) continue;
     methods.push_back({{"name", str(m.name)},
                        {"dispid", m.dispid},
-                       {"result", m.type == ValueType::None
+                       {"result", m.type == ValueType::Void
                                       ? Json(nullptr)
                                       : Json(str(typelib::TypeName(m.type)))},
                        {"helpString", str(m.helpString)}});

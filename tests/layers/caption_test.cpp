@@ -340,7 +340,7 @@ TEST(DrawCaption, EmptyCaptionAndFailedFontLeaveNothingBehind) {
     const auto before = platform::LiveObjects();
     platform::FailCreations(gdi::ObjType::Font);
     t.Caption({0, 0, 120, 40});
-    platform::FailCreations(gdi::ObjType::None);
+    platform::FailCreations(gdi::ObjType::Null);
     EXPECT_EQ(platform::LiveObjects(), before);
     EXPECT_GT(t.surface.Count(kText), 0) << "drawn in the context's default font";
   }
