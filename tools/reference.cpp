@@ -432,6 +432,8 @@ dd { margin: 0; }
 table { border-collapse: collapse; margin: 8px 0; font-size: 14px; }
 th, td { border: 1px solid #ddd; padding: 3px 8px; text-align: left; vertical-align: top; }
 th { background: #f0f0f0; }
+.wide { overflow-x: auto; }
+.wide table { font-size: 13px; }
 .strip { display: grid; gap: 10px; margin: 8px 0 4px; overflow-x: auto; padding-bottom: 4px; }
 figure { margin: 0; background: #fff; border: 1px solid #e4e4e4; border-radius: 6px; padding: 6px; }
 figure img { image-rendering: pixelated; display: block; }
@@ -465,7 +467,7 @@ void WritePresets(std::string& html) {
   const auto rows = PresetTable();
   html += "<h3>What each style sets</h3>\n<p>Choosing a style (0 to 9) also sets these "
           "properties; an empty cell is left as it was. Any other value sets nothing.</p>\n"
-          "<table><tr><th>Appearance</th>";
+          "<div class=\"wide\"><table><tr><th>Appearance</th>";
   for (const PresetField& f : kPresetFields) html += "<th>" + std::string(f.name) + "</th>";
   html += "</tr>\n";
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -474,7 +476,7 @@ void WritePresets(std::string& html) {
     for (const std::string& cell : rows[r]) html += "<td>" + Escape(cell) + "</td>";
     html += "</tr>\n";
   }
-  html += "</table>\n";
+  html += "</table></div>\n";
 }
 
 void WriteProperty(std::string& html, const Member& m, const std::vector<PlacedStrip>& strips) {
