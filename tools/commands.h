@@ -42,6 +42,12 @@ struct PlayOptions {
   bool allowOutsidePictures = false;
 };
 
+struct ShowOptions {
+  std::string form;
+  std::optional<std::string> screenshot;  // written when the window closes after quitAfterMs
+  std::optional<int> quitAfterMs;
+};
+
 struct DescribeOptions {
   bool json = false;
   std::optional<std::string> html;  // write the property reference page here instead
@@ -58,6 +64,8 @@ int RunPlay(const PlayOptions& options);
 int RunDescribe(const DescribeOptions& options);
 // The property reference as one HTML page, its pictures embedded (tools/reference.cpp).
 void WriteReferencePage(const std::string& path);
+// Only in a program built with the Qt host; argc and argv go to the QApplication.
+int RunShow(const ShowOptions& options, int argc, char** argv);
 int RunNew(const NewOptions& options);
 
 }  // namespace larkspur::cli
