@@ -136,7 +136,7 @@ bool Canonical(const Variant& value, typelib::ValueType type) {
     case ValueType::Single: return std::holds_alternative<float>(value);
     case ValueType::Font: return std::holds_alternative<FontRef>(value) || IsNoObject(value);
     case ValueType::Picture: return std::holds_alternative<PictureRef>(value) || IsNoObject(value);
-    case ValueType::None:
+    case ValueType::Void:
     case ValueType::Variant: return std::holds_alternative<Empty>(value);
   }
   return false;
@@ -197,7 +197,7 @@ void Step(Choices& in, Inputs& inputs, headless::Form& form, headless::Site& sit
       const Variant value = inputs.Any();
       Variant out = Empty{};
       const HRESULT hr = dispatch::ChangeType(value, member.type, &out);
-      if (hr >= 0 && member.type != typelib::ValueType::None &&
+      if (hr >= 0 && member.type != typelib::ValueType::Void &&
           member.type != typelib::ValueType::Variant) {
         Require(Canonical(out, member.type),
                 "a conversion to " + std::string(typelib::TypeName(member.type)) +

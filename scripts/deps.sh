@@ -9,7 +9,10 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation fontconfig
-  # the clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes)
+  libx11-dev doxygen
+  # The real-window tests: an X server of their own, real input, and screenshots.
+  xvfb xdotool imagemagick
+  # The clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes).
   clang libclang-rt-14-dev
 )
 
