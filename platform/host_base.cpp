@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "larkspur/resolution.h"
 #include "platform/objects.h"
 
 namespace larkspur {
@@ -53,7 +54,7 @@ void HostBase::ResizeSurface(int width, int height) {
 }
 
 void HostBase::SetSurfaceResolution(int dpi) {
-  if (!gdi::ValidDpi(dpi)) return;
+  if (!gdi::ValidDpi(dpi) || dpi == dpi_) return;
   dpi_ = dpi;
   if (dc_) gdi::SetDCResolution(dc_, dpi, dpi);
 }
@@ -311,9 +312,19 @@ const std::vector<uint8_t>& HostBase::Shape() {
         return !hasKey || c != key;
       });
     } else {
-      fill(b->width, b->height, [&](int x, int y) {
-        return !hasKey || (b->pixels[size_t(y) * size_t(b->width) + size_t(x)] & 0xFFFFFF) != key;
-      });
+      // The common case (a transparent button's mask is a copy of its surface, every repaint):
+      // one tight loop per row.
+      const int cw = std::min(b->width, width_), ch = std::min(b->height, height_);
+      for (int y = 0; y < ch; ++y) {
+        // Byte stores may alias anything: the promise that they do not lets the loop vectorise.
+        const uint32_t* __restrict__ in = b->Row(y);
+        uint8_t* __restrict__ out = shape_.data() + size_t(y) * size_t(width_);
+        if (!hasKey) {
+          std::fill_n(out, cw, uint8_t{1});
+          continue;
+        }
+        for (int x = 0; x < cw; ++x) out[x] = (in[x] & 0xFFFFFF) != key ? 1 : 0;
+      }
     }
   } else if (mask->Type() == PICTYPE_ICON) {
     platform::Icon* icon = platform::Resolve(gdi::HICON{mask->Handle()});

@@ -12,6 +12,8 @@ packages=(
   libx11-dev doxygen
   # The real-window tests: an X server of their own, real input, and screenshots.
   xvfb xdotool imagemagick
+  # The Qt host (hosts/qt), its tests and `larkspur show`.
+  qt6-base-dev
   # The clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes).
   clang libclang-rt-14-dev
 )

@@ -17,6 +17,8 @@ cmake --install build/release --prefix "$PWD/build/stage" >/dev/null
 bash scripts/embed.sh build/stage build/embed
 bash scripts/shared.sh
 bash scripts/apidocs.sh
+# The Qt example, against the same installed package (CMake and pkg-config).
+bash scripts/qt_example.sh "$PWD/build/stage"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_WERROR=ON -DLARKSPUR_SANITIZE=ON \
   -DLARKSPUR_BUILD_BENCH=OFF >/dev/null

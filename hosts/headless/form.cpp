@@ -91,6 +91,8 @@ int Form::DesignHeight() const {
 }
 
 void Form::SetFont(FontRef font) {
+  if (const char* fault = font ? FontFault(*font) : nullptr)
+    throw HostError(std::string("invalid property value: ") + fault, CTL_E_INVALIDPROPERTYVALUE);
   font_ = std::move(font);
   for (Site* site : Sites())
     if (site->started_ && !site->terminated_) site->AmbientChanged("Font");
@@ -613,6 +615,14 @@ bool Form::WritePng(const std::string& path, std::string* error) {
 // =============================================================================================
 void Form::Record(const Site& site, EntryKind kind, std::string text) {
   journal_.push_back({now_, site.name_, kind, std::move(text)});
+}
+
+std::vector<JournalEntry> Form::TakeJournal() {
+  std::vector<JournalEntry> taken = std::move(journal_);
+  journal_.clear();
+  sentKeys_.clear();
+  for (Site* site : Sites()) site->changes_.clear();
+  return taken;
 }
 
 std::vector<std::string> Form::Lines(EntryKind kind) const {

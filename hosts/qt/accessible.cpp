@@ -10,6 +10,17 @@ namespace larkspur::qt {
 
 namespace {
 
+AccessibleEventTap eventTap = nullptr;
+
+bool Listening() {
+  return eventTap || QAccessible::isActive();
+}
+
+void Send(QAccessibleEvent& event) {
+  if (eventTap) eventTap(event);
+  QAccessible::updateAccessibility(&event);
+}
+
 QString ToQString(const String& text) {
   return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
@@ -68,6 +79,10 @@ QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
 
 }  // namespace
 
+void SetAccessibleEventTap(AccessibleEventTap tap) {
+  eventTap = tap;
+}
+
 void InstallAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(Factory);
@@ -117,7 +132,7 @@ void ReportAccessibleChanges(ButtonWidget& widget, uint32_t& last) {
   const uint32_t now = AccessibleStateOf(widget);
   const uint32_t changed = now ^ last;
   last = now;
-  if (changed == 0 || !QAccessible::isActive()) return;
+  if (changed == 0 || !Listening()) return;
   QAccessible::State states;
   states.pressed = (changed & kAccPressed) != 0;
   states.hotTracked = (changed & kAccHot) != 0;
@@ -126,19 +141,19 @@ void ReportAccessibleChanges(ButtonWidget& widget, uint32_t& last) {
   states.disabled = (changed & kAccDisabled) != 0;
   states.focused = (changed & kAccFocused) != 0;
   QAccessibleStateChangeEvent event(&widget, states);
-  QAccessible::updateAccessibility(&event);
+  Send(event);
 }
 
 void ReportAccessibleName(ButtonWidget& widget) {
-  if (!QAccessible::isActive()) return;
+  if (!Listening()) return;
   QAccessibleEvent event(&widget, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&event);
+  Send(event);
 }
 
 void ReportAccessibleShortcut(ButtonWidget& widget) {
-  if (!QAccessible::isActive()) return;
+  if (!Listening()) return;
   QAccessibleEvent event(&widget, QAccessible::AcceleratorChanged);
-  QAccessible::updateAccessibility(&event);
+  Send(event);
 }
 
 }  // namespace larkspur::qt

@@ -1,6 +1,7 @@
 // The accessibility interface of ButtonWidget, and the events that keep screen readers current.
 #pragma once
 
+#include <QAccessible>
 #include <QString>
 #include <cstdint>
 
@@ -30,5 +31,10 @@ void ReportAccessibleShortcut(ButtonWidget& widget);
 QString AccessibleName(const QString& caption);
 // "Alt+O" for access key 'o'; empty without one.
 QString AccessibleShortcut(ButtonWidget& widget);
+
+// Receives every event the host sends, beside Qt's own delivery (which reaches assistive
+// technology only while a platform bridge is active). Null for none.
+using AccessibleEventTap = void (*)(QAccessibleEvent& event);
+void SetAccessibleEventTap(AccessibleEventTap tap);
 
 }  // namespace larkspur::qt

@@ -137,7 +137,8 @@ class LARKSPUR_API Button final : public Control {
   Bool16 get_Enabled();
   void put_Enabled(Bool16 value);
   ///@}
-  /// `Font`: the font of the caption.
+  /// `Font`: the font of the caption. A font with a FontFault throws HostError
+  /// (CTL_E_INVALIDPROPERTYVALUE) and is not stored.
   ///@{
   FontRef get_Font() const { return Font; }
   void putref_Font(FontRef value);

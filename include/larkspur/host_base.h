@@ -15,6 +15,8 @@
 //   Dpi                the resolution ScaleX and ScaleY convert at (default: the surface's)
 #pragma once
 
+#include <larkspur/export.h>
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -75,7 +77,7 @@ struct HostProperties {
 // ---------------------------------------------------------------------------------------------
 // The base of a control site
 // ---------------------------------------------------------------------------------------------
-class HostBase : public Host {
+class LARKSPUR_API HostBase : public Host {
  public:
   ~HostBase() override;
   HostBase(const HostBase&) = delete;
@@ -122,6 +124,12 @@ class HostBase : public Host {
   int SurfaceWidth() const { return width_; }
   int SurfaceHeight() const { return height_; }
   gdi::HDC SurfaceDC() const { return dc_; }  // null when creating the surface failed
+  // The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
+  // follow it. A window moved to a screen of another resolution sets the new one.
+  int SurfaceDpi() const { return dpi_; }
+  // The resolution of the window's screen changed (kMinDpi..kMaxDpi; others are ignored): the
+  // surface, and every surface made for it from now on, draws at `dpi`.
+  void SetSurfaceResolution(int dpi);
   SurfacePixels Pixels() const { return ReadSurface(dc_); }
   // Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
   // is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
@@ -137,9 +145,6 @@ class HostBase : public Host {
   // filling the rest with the fill colour. An allocation the platform refuses leaves the site
   // without a surface (hDC null), and the control's drawing then fails by its results.
   void ResizeSurface(int width, int height);
-  // The resolution of the site's screen changed (kMinDpi..kMaxDpi; others are ignored): the
-  // surface, and every surface made for it from now on, draws at `dpi`.
-  void SetSurfaceResolution(int dpi);
   int SurfaceResolution() const { return dpi_; }
 
   virtual void BeforeHostCall(std::string_view /*member*/) {}

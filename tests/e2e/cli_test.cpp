@@ -442,6 +442,13 @@ TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
        head + R"({"type": "Larkspur.Button", "name": "B4", "left": 0, "top": 0, "width": 40,
                  "height": 20, "properties": {"Picture": "../escape.png"}}]})",
        {"outside.json", "B4", "Picture"}},
+      {"beyond",
+       head + R"({"type": "Larkspur.Button", "name": "B5", "left": 0, "top": 0, "width": 40,
+                 "height": 20, "properties": {"BorderWidth": 1e400}}]})",
+       {"beyond.json", "B5", "BorderWidth", "beyond the range"}},
+      {"deep",
+       head + std::string(200000, '[') + std::string(200000, ']') + "]}",
+       {"deep.json", "line 1", "nested deeper"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,6 +461,28 @@ TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
       EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// Values from a script, and output paths, fail with the program's own one-line message.
+TEST_F(CliTest, BadValuesAndPathsGiveOneLineAndWriteNothing) {
+  const fs::path deep = Write(
+      "deep.play", "set OK Font " + std::string(100000, '[') + std::string(100000, ']') + "\n");
+  const fs::path nan = Write("nan.play", "set OK Font {\"size\": 1e999}\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"new", "-o", ""}, "cannot be saved: no file name was given"},
+      {{"new", "-o", (dir_ / "none" / "x.json").string()}, "cannot be saved: cannot create a file"},
+      {{"play", (kExamples / "dialog.json").string(), deep.string()}, "nested deeper than 32"},
+      {{"play", (kExamples / "dialog.json").string(), nan.string()}, "beyond the range"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args.back());
+    const Outcome run = Larkspur(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("filesystem error"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwoAndPrintTheUsage) {
@@ -488,3 +517,48 @@ TEST_F(CliTest, ScriptErrorsNameTheLine) {
 }
 
 }  // namespace
+
+#ifdef LARKSPUR_CLI_HAS_SHOW
+// `show` on the Qt host, offscreen: the window's pixels are the headless render's. A window
+// takes its hover and press from the real pointer, so forms whose file asks for such a state
+// are left out here.
+TEST_F(CliTest, ShowOpensEveryExampleAsRenderDrawsIt) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(kExamples)) {
+    if (entry.path().extension() != ".json") continue;
+    const json file = json::parse(Slurp(entry.path()));
+    if (std::any_of(file["controls"].begin(), file["controls"].end(),
+                    [](const json& c) { return c.contains("state"); }))
+      continue;
+    ++compared;
+    SCOPED_TRACE(entry.path().filename().string());
+    const fs::path shown = dir_ / "shown.png", rendered = dir_ / "rendered.png";
+    const Outcome show = Larkspur({"show", entry.path().string(), "--quit-after", "100",
+                                   "--screenshot", shown.string()});
+    ASSERT_EQ(show.status, 0) << show.err;
+    EXPECT_EQ(show.out, "") << "no input, no events";
+    ASSERT_EQ(Larkspur({"render", entry.path().string(), "-o", rendered.string()}).status, 0);
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    std::vector<uint32_t> a, b;
+    ASSERT_TRUE(larkspur::platform::DecodePng(Slurp(shown), w1, h1, a));
+    ASSERT_TRUE(larkspur::platform::DecodePng(Slurp(rendered), w2, h2, b));
+    ASSERT_EQ(std::make_pair(w1, h1), std::make_pair(w2, h2));
+    for (size_t i = 0; i < a.size(); ++i)
+      ASSERT_EQ(a[i], b[i]) << "first differing pixel at " << i % size_t(w1) << "," << i / size_t(w1);
+  }
+  EXPECT_GE(compared, 2) << "the examples without states, dialog.json among them";
+}
+
+TEST_F(CliTest, ShowFailsOnABadFormWithRendersLine) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const fs::path form = Write("bad.json", R"({"form": {"width": 50, "height": 30}, "controls": [
+    {"type": "Larkspur.Button", "name": "B1", "left": 0, "top": 0, "width": 40, "height": 20,
+     "properties": {"BorderWidth": 70000}}]})");
+  const Outcome show = Larkspur({"show", form.string(), "--quit-after", "0"});
+  const Outcome render = Larkspur({"render", form.string(), "-o", (dir_ / "x.png").string()});
+  EXPECT_EQ(show.status, 1);
+  EXPECT_EQ(show.err, render.err);
+  EXPECT_EQ(render.status, 1);
+}
+#endif

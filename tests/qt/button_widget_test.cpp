@@ -5,7 +5,9 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,7 @@ TEST_F(DialogForm, LoadsTheFileAndLooksExactlyLikeTheHeadlessRender) {
   EXPECT_EQ(form.size(), QSize(240, 96));
   EXPECT_TRUE(IsTrue(ok.AmbientDisplayAsDefault()));
   EXPECT_FALSE(IsTrue(cancel.AmbientDisplayAsDefault()));
+  EXPECT_FALSE(ok.hasFocus() || cancel.hasFocus()) << "no focus until the user gives it";
 
   formfile::FormDocument doc = formfile::LoadForm(kDialog);
   const std::vector<uint32_t> expected = doc.form->Compose();
@@ -196,6 +199,9 @@ TEST_F(DialogForm, KeysBecomeThePlatformsCodesWithTheShiftState) {
 }
 
 TEST_F(DialogForm, EnterEscapeAndAccessKeysReachTheirButtons) {
+  // With the keyboard on the form itself, Enter still reaches the default button.
+  QTest::keyClick(&form, Qt::Key_Return);
+  EXPECT_THAT(journal.Take(), ElementsAre("OK.KeyDown 13 0", "OK.Click"));
   cancel.setFocus();
   ASSERT_TRUE(WaitFor([&] { return cancel.hasFocus(); }));
   journal.Take();
@@ -269,6 +275,108 @@ TEST_F(DialogForm, MousePointerSetsTheWidgetsCursor) {
     ok.button().put_MousePointer(unset);  // 99 without a MouseIcon has no picture to show
     EXPECT_FALSE(ok.testAttribute(Qt::WA_SetCursor)) << unset;
   }
+}
+
+}  // namespace
+}  // namespace larkspur::qt_test
+
+namespace larkspur::qt_test {
+namespace {
+
+// A rounded button leaves its corners to the window behind: drawing, clicks and the window
+// under the pointer all follow its shape.
+TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
+  App();
+  FormWidget form;
+  form.SetBackColor(0x30A050);
+  ButtonWidget& b = form.AddButton("Round", 10, 10, 90, 30);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  b.button().put_Appearance(2);
+  ASSERT_EQ(b.Props().backStyle, 0);
+  EXPECT_FALSE(b.mask().contains(QPoint(0, 0)));
+  EXPECT_TRUE(b.mask().contains(QPoint(45, 15)));
+
+  const QPoint corner = b.mapToGlobal(QPoint(0, 0)), middle = b.mapToGlobal(QPoint(45, 15));
+  EXPECT_EQ(qt::ButtonWidget::WidgetOf(b.WindowFromPoint({corner.x(), corner.y()})), &form);
+  EXPECT_EQ(qt::ButtonWidget::WidgetOf(b.WindowFromPoint({middle.x(), middle.y()})), &b);
+
+  int w = 0;
+  const std::vector<uint32_t> shown = Grab(form, &w);
+  EXPECT_EQ(shown[size_t(10) * size_t(w) + 10], 0x30A050u) << "the form shows through";
+  EXPECT_EQ(shown[size_t(25) * size_t(w) + 55], b.Pixels().data[15 * 90 + 45] & 0xFFFFFF);
+
+  Journal journal;
+  journal.Watch(b);
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_TRUE(journal.Take().empty()) << "a click on a see-through corner is the form's";
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(55, 25));
+  EXPECT_THAT(journal.Take(), ElementsAre("Round.MouseDown 1 0 45 15", "Round.MouseUp 1 0 45 15",
+                                          "Round.Click"));
+
+  // Opaque again: the whole rectangle.
+  b.button().put_BeTransparent(kFalse);
+  EXPECT_EQ(b.Props().backStyle, 1);
+  EXPECT_TRUE(b.mask().isEmpty());
+}
+
+TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {
+  App();
+  auto* w = new ButtonWidget("Solo");
+  w->resize(120, 32);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  EXPECT_EQ(w->SurfaceWidth(), 120);
+  EXPECT_EQ(w->button().get_Caption(), u"Solo");
+  Variant caption;
+  ASSERT_EQ(w->GetProperty("caption", &caption), S_OK) << "dispatch by name";
+  EXPECT_EQ(std::get<String>(caption), u"Solo");
+  ASSERT_EQ(w->PutProperty("Caption", Variant{String(u"&Go")}), S_OK);
+  EXPECT_EQ(w->Props().accessKeys, u"G");
+  // Alt+G on a button of its own: the access key clicks it.
+  int clicks = 0;
+  QObject::connect(w, &ButtonWidget::Click, [&] { ++clicks; });
+  QTest::keyClick(w, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(clicks, 1);
+  // The hover timer is running (access keys start hover polling); deleting must stop it.
+  delete w;
+  QTest::qWait(30);  // a tick of a timer left running would reach a deleted button
+}
+
+}  // namespace
+}  // namespace larkspur::qt_test
+
+namespace larkspur::qt_test {
+namespace {
+
+TEST(FormFileOnQt, TakesTheFilesCancelButtonAndTabOrder) {
+  App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath("tabs.json").toStdString();
+  std::ofstream(path) << R"({"form": {"width": 300, "height": 40, "default": "A", "cancel": "C"},
+    "controls": [
+      {"type": "Larkspur.Button", "name": "A", "left": 0, "top": 0, "width": 90, "height": 30,
+       "tabIndex": 2},
+      {"type": "Larkspur.Button", "name": "B", "left": 100, "top": 0, "width": 90, "height": 30,
+       "tabIndex": 0},
+      {"type": "Larkspur.Button", "name": "C", "left": 200, "top": 0, "width": 90, "height": 30,
+       "tabIndex": 1}]})";
+  FormWidget form{std::filesystem::path(path)};
+  ASSERT_EQ(form.TabOrder().size(), 3u);
+  EXPECT_EQ(form.TabOrder()[0]->name(), "B");
+  EXPECT_EQ(form.TabOrder()[1]->name(), "C");
+  EXPECT_EQ(form.TabOrder()[2]->name(), "A");
+  EXPECT_EQ(form.Buttons()[0]->name(), "A") << "z-order stays the file's order";
+  EXPECT_EQ(form.Cancel(), form.Find("C"));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.Find("B")->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return form.Find("B")->hasFocus(); }));
+  QTest::keyClick(form.Find("B"), Qt::Key_Tab);
+  EXPECT_TRUE(form.Find("C")->hasFocus());
+  QTest::keyClick(form.Find("C"), Qt::Key_Tab);
+  EXPECT_TRUE(form.Find("A")->hasFocus());
 }
 
 }  // namespace

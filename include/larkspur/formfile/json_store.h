@@ -10,8 +10,9 @@
 ///   colour        unsigned 32-bit integer            "0x8000000F", "&H8000000F&", negatives
 ///   enumeration   integer                            a member's display text
 ///   16-bit        integer                            a number with a fraction (rounded half-even)
-///   Boolean       true / false                       an integer (the 16-bit value as it is)
-///   string        string
+///   Boolean       true / false                       an integer (any value but 0 is true)
+///   string        string; {"utf16": [...]} for a     {"utf16": [code units]}
+///                 text with a lone surrogate
 ///   font          {"name","size","bold","italic",    missing members from the default font
 ///                  "underline","strikethrough","charset"}
 ///   picture       "path/relative.png", "" (empty),   absent: the default (no object)
@@ -23,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -35,15 +37,23 @@
 
 namespace larkspur::formfile {
 
+/// The decoded-pixel budget of one form: 64 M pixels (256 MB of pixels) over every picture it
+/// loads, each distinct file or embedded data counted once.
+inline constexpr int64_t kMaxFormPixels = int64_t(1) << 26;
+
 /// Where a store finds and writes its pictures.
 struct StoreOptions {
   /// Picture paths are read and written relative to this folder (the form file's folder).
   std::filesystem::path formFolder = ".";
   /// Lets picture paths be absolute or lead out of formFolder; refused otherwise.
   bool allowOutsidePictures = false;
-  /// Pictures already loaded while reading one form, by resolved path, so that a file used by
-  /// many controls is decoded once. Optional.
+  /// Pictures already loaded while reading one form, by resolved path (and embedded data), so
+  /// that a file or data used by many controls is decoded once. Optional.
   std::map<std::string, PictureRef>* pictureCache = nullptr;
+  /// The pixels decoded so far while reading one form; a picture that takes them past
+  /// pixelBudget is refused. Optional: without it there is no budget beyond each picture's own.
+  int64_t* decodedPixels = nullptr;
+  int64_t pixelBudget = kMaxFormPixels;  ///< see decodedPixels
 };
 
 /// A PropertyBag over the JSON "properties" object of one control.
