@@ -263,6 +263,21 @@ void SettleForOverwrite(Bitmap& bitmap) {
   }
 }
 
+void ShareBitmap(Bitmap& to, gdi::HBITMAP toHandle, Bitmap& from, gdi::HBITMAP fromHandle) {
+  PrepareRows(from, 0, from.height, false);
+  DropPendingRows(to);
+  if (to.lender != 0) Unlink(to, Other(to.lender));
+  if (to.borrower != 0) {
+    Bitmap& copy = Other(to.borrower);
+    copy.pixels = std::move(to.pixels);
+    Unlink(copy, to);
+  }
+  ReleasePixels(std::move(to.pixels));
+  to.pixels = {};
+  to.lender = fromHandle.value;
+  from.borrower = toHandle.value;
+}
+
 const Bitmap& PixelsToRead(Bitmap& bitmap) {
   PrepareRows(bitmap, 0, bitmap.height, false);
   return bitmap.lender != 0 ? Other(bitmap.lender) : bitmap;
