@@ -251,9 +251,12 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   if (nibble == 0xC && !pattern && source && source != target && !source->Mono() &&
       !target->Mono() && !source->stock && !target->stock && span.x0 == 0 && span.y0 == 0 &&
       span.x1 == target->width && span.y1 == target->height && span.dx == 0 && span.dy == 0 &&
-      source->width == target->width && source->height == target->height && !source->Linked()) {
-    platform::ShareBitmap(*target, destContext->bitmap, *source, srcContext->bitmap);
-    return true;
+      source->width == target->width && source->height == target->height) {
+    if (target->lender == srcContext->bitmap.value) return true;  // already its copy
+    if (!source->Linked()) {
+      platform::ShareBitmap(*target, destContext->bitmap, *source, srcContext->bitmap);
+      return true;
+    }
   }
 
   // Deferred contents: the source is only read, and a plain copy over the whole destination
