@@ -97,7 +97,10 @@ void Button::put_Enabled(Bool16 value) {
   Redraw();
 }
 
+// A font that cannot be drawn or saved is refused before anything changes.
 void Button::putref_Font(FontRef value) {
+  if (const char* fault = value ? FontFault(*value) : nullptr)
+    throw HostError(std::string("invalid property value: ") + fault, CTL_E_INVALIDPROPERTYVALUE);
   Font = std::move(value);
   host_->PropertyChanged("Font");
   Redraw();

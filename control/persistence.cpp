@@ -92,9 +92,15 @@ String ToText(const Variant& v, std::string_view key) {
   return FromUtf8(digits);
 }
 
+// A font that cannot be drawn or saved is refused from a store as from the setter.
 FontRef ToFont(const Variant& v, std::string_view key) {
   if (IsNoObject(v)) return nullptr;
-  if (auto p = std::get_if<FontRef>(&v)) return *p;
+  if (auto p = std::get_if<FontRef>(&v)) {
+    if (const char* fault = *p ? FontFault(**p) : nullptr)
+      throw HostError("the stored value of " + std::string(key) + " is refused: " + fault,
+                      CTL_E_INVALIDPROPERTYVALUE);
+    return *p;
+  }
   Mismatch(key, "a font object");
 }
 

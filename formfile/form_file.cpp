@@ -1,17 +1,12 @@
 // Loading and saving form files, and bringing controls into the states a form asks for.
 #include "larkspur/formfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <set>
 #include <system_error>
 
+#include "fileio/fileio.h"
+#include "larkspur/resolution.h"
 #include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
 #include "larkspur/formfile/json_store.h"
@@ -78,9 +73,11 @@ int Integer(const Json& object, const char* key, int64_t lo, int64_t hi,
     return *fallback;
   }
   if (!it->is_number_integer()) at.Fail(key, Shown(*it) + " is not an integer");
-  const bool fits = it->is_number_unsigned()
-                        ? it->get<uint64_t>() <= uint64_t(hi)
-                        : (it->get<int64_t>() >= lo && it->get<int64_t>() <= hi);
+  // The parser keeps every number it can as unsigned: both bounds hold for both kinds.
+  const bool fits =
+      it->is_number_unsigned()
+          ? it->get<uint64_t>() <= uint64_t(hi) && (lo <= 0 || it->get<uint64_t>() >= uint64_t(lo))
+          : (it->get<int64_t>() >= lo && it->get<int64_t>() <= hi);
   if (!fits)
     at.Fail(key, Shown(*it) + " is out of range (" + std::to_string(lo) + " to " +
                      std::to_string(hi) + ")");
@@ -101,6 +98,13 @@ void InControl(const Where& at, const JsonPropertyStore* store, Action&& action)
     if (store && !store->impl().lastKey.empty())
       reason += " (after key \"" + store->impl().lastKey + "\")";
     at.Fail("", reason);
+  } catch (const FormFileError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    // Anything else (a filesystem fault under a picture) is still placed at its key.
+    at.Fail(store ? store->impl().lastKey : std::string(), e.what(), "properties");
   }
 }
 
@@ -140,31 +144,10 @@ void CheckPropertyKeys(const Json& properties, const Where& at) {
 constexpr int64_t kMaxFormFileBytes = int64_t(256) << 20;
 
 bool ReadWholeFile(const fs::path& file, std::string& out, std::string& error) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) {
-    error = "it is a folder";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
-  }
-  // Read in pieces up to the limit, so that a device or a pipe that never ends is refused too.
-  char buffer[64 * 1024];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    out.append(buffer, size_t(in.gcount()));
-    if (int64_t(out.size()) > kMaxFormFileBytes) {
-      error = "larger than " + std::to_string(kMaxFormFileBytes) + " bytes";
-      return false;
-    }
-  }
-  if (in.bad()) {
-    error = "read error";
-    return false;
-  }
-  return true;
+  fileio::Error failure;
+  if (fileio::ReadRegularFile(file.string(), size_t(kMaxFormFileBytes), out, failure)) return true;
+  error = failure.text;
+  return false;
 }
 
 }  // namespace
@@ -188,7 +171,24 @@ Button& FormDocument::button(std::string_view name) const {
 // ---------------------------------------------------------------------------------------------
 // Loading
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// The operating system reads a name only up to a NUL: "a.json\0x" would open "a.json". Such a
+// name is refused, and shown with "\0", since a message is a C string and would end there.
+void RefuseNul(const std::string& name, const char* doing) {
+  const size_t nul = name.find('\0');
+  if (nul == std::string::npos) return;
+  std::string shown = name;
+  for (size_t at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
+    shown.replace(at, 1, "\\0");
+  throw FormFileError(shown, "", "", 0,
+                      std::string(doing) + ": the file name contains a NUL character");
+}
+
+}  // namespace
+
 FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
+  RefuseNul(file.string(), "cannot be read");
   std::string text, error;
   if (!ReadWholeFile(file, text, error))
     throw FormFileError(file.string(), "", "", 0, "cannot be read: " + error);
@@ -199,9 +199,39 @@ FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
   return doc;
 }
 
+namespace {
+
+// A number out of range is found before parsing; to name its control as every other fault
+// does, the text is parsed once more with the number taken out.
+[[noreturn]] void FailBeforeParsing(std::string_view text, const detail::JsonFault& fault,
+                                    const std::string& fileName) {
+  const int line = detail::LineOf(text, fault.offset);
+  const auto& path = fault.path;
+  std::string control;
+  size_t keyFrom = 0;
+  if (fault.length > 0 && path.size() >= 2 && path[0].key == "controls" && path[1].key.empty()) {
+    std::string patched(text);
+    patched.replace(fault.offset, fault.length, "0");
+    const Json root = Json::parse(patched, nullptr, /*allow_exceptions=*/false);
+    control = "controls[" + std::to_string(path[1].index) + "]";
+    if (root.is_object() && root.contains("controls") && root["controls"].is_array() &&
+        path[1].index < root["controls"].size()) {
+      const Json& c = root["controls"][path[1].index];
+      if (c.is_object() && c.contains("name") && c["name"].is_string() &&
+          !c["name"].get_ref<const std::string&>().empty())
+        control = c["name"].get<std::string>();
+    }
+    keyFrom = path.size() >= 3 && path[2].key == "properties" ? 3 : 2;
+  }
+  throw FormFileError(fileName, control, detail::PathText(path, keyFrom), line, fault.reason);
+}
+
+}  // namespace
+
 FormDocument ParseForm(std::string_view text, const fs::path& folder, const std::string& fileName,
                        const LoadOptions& options) {
-  Json root = detail::ParseJson(text, fileName);
+  if (const auto fault = detail::ScanJson(text)) FailBeforeParsing(text, *fault, fileName);
+  Json root = detail::ParseScannedJson(text, fileName);
   Where top{.file = fileName, .text = text};
   if (!root.is_object()) top.Fail("", "the document is not a JSON object");
   OnlyKeys(root, {"form", "controls"}, top, "the document");
@@ -216,16 +246,24 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   const int width = Integer(formJson, "width", 1, kMaxSize, std::nullopt, atForm);
   const int height = Integer(formJson, "height", 1, kMaxSize, std::nullopt, atForm);
 
+  // The file's geometry is in pixels at 96 dpi; the form keeps its proportions at its own.
+  const int dpi = options.dpi;
+  const auto scaled = [dpi](int length) { return ScaleDesignLength(length, dpi); };
   FormDocument doc;
   try {
-    doc.form = std::make_unique<headless::Form>(width, height, options.dpi);
+    doc.form = std::make_unique<headless::Form>(scaled(width), scaled(height), dpi);
   } catch (const std::invalid_argument& e) {
     top.Fail("", e.what());
   }
+  if (scaled(width) > kMaxSize || scaled(height) > kMaxSize)
+    atForm.Fail("", "larger than " + std::to_string(kMaxSize) + " pixels a side at " +
+                        std::to_string(dpi) + " dpi");
   headless::Form& form = *doc.form;
+  form.SetDesignSize(width, height);
   try {
-    if (auto it = formJson.find("font"); it != formJson.end() && !it->is_null())
-      form.SetFont(detail::FontFromJson(*it, "font", form.Font().get()));
+    // null: a form without a font, as a save writes one.
+    if (auto it = formJson.find("font"); it != formJson.end())
+      form.SetFont(it->is_null() ? nullptr : detail::FontFromJson(*it, "font", form.Font().get()));
     if (auto it = formJson.find("backColor"); it != formJson.end())
       form.SetBackColor(detail::ColorFromJson(*it, "backColor"));
   } catch (const PropertyValueError& e) {
@@ -237,6 +275,9 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   storeOptions.formFolder = folder;
   storeOptions.allowOutsidePictures = options.allowOutsidePictures;
   storeOptions.pictureCache = &pictures;
+  int64_t decodedPixels = 0;  // one budget for the whole form
+  storeOptions.decodedPixels = &decodedPixels;
+  storeOptions.pixelBudget = options.pixelBudget;
 
   if (auto it = root.find("controls"); it != root.end()) {
     if (!it->is_array()) top.Fail("controls", Shown(*it) + " is not an array");
@@ -283,7 +324,9 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
       FormDocument::Entry entry;
       if (auto s = c.find("state"); s != c.end()) entry.state = StateFromJson(*s, at);
 
-      headless::Site& site = form.AddControl<Button>(at.control, left, topPos, w, h);
+      headless::Site& site =
+          form.AddControl<Button>(at.control, scaled(left), scaled(topPos), scaled(w), scaled(h));
+      site.SetDesign({left, topPos, w, h});
       entry.site = &site;
       doc.controls.push_back(entry);
       InControl(at, &store, [&] { site.Load(store); });
@@ -311,20 +354,53 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
 // ---------------------------------------------------------------------------------------------
 // Saving
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// A save writes only what a load takes: the name and the place of a site are checked as a load
+// checks them.
+void CheckSavedSite(headless::Site& site, std::set<std::string, std::less<>>& names,
+                    const Where& at) {
+  const std::string& name = site.Name();
+  if (name.empty()) at.Fail("name", "a control without a name cannot be saved");
+  if (ToUtf8(FromUtf8(name)) != name) at.Fail("name", "the name is not UTF-8 text");
+  if (!names.insert(name).second) at.Fail("name", "another control has the same name");
+  const auto within = [&](const char* key, int64_t v, int64_t lo, int64_t hi) {
+    if (v < lo || v > hi)
+      at.Fail(key, std::to_string(v) + " is out of range (" + std::to_string(lo) + " to " +
+                       std::to_string(hi) + ")");
+  };
+  within("left", site.Left(), -kMaxPosition, kMaxPosition);
+  within("top", site.Top(), -kMaxPosition, kMaxPosition);
+  within("width", site.Width(), 1, kMaxSize);
+  within("height", site.Height(), 1, kMaxSize);
+}
+
+}  // namespace
+
 std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveOptions& options,
                        const std::string& fileName) {
   Json root = Json::object();
   Json& f = root["form"];
-  f["width"] = form.Width();
-  f["height"] = form.Height();
+  f["width"] = form.DesignWidth();
+  f["height"] = form.DesignHeight();
   const Font defaultFont;
-  if (form.Font() && !(*form.Font() == defaultFont)) f["font"] = detail::FontToJson(*form.Font());
+  if (!form.Font()) {
+    f["font"] = nullptr;
+  } else if (!(*form.Font() == defaultFont)) {
+    try {
+      f["font"] = detail::FontToJson(*form.Font(), "font");
+    } catch (const PropertyValueError& e) {
+      Where{.file = fileName, .prefix = "form."}.Fail(e.key, e.reason);
+    }
+  }
   if (form.BackColor() != 0x8000000F) f["backColor"] = form.BackColor();
   if (form.Default()) f["default"] = form.Default()->Name();
   if (form.Cancel()) f["cancel"] = form.Cancel()->Name();
 
   StoreOptions storeOptions;
   storeOptions.formFolder = folder;
+  storeOptions.allowOutsidePictures = options.allowOutsidePictures;
+  std::set<std::string, std::less<>> names;
   Json controls = Json::array();
   const std::vector<headless::Site*> sites = form.Sites();
   // The file's order is the z-order; a tab order that differs from it is written as places.
@@ -334,15 +410,17 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
     Where at{.file = fileName, .control = site->Name()};
     if (!dynamic_cast<Button*>(site->control()))
       at.Fail("type", "the control is not a Larkspur.Button");
+    CheckSavedSite(*site, names, at);
     JsonPropertyStore store(storeOptions);
     InControl(at, &store, [&] { site->Save(store); });
     Json c = Json::object();
     c["type"] = kButtonType;
     c["name"] = site->Name();
-    c["left"] = site->Left();
-    c["top"] = site->Top();
-    c["width"] = site->Width();
-    c["height"] = site->Height();
+    const headless::Placement design = site->Design();
+    c["left"] = design.left;
+    c["top"] = design.top;
+    c["width"] = design.width;
+    c["height"] = design.height;
     if (ownTabOrder)
       c["tabIndex"] = std::find(tabOrder.begin(), tabOrder.end(), site) - tabOrder.begin();
     c["properties"] = std::move(store.impl().object);
@@ -360,74 +438,44 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
 
 namespace {
 
-// Writes `text` to a new file beside `target` and renames it over the target. Either the
-// target holds the new text afterwards, or it is as it was and no temporary file is left.
+// Either the target holds the new text afterwards, or it is as it was and no temporary file is
+// left.
 void WriteAtomically(const fs::path& target, const std::string& text, const std::string& name) {
-  fs::path real = target;
+  fileio::Error failure;
+  if (!fileio::WriteFileAtomically(target.string(), text, failure))
+    throw FormFileError(name, "", "", 0, "cannot be saved: " + failure.text);
+}
+
+// The folder from which a form saved to `file` names its pictures; a name nothing can be saved
+// to is refused first, with the project's own message.
+fs::path SaveFolder(const fs::path& file) {
+  const std::string name = file.string();
+  if (name.empty()) throw FormFileError("", "", "", 0, "cannot be saved: no file name was given");
+  RefuseNul(name, "cannot be saved");
+  if (!file.has_filename())
+    throw FormFileError(name, "", "", 0, "cannot be saved: the path names a folder, not a file");
   std::error_code ec;
-  if (fs::is_symlink(target, ec))
-    real = fs::canonical(target, ec);  // replace the file, not the link
-  if (ec) real = target;
-  fs::path folder = real.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temp = (folder / ("." + real.filename().string() + ".XXXXXX")).string();
-  const auto refuse = [&](int err) {
-    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(err));
-  };
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) refuse(errno);
-  // From here on a failure takes the temporary file away with it.
-  bool stillOpen = true;
-  const auto fail = [&](int err) {
-    if (stillOpen) close(fd);
-    unlink(temp.c_str());
-    refuse(err);
-  };
-  // The new file keeps the old one's permissions, or gets the usual ones for a new file.
-  struct stat old;
-  mode_t mode;
-  if (stat(real.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (fchmod(fd, mode) != 0) fail(errno);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += size_t(n);
-  }
-  if (fsync(fd) != 0) fail(errno);
-  stillOpen = false;
-  if (close(fd) != 0) fail(errno);
-  if (rename(temp.c_str(), real.c_str()) != 0) fail(errno);
-  // Make the rename itself durable; the file is in place either way, so a failure here is not
-  // one of the save.
-  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec) throw FormFileError(name, "", "", 0, "cannot be saved: " + ec.message());
+  return absolute.parent_path();
 }
 
 }  // namespace
 
 void SaveForm(headless::Form& form, const fs::path& file, const SaveOptions& options) {
-  fs::path folder = fs::absolute(file).parent_path();
   // The whole text is made first: a control that fails to save leaves the old file alone.
-  const std::string text = FormToJson(form, folder, options, file.string());
+  const std::string text = FormToJson(form, SaveFolder(file), options, file.string());
   WriteAtomically(file, text, file.string());
 }
 
-void SaveForm(const FormDocument& document, const fs::path& file, SaveOptions options) {
+std::string SaveText(const FormDocument& document, const fs::path& file, SaveOptions options) {
   for (const FormDocument::Entry& e : document.controls)
     options.states.try_emplace(e.site->Name(), e.state);
-  SaveForm(*document.form, file, options);
+  return FormToJson(*document.form, SaveFolder(file), options, file.string());
+}
+
+void SaveForm(const FormDocument& document, const fs::path& file, SaveOptions options) {
+  WriteAtomically(file, SaveText(document, file, std::move(options)), file.string());
 }
 
 // ---------------------------------------------------------------------------------------------

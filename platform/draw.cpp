@@ -106,7 +106,7 @@ int64_t FirstTrue(int64_t lo, int64_t hi, Pred pred) {
 class RoundedBox {
  public:
   RoundedBox(int64_t width, int64_t height, int64_t ellipseWidth, int64_t ellipseHeight)
-      : width_(width), height_(height) {
+      : height_(height) {
     ellipseWidth = std::clamp<int64_t>(ellipseWidth, 0, width);
     ellipseHeight = std::clamp<int64_t>(ellipseHeight, 0, height);
     // An ellipse of two pixels or less rounds nothing away.
@@ -181,7 +181,7 @@ class RoundedBox {
     return Nearest(crossing, maxColumn_, [&](int64_t x) { return F(x, j); });
   }
 
-  int64_t width_, height_;
+  int64_t height_;
   bool rounded_ = false;
   double a_ = 0, b_ = 0, a2_ = 0, b2_ = 0;
   int64_t columns_ = 0, maxRow_ = 0, maxColumn_ = 0;

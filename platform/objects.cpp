@@ -75,8 +75,6 @@ struct Platform {
   };
   std::array<Injection, 8> failures{};
 
-  int dpi = 96;
-
   Platform() {
     Bitmap mono;
     mono.width = mono.height = 1;
@@ -298,6 +296,12 @@ gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
   return copy;
 }
 
+Resolution ResolutionOf(gdi::HDC dc) {
+  const DeviceContext* context = Resolve(dc);
+  if (!context) return {};
+  return ResolutionOf(*context, context->bitmapObject);
+}
+
 // =============================================================================================
 // [SECTION] Making objects from pixels
 // =============================================================================================
@@ -343,18 +347,11 @@ ObjectCounts LiveObjects() {
 
 void FailCreations(gdi::ObjType type, int count, int skip) {
   Platform& p = P();
-  if (type == ObjType::None) {
+  if (type == ObjType::Null) {
     p.failures.fill({});
     return;
   }
   p.failures[size_t(type)] = {std::max(skip, 0), std::max(count, 0)};
-}
-
-void SetScreenDpi(int dpi) {
-  P().dpi = dpi > 0 ? dpi : 96;
-}
-int ScreenDpi() {
-  return P().dpi;
 }
 
 }  // namespace larkspur::platform
@@ -416,9 +413,12 @@ void UnselectAll(DeviceContext& dc) {
 }
 
 // A fresh context holds only stock objects, so there is nothing to count.
-HDC NewContext(bool screen) {
+HDC NewContext(bool screen, platform::Resolution resolution = {}) {
   auto& p = P();
-  const uint32_t handle = p.dcs.Add(DefaultContext(screen));
+  DeviceContext context = DefaultContext(screen);
+  context.dpiX = resolution.x;
+  context.dpiY = resolution.y;
+  const uint32_t handle = p.dcs.Add(std::move(context));
   if (handle == 0) return {};
   ++(screen ? p.live.screenDcs : p.live.dcs);
   return HDC(handle);
@@ -436,7 +436,26 @@ void RemoveContext(HDC handle, DeviceContext& dc) {
 HDC CreateCompatibleDC(HDC reference) {
   if (reference && !Resolve(reference)) return {};
   if (P().InjectedFailure(ObjType::DC)) return {};
-  return NewContext(false);
+  return NewContext(false, reference ? platform::ResolutionOf(reference) : platform::Resolution{});
+}
+
+HDC CreateCompatibleDCAt(int dpiX, int dpiY) {
+  if (!ValidDpi(dpiX) || !ValidDpi(dpiY)) return {};
+  if (P().InjectedFailure(ObjType::DC)) return {};
+  return NewContext(false, {dpiX, dpiY});
+}
+
+bool SetDCResolution(HDC dc, int dpiX, int dpiY) {
+  DeviceContext* context = Resolve(dc);
+  if (!context || !ValidDpi(dpiX) || !ValidDpi(dpiY)) return false;
+  context->dpiX = dpiX;
+  context->dpiY = dpiY;
+  // A bitmap made for no device already draws at the context's resolution.
+  if (Bitmap* selected = context->bitmapObject; selected && selected->dpiX > 0) {
+    selected->dpiX = dpiX;
+    selected->dpiY = dpiY;
+  }
+  return true;
 }
 
 bool DeleteDC(HDC dc) {
@@ -463,12 +482,20 @@ int ReleaseDC(HWND, HDC dc) {
 // =============================================================================================
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
   int bitsPerPixel = 32;  // a null context means the screen
+  platform::Resolution resolution{0, 0};  // a screen bitmap draws at the resolution of its context
   if (dc) {
-    Bitmap* selected = platform::SelectedBitmapAsIs(dc);
+    const DeviceContext* context = Resolve(dc);
+    Bitmap* selected = context ? context->bitmapObject : nullptr;
     if (!selected) return {};
     bitsPerPixel = selected->bitsPerPixel;
+    resolution = platform::ResolutionOf(*context, selected);
   }
-  return platform::NewBitmap(width, height, bitsPerPixel);
+  const HBITMAP handle = platform::NewBitmap(width, height, bitsPerPixel);
+  if (Bitmap* bitmap = Resolve(handle)) {
+    bitmap->dpiX = resolution.x;
+    bitmap->dpiY = resolution.y;
+  }
+  return handle;
 }
 
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel,
@@ -634,12 +661,14 @@ bool DeleteObject(HGDIOBJ object) {
 // [SECTION] Device capabilities, MulDiv, attributes
 // =============================================================================================
 int GetDeviceCaps(HDC dc, int index) {
-  Bitmap* surface = platform::SelectedBitmapAsIs(dc);
+  const DeviceContext* context = Resolve(dc);
+  Bitmap* surface = context ? context->bitmapObject : nullptr;
   if (!surface) return 0;
   switch (index) {
     case LOGPIXELSX:
+      return platform::ResolutionOf(*context, surface).x;
     case LOGPIXELSY:
-      return platform::ScreenDpi();
+      return platform::ResolutionOf(*context, surface).y;
     case BITSPIXEL:
       return surface->bitsPerPixel;
     case PLANES:

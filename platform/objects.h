@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "larkspur/gdi.h"
+#include "larkspur/resolution.h"
 #include "larkspur/types.h"
 
 namespace larkspur::platform {
@@ -37,6 +38,10 @@ struct Bitmap {
   std::vector<uint8_t> bits;     // bitsPerPixel 1: width * height, each 0 or 1
   int selectedInto = 0;          // how many contexts hold it (0 or 1)
   bool stock = false;            // the 1x1 monochrome bitmap of fresh memory contexts
+  // The resolution of the context it was made compatible with; 0 for a bitmap made for the
+  // screen or for no device (pictures, CreateBitmap), which draws at its context's resolution.
+  int dpiX = 0;
+  int dpiY = 0;
 
   // Contents not yet in the buffer, so that a pass over the pixels happens only when something
   // needs it. Resolve settles them before anyone outside the drawing code sees the pixels.
@@ -113,6 +118,8 @@ struct DeviceContext {
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = gdi::OPAQUE;
   POINT position;
+  int dpiX = gdi::kDefaultDpi;  // the device's own; see ResolutionOf
+  int dpiY = gdi::kDefaultDpi;
 };
 
 namespace detail {
@@ -267,6 +274,18 @@ const Bitmap& PixelsToRead(Bitmap& bitmap);
 // when one of the two is next written (or `source` deleted, which hands its buffer over).
 gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source);
 
+// The resolution a context draws at: that of its bitmap when the bitmap was made for a device,
+// else the context's own. The default resolution for a stale handle.
+struct Resolution {
+  int x = gdi::kDefaultDpi;
+  int y = gdi::kDefaultDpi;
+};
+inline Resolution ResolutionOf(const DeviceContext& dc, const Bitmap* selected) {
+  if (selected && selected->dpiX > 0) return {selected->dpiX, selected->dpiY};
+  return {dc.dpiX, dc.dpiY};
+}
+Resolution ResolutionOf(gdi::HDC dc);
+
 // ---------------------------------------------------------------------------------------------
 // Making objects from pixels (picture codecs, hosts)
 // ---------------------------------------------------------------------------------------------
@@ -297,12 +316,8 @@ struct ObjectCounts {
 ObjectCounts LiveObjects();
 
 // Makes the next `count` creations of the given type fail (after `skip` successful ones), as if
-// the platform were out of resources. ObjType::None clears every pending failure.
+// the platform were out of resources. ObjType::Null clears every pending failure.
 void FailCreations(gdi::ObjType type, int count = 1, int skip = 0);
-
-// The screen's resolution, reported by GetDeviceCaps(LOGPIXELSX/LOGPIXELSY) on every context.
-void SetScreenDpi(int dpi);
-int ScreenDpi();
 
 // The desktop colour scheme behind system colours 0..30; nullopt leaves a number unassigned.
 // The default is the classic grey scheme.

@@ -240,7 +240,7 @@ TEST(Store, WritesOnlyWhatDiffersFromTheDefaults) {
   store.WriteProperty("Font", MakeFont(u"MS Sans Serif", 8.25), MakeFont(u"MS Sans Serif", 8.25));
   EXPECT_EQ(store.Dump(-1),
             R"({"ForeColor":2147483666,"Appearance":2,"BorderWidth":25,"Enabled":false,)"
-            R"("ToggleValue":1,"Picture":"","Caption":"a\u0000b"})");
+            R"("ToggleValue":true,"Picture":"","Caption":"a\u0000b"})");
 
   // A value set back to its default disappears again.
   store.WriteProperty("BorderWidth", int16_t(1), int16_t(1));
@@ -255,18 +255,27 @@ TEST(Store, WritesOnlyWhatDiffersFromTheDefaults) {
 }
 
 TEST(Store, WrittenValuesReadBackUnchanged) {
-  const std::vector<std::pair<std::string, Variant>> values = {
-      {"BackColor", int32_t(0x80000012)}, {"ForeHighlight", int32_t(0xC66938)},
-      {"Appearance", int32_t(-7)},        {"CaptionPosition", int32_t(70000)},
-      {"FadeCycle", int16_t(-1)},         {"ToggleMode", VBool{kTrue}},
-      {"ToggleValue", VBool{5}},          {"Caption", String(u"x\0y\U0001F600", 5)},
+  // A Boolean other than -1 or 0 is written as what a load makes of it, true; a caption with
+  // a lone surrogate, which UTF-8 cannot hold, as its code units.
+  const String lone = String(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDFFF);
+  const std::vector<std::tuple<std::string, Variant, Variant>> values = {
+      {"BackColor", int32_t(0x80000012), int32_t(0x80000012)},
+      {"ForeHighlight", int32_t(0xC66938), int32_t(0xC66938)},
+      {"Appearance", int32_t(-7), int32_t(-7)},
+      {"CaptionPosition", int32_t(70000), int32_t(70000)},
+      {"FadeCycle", int16_t(-1), int16_t(-1)},
+      {"ToggleMode", VBool{kTrue}, VBool{kTrue}},
+      {"ToggleValue", VBool{5}, VBool{kTrue}},
+      {"AutoColor", VBool{-2}, VBool{kTrue}},
+      {"Caption", String(u"x\0y\U0001F600", 5), String(u"x\0y\U0001F600", 5)},
+      {"Caption", lone, lone},
   };
-  JsonPropertyStore out;
-  for (const auto& [k, v] : values) out.WriteProperty(k, v, Empty{});
-  JsonPropertyStore in = JsonPropertyStore::Parse(out.Dump());
-  for (const auto& [k, v] : values) {
+  for (const auto& [k, v, back] : values) {
+    JsonPropertyStore out;
+    out.WriteProperty(k, v, Empty{});
+    JsonPropertyStore in = JsonPropertyStore::Parse(out.Dump());
     const Variant def = k == "CaptionPosition" ? Variant(int16_t(0)) : v;
-    EXPECT_TRUE(in.ReadProperty(k, def) == v) << k;
+    EXPECT_TRUE(in.ReadProperty(k, def) == back) << k << " " << out.Dump();
   }
 }
 

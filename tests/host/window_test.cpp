@@ -291,17 +291,32 @@ TEST(Composition, PngOfTheFormAndOfOneSurface) {
 }
 
 TEST(Form, RejectsUnsupportedResolutionsAndScalesAtItsOwn) {
-  EXPECT_THROW(headless::Form(10, 10, 100), std::invalid_argument);
+  for (int dpi : {71, 481, 0, -96})
+    EXPECT_THROW(headless::Form(10, 10, dpi), std::invalid_argument);
   EXPECT_THROW(headless::Form(0, 10), std::invalid_argument);
-  for (int dpi : {96, 120, 144, 192}) {
+  for (int dpi : {72, 96, 100, 120, 144, 192, 480}) {
     FormRig rig(10, 10, dpi);
     Site& s = rig.Add("S", 0, 0, 5, 5);
-    EXPECT_EQ(platform::ScreenDpi(), dpi);
+    EXPECT_EQ(gdi::GetDeviceCaps(s.hDC(), gdi::LOGPIXELSX), dpi);
+    EXPECT_EQ(gdi::GetDeviceCaps(s.hDC(), gdi::LOGPIXELSY), dpi);
     EXPECT_FLOAT_EQ(s.ScaleX(2540, vbHimetric, vbPixels), float(dpi));
     EXPECT_FLOAT_EQ(s.ScaleY(float(dpi), vbPixels, vbTwips), 1440.0f);
     EXPECT_THROW(s.ScaleX(1, 42, vbPixels), HostError);
+    // The screen, and so every other form, keeps its own resolution.
+    const gdi::HDC screen = gdi::CreateCompatibleDC(gdi::HDC{});
+    EXPECT_EQ(gdi::GetDeviceCaps(screen, gdi::LOGPIXELSY), gdi::kDefaultDpi);
+    gdi::DeleteDC(screen);
   }
-  EXPECT_EQ(platform::ScreenDpi(), 96) << "the form gives the resolution back";
+}
+
+TEST(Form, SetDpiChangesTheSurfacesOfItsSites) {
+  FormRig rig(10, 10, 96);
+  Site& s = rig.Add("S", 0, 0, 5, 5);
+  rig.form.SetDpi(150);
+  EXPECT_EQ(gdi::GetDeviceCaps(s.hDC(), gdi::LOGPIXELSY), 150);
+  EXPECT_FLOAT_EQ(s.ScaleX(1440, vbTwips, vbPixels), 150.0f);
+  EXPECT_THROW(rig.form.SetDpi(500), std::invalid_argument);
+  EXPECT_EQ(rig.form.Dpi(), 150);
 }
 
 }  // namespace
