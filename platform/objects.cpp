@@ -491,7 +491,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
     resolution = platform::ResolutionOf(*context, selected);
   }
   const HBITMAP handle = platform::NewBitmap(width, height, bitsPerPixel);
-  if (Bitmap* bitmap = Resolve(handle)) {
+  // As it is: a new bitmap's black stays unwritten.
+  if (Bitmap* bitmap = platform::ResolveAsIs(handle)) {
     bitmap->dpiX = resolution.x;
     bitmap->dpiY = resolution.y;
   }
