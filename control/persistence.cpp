@@ -298,6 +298,7 @@ void Button::WriteProperties(PropertyBag& store) {
 // The caption is taken as stored, NUL characters included, and its access key is found in the
 // whole text. The three recomputations run only when every key has loaded.
 void Button::ReadProperties(PropertyBag& store) {
+  Initialised = true;  // also after a failed load, which leaves the keys read so far
   Reader reader(store);
   PersistProperties(reader);
   UpdateAccessKeys();

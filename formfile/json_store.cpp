@@ -11,6 +11,7 @@
 #include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
 #include "formfile/pictures.h"
+#include "platform/chars.h"
 #include "larkspur/headless/property_bag.h"
 
 namespace larkspur::formfile {
@@ -62,24 +63,6 @@ int64_t IntegerFromJson(const Json& value, std::string_view key, int64_t lo, int
     Overflow(key, Shown(value) + " does not fit " + what + " (" + std::to_string(lo) + " to " +
                       std::to_string(hi) + ")");
   return *v;
-}
-
-std::optional<uint32_t> ParseHex(std::string_view digits) {
-  if (digits.empty() || digits.size() > 8) return std::nullopt;
-  uint32_t v = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
-    v = (v << 4) | uint32_t(d);
-  }
-  return v;
 }
 
 const EnumInfo* EnumOf(std::string_view key) {
@@ -204,17 +187,10 @@ OLE_COLOR ColorFromJson(const Json& value, std::string_view key) {
   constexpr const char* kNotAColour =
       " is not a colour (an unsigned 32-bit integer, \"0x8000000F\" or \"&H8000000F&\")";
   if (value.is_string()) {
-    std::string_view t = value.get_ref<const std::string&>();
-    std::optional<uint32_t> v;
-    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-      v = ParseHex(t.substr(2));
-    } else if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h')) {
-      t.remove_prefix(2);
-      if (!t.empty() && t.back() == '&') t.remove_suffix(1);
-      v = ParseHex(t);
-    }
-    if (!v) Mismatch(key, Shown(value) + kNotAColour);
-    return *v;
+    const auto digits = chars::HexDigitsOf(value.get_ref<const std::string&>());
+    const chars::HexValue hex = digits ? chars::ParseHex(*digits) : chars::HexValue{};
+    if (hex.status != chars::HexValue::Status::Ok) Mismatch(key, Shown(value) + kNotAColour);
+    return hex.value;
   }
   if (!value.is_number()) Mismatch(key, Shown(value) + kNotAColour);
   // Negative values are the same bits read as a signed 32-bit integer.
@@ -339,9 +315,21 @@ Variant ValueFromJson(const Json& value, std::string_view key, Kind kind,
                                      std::numeric_limits<int32_t>::max(), "a 32-bit integer"));
     case Kind::Boolean:
       if (value.is_boolean()) return VBool{ToBool16(value.get<bool>())};
-      if (value.is_number())
-        return VBool{int16_t(IntegerFromJson(value, key, INT16_MIN, INT16_MAX, "a Boolean"))};
-      Mismatch(key, Shown(value) + " is not true or false");
+      // A number converts as dispatch converts it: any value but 0 is true. So a file, `set`
+      // and a program all give a button the same Boolean, which saves as true or false.
+      // A fraction counts as the number it is, not as its rounding (0.25 is true), so the range
+      // check alone goes through the integer conversion.
+      if (value.is_number()) {
+        IntegerFromJson(value, key, INT16_MIN, INT16_MAX, "a Boolean");
+        return VBool{ToBool16(value.get<double>() != 0.0)};
+      }
+      if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (chars::EqualsIgnoringCase(text, "True")) return VBool{kTrue};
+        if (chars::EqualsIgnoringCase(text, "False")) return VBool{kFalse};
+      }
+      Mismatch(key, Shown(value) + " is not true or false (true, false, \"True\", \"False\" or a "
+                                   "16-bit number)");
     case Kind::String:
       return TextFromJson(value, key);
     case Kind::Font: {
@@ -621,6 +609,22 @@ Json ParseScannedJson(std::string_view text, const std::string& fileName) {
 }
 
 }  // namespace detail
+
+Variant ValueFromText(std::string_view key, std::string_view text, const Variant& current,
+                      const StoreOptions& options) {
+  const detail::Kind kind = detail::KindOf(key, current);
+  Json value;
+  if (kind == detail::Kind::String) {
+    value = std::string(text);
+  } else if (kind == detail::Kind::Font) {
+    value = detail::ParseJson(text, "");
+  } else {
+    // A number, true, false or null as JSON spells them; anything else is a text value.
+    value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded() || value.is_structured() || value.is_string()) value = std::string(text);
+  }
+  return detail::ValueFromJson(value, key, kind, current, options);
+}
 
 // ---------------------------------------------------------------------------------------------
 // JsonPropertyStore

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hosts/headless/event_recorder.h"
+#include "hosts/headless/journal.h"
 #include "larkspur/headless/form.h"
 #include "platform/objects.h"
 #include "platform/png.h"
