@@ -37,8 +37,11 @@ for name in larkspur; do
   unexpected=$(nm -D --defined-only -C "$lib" | awk '{ kind = $2; $1 = ""; $2 = ""; sub(/^  /, ""); print kind "\t" $0 }' |
     grep -Ev $'^[TDBRVWu]\t((typeinfo (name )?|vtable |VTT |guard variable )for )?larkspur::' |
     grep -Ev $'^[VWu]\t((typeinfo (name )?|vtable |VTT |guard variable )for )?(std|__gnu_cxx)::' || true)
-  internal=$(nm -D --defined-only -C "$lib" |
-    grep -E 'larkspur::(platform|render|interact|detail)::|::detail::|\(anonymous namespace\)|nlohmann' || true)
+  # Below larkspur::, only the public headers' namespaces; nothing anonymous or of a detail.
+  internal=$(nm -D --defined-only -C "$lib" | grep -oE 'larkspur::[a-z_]+::' | sort -u |
+    grep -vxE 'larkspur::(gdi|dispatch|typelib|resources|headless|formfile|qt)::' || true)
+  internal+=$(nm -D --defined-only -C "$lib" |
+    grep -E '::detail::|\(anonymous namespace\)|nlohmann' || true)
   if [ -n "$unexpected$internal" ]; then
     echo "shared: lib$name exports more than the public API:" >&2
     printf '%s\n%s\n' "$unexpected" "$internal" | sed '/^$/d' | head -n 40 >&2
