@@ -17,6 +17,8 @@ cmake --install build/release --prefix "$PWD/build/stage" >/dev/null
 bash scripts/embed.sh build/stage build/embed
 bash scripts/shared.sh
 bash scripts/apidocs.sh
+# The Qt example, against the same installed package (CMake and pkg-config).
+bash scripts/qt_example.sh "$PWD/build/stage"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_WERROR=ON -DLARKSPUR_SANITIZE=ON \
   -DLARKSPUR_BUILD_BENCH=OFF >/dev/null
@@ -24,3 +26,6 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+bash scripts/clang.sh
+bash scripts/fuzz-smoke.sh

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "larkspur/enums.h"
+#include "larkspur/resolution.h"
 #include "tools/commands.h"
 
 namespace {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   renderCmd->add_option("--advance", render.advanceMs, "Run the clock this many milliseconds")
       ->check(CLI::Range(0, 3600000));
   renderCmd->add_option("--dpi", render.dpi, "The form's resolution in dots per inch")
-      ->check(CLI::IsMember({96, 120, 144, 192}))
+      ->check(CLI::Range(larkspur::gdi::kMinDpi, larkspur::gdi::kMaxDpi))
       ->capture_default_str();
   AddScale(*renderCmd, render.scale);
   renderCmd->add_flag("--allow-outside-pictures", render.allowOutsidePictures,
@@ -79,6 +80,18 @@ int main(int argc, char** argv) {
   playCmd->add_option("--save", play.save, "Save the form after the script to this file");
   playCmd->add_flag("--allow-outside-pictures", play.allowOutsidePictures,
                     "Load pictures from absolute paths or from outside the form's folder");
+
+#ifdef LARKSPUR_WITH_QT
+  ShowOptions show;
+  auto* showCmd =
+      app.add_subcommand("show", "Open a form file in a window and print the events raised");
+  showCmd->add_option("form", show.form, "The form file (JSON)")->required();
+  auto* quitAfter = showCmd->add_option("--quit-after", show.quitAfterMs,
+                                        "Close the window after this many milliseconds")
+                        ->check(CLI::Range(0, 86400000));
+  showCmd->add_option("--screenshot", show.screenshot, "Write the window to this PNG as it closes")
+      ->needs(quitAfter);
+#endif
 
   DescribeOptions describe;
   auto* describeCmd = app.add_subcommand(
@@ -118,6 +131,9 @@ int main(int argc, char** argv) {
     if (*renderCmd) return RunRender(render);
     if (*playCmd) return RunPlay(play);
     if (*describeCmd) return RunDescribe(describe);
+#ifdef LARKSPUR_WITH_QT
+    if (*showCmd) return RunShow(show, argc, argv);
+#endif
     if (*newCmd) {
       if (!appearance.empty()) created.appearance = ParseAppearance(appearance);
       return RunNew(created);

@@ -53,7 +53,8 @@ struct ControlState {
 struct LoadOptions {
   /// Picture paths may be absolute or lead out of the form's folder.
   bool allowOutsidePictures = false;
-  /// The form's resolution (96, 120, 144 or 192).
+  /// The form's resolution, 72 to 480. The file's positions and sizes are pixels at 96 dpi and
+  /// are scaled to it (larkspur/resolution.h); saving writes them back at 96 dpi.
   int dpi = 96;
   /// Show every site after loading it (a hidden site is neither drawn nor reachable by input).
   bool show = true;

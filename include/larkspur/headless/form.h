@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,6 +48,7 @@
 #include <larkspur/headless/failures.h>
 #include <larkspur/headless/property_bag.h>
 #include <larkspur/host.h>
+#include <larkspur/host_base.h>
 #include <larkspur/ole.h>
 #include <larkspur/types.h>
 
@@ -58,6 +60,8 @@ namespace larkspur::headless {
 
 class Form;
 class Site;
+// The host-held properties live in the shared host base; the old spelling keeps working.
+using larkspur::HostProperties;
 
 /// Makes the control of a site; the control keeps the Host it is given.
 using ControlFactory = std::function<std::unique_ptr<Control>(Host& host)>;
@@ -78,6 +82,16 @@ inline constexpr int16_t kKeyTab = 9;
 inline constexpr int16_t kKeyEnter = 13;
 inline constexpr int16_t kKeyEscape = 27;
 ///@}
+
+/// A place on the form: position and size, each length on its own (as form files keep them).
+struct Placement {
+  int left = 0;    ///< the left edge
+  int top = 0;     ///< the top edge
+  int width = 0;   ///< the width
+  int height = 0;  ///< the height
+  /// Compares every length.
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The journal: what the form sent and what the controls raised, in order, with the clock
@@ -157,28 +171,6 @@ class LARKSPUR_API SiteTimer : public Timer {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Host-held properties of a site, as the control last set them
-// ---------------------------------------------------------------------------------------------
-/// The host-held properties a site keeps for its control.
-struct HostProperties {
-  /// The values of the host-held properties of Host.
-  ///@{
-  Bool16 enabled = kTrue;
-  int16_t mousePointer = 0;
-  PictureRef mouseIcon;
-  Bool16 rightToLeft = kFalse;
-  String accessKeys;
-  Bool16 autoRedraw = kFalse;
-  ///@}
-  int16_t backStyle = 1;  ///< 0 transparent (shaped by the mask), 1 opaque
-  /// The shape: the colour left out of the mask picture, and the mask picture.
-  ///@{
-  OLE_COLOR maskColor = 0x8000000F;
-  PictureRef maskPicture;
-  ///@}
-};
-
-// ---------------------------------------------------------------------------------------------
 // A control site
 // ---------------------------------------------------------------------------------------------
 /// Created by Form::AddSite: not yet initialised, hidden, enabled, with a surface of its size
@@ -188,7 +180,7 @@ struct HostProperties {
 /// by its member name as the control calls it ("AmbientFont", "Enabled", "SetBackStyle",
 /// "PropertyChanged" or "PropertyChanged:Caption", "ReadProperty:Caption", ...). The other
 /// members are the container's and never fail.
-class LARKSPUR_API Site final : public Host {
+class LARKSPUR_API Site final : public HostBase {
  public:
   ~Site() override;
   /// Not copyable: the form owns its sites.
@@ -213,9 +205,17 @@ class LARKSPUR_API Site final : public Host {
   ///@{
   int Left() const { return left_; }
   int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  RECT Bounds() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  int Width() const { return SurfaceWidth(); }
+  int Height() const { return SurfaceHeight(); }
+  RECT Bounds() const { return {left_, top_, left_ + Width(), top_ + Height()}; }
+  ///@}
+  /// The geometry in form-file units, pixels at 96 dpi (larkspur/resolution.h). SetDesign
+  /// records the lengths the site was placed from; Design gives them back while the site still
+  /// stands where they put it at the form's resolution, and otherwise its present geometry
+  /// converted, so saving a form loaded at any resolution writes back what was loaded.
+  ///@{
+  void SetDesign(const Placement& design) { design_ = design; }
+  Placement Design() const;
   ///@}
   /// Moves the site; the surface and the control are not told (no notification on the platform).
   void Move(int left, int top);
@@ -250,7 +250,6 @@ class LARKSPUR_API Site final : public Host {
   ///@{
   void Enable() { SetEnabledState(kTrue); }
   void Disable() { SetEnabledState(kFalse); }
-  bool IsEnabled() const { return props_.enabled != kFalse; }
   ///@}
   /// Whether Tab and Shift+Tab stop at this site (default true).
   ///@{
@@ -268,7 +267,6 @@ class LARKSPUR_API Site final : public Host {
   // ---- Store, failures, state for tests ------------------------------------------------------
   MemoryPropertyBag& Store() { return store_; }           ///< the site's own property store
   FailurePlan& Failures() { return failures_; }           ///< which host calls fail
-  const HostProperties& Props() const { return props_; }  ///< the host-held properties
   const std::vector<std::string>& Changes() const { return changes_; }  ///< PropertyChanged keys
   /// The two timers, without failure injection.
   ///@{
@@ -277,45 +275,17 @@ class LARKSPUR_API Site final : public Host {
   ///@}
 
   // ---- The surface ---------------------------------------------------------------------------
-  gdi::HDC SurfaceDC() const { return dc_; }    ///< null when creating the surface failed
   platform::Bitmap* SurfaceBitmap() const;      ///< null when creating the surface failed
+  const platform::Bitmap* SurfaceToRead() const;  ///< the same, for reading (copies stay shared)
   COLORREF SurfacePixel(int x, int y) const;    ///< RGB, CLR_INVALID outside or without a surface
   std::vector<uint32_t> SurfacePixels() const;  ///< width * height RGB values, top-down
   void FillSurface(COLORREF color);             ///< fills the whole surface with one colour
   /// Writes the surface exactly as the control painted it; false with `error` on failure.
   bool WritePng(const std::string& path, std::string* error = nullptr) const;
-  /// Whether the site's window includes the site pixel (x, y): inside the rectangle and, while
-  /// BackStyle is 0, where the mask picture's pixel differs from MaskColor.
-  bool ShapeContains(int x, int y);
+  // ShapeContains and Shape (HostBase) give the window's shape in site pixels.
 
-  // ---- Host ----------------------------------------------------------------------------------
-  float ScaleWidth() override;
-  float ScaleHeight() override;
-  float ScaleX(float width, int16_t fromScale, int16_t toScale) override;
-  float ScaleY(float height, int16_t fromScale, int16_t toScale) override;
-  gdi::HDC hDC() override;
+  // ---- Host (the surface and the host-held properties are HostBase's) -----------------------
   gdi::HWND hWnd() override;
-  Bool16 Enabled() override;
-  void SetEnabled(Bool16 value) override;
-  int16_t MousePointer() override;
-  void SetMousePointer(int16_t value) override;
-  PictureRef MouseIcon() override;
-  void SetMouseIcon(PictureRef value) override;
-  Bool16 RightToLeft() override;
-  void SetRightToLeft(Bool16 value) override;
-  String AccessKeys() override;
-  void SetAccessKeys(StringView value) override;
-  Bool16 AutoRedraw() override;
-  void SetAutoRedraw(Bool16 value) override;
-  int16_t BackStyle() override;
-  void SetBackStyle(int16_t value) override;
-  OLE_COLOR MaskColor() override;
-  void SetMaskColor(OLE_COLOR value) override;
-  PictureRef MaskPicture() override;
-  void SetMaskPicture(PictureRef value) override;
-  /// While AutoRedraw is true, a bitmap picture copied from the surface; otherwise an empty
-  /// picture (no persistent image is kept). Null when the copy cannot be made.
-  PictureRef Image() override;
   String AmbientDisplayName() override;
   FontRef AmbientFont() override;
   Bool16 AmbientDisplayAsDefault() override;
@@ -334,19 +304,16 @@ class LARKSPUR_API Site final : public Host {
   class CheckedStore;
 
   Site(Form& form, std::string name, int left, int top, int width, int height, gdi::HWND hwnd);
-  void CreateSurface(int width, int height, const Site* keepFrom);
-  void ReleaseSurface();
-  void SetEnabledState(Bool16 value);
+  void BeforeHostCall(std::string_view member) override { failures_.Check(member); }
+  void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
   void Notify(std::string text);  // journals a notification
   void Check(std::string_view name) { failures_.Check(name); }
-  const std::vector<uint8_t>& Shape();  // 1 where the window includes the pixel
 
   Form& form_;
   std::string name_;
-  int left_, top_, width_ = 0, height_ = 0;
+  int left_, top_;
   gdi::HWND hwnd_;
   std::unique_ptr<Control> control_;
-  HostProperties props_;
   FailurePlan failures_;
   MemoryPropertyBag store_{&failures_};
   std::vector<std::string> changes_;
@@ -358,13 +325,7 @@ class LARKSPUR_API Site final : public Host {
   bool tabStop_ = true;
   bool started_ = false;  // InitNew or Load was sent
   bool terminated_ = false;
-  gdi::HDC dc_;
-  gdi::HBITMAP bitmap_, oldBitmap_;
-  // The shape cache: valid for one mask picture, mask colour and size.
-  std::vector<uint8_t> shape_;
-  PictureRef shapePicture_;  // held, so that its address cannot be reused while cached
-  OLE_COLOR shapeColor_ = 0;
-  bool shapeValid_ = false;
+  std::optional<Placement> design_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -373,10 +334,10 @@ class LARKSPUR_API Site final : public Host {
 /// A form: sites and plain windows in z-order, the pointer, the focus, the clock and the journal.
 class LARKSPUR_API Form {
  public:
-  /// `dpi` is 96, 120, 144 or 192 (std::invalid_argument otherwise); it becomes the platform's
-  /// screen resolution, which fonts and ScaleX/ScaleY follow. The platform has one resolution
-  /// for the process: the form made last sets it, and each form gives back, when it goes, the
-  /// value it found. Non-positive sizes are invalid too.
+  /// `dpi` is the resolution of the form's screen, 72 to 480 (std::invalid_argument otherwise):
+  /// the sites' surfaces are contexts of that resolution, so the fonts the controls draw and
+  /// ScaleX/ScaleY follow it, whatever other forms of the process use. Sizes are form pixels at
+  /// that resolution; non-positive sizes are invalid too.
   Form(int width, int height, int dpi = 96);
   /// Terminates every site that was not terminated yet (failures swallowed), then destroys the
   /// controls before their surfaces.
@@ -396,9 +357,16 @@ class LARKSPUR_API Form {
   /// A new client size (positive); sites keep their places and are not told.
   void Resize(int width, int height);
   int Dpi() const { return dpi_; }  ///< the form's resolution
-  /// Another supported resolution for the form and the platform; controls are not told (they
-  /// measure on every repaint).
+  /// Another resolution (72 to 480) for the form and its sites' surfaces; controls are not told
+  /// (they measure on every repaint), and sites keep their pixel geometry.
   void SetDpi(int dpi);
+  /// The size in form-file units, as for Site::SetDesign: the recorded width and height while
+  /// the form's size is still theirs scaled to its resolution, else the present size converted.
+  ///@{
+  void SetDesignSize(int width, int height) { designSize_ = Placement{0, 0, width, height}; }
+  int DesignWidth() const;
+  int DesignHeight() const;
+  ///@}
   gdi::HWND Window() const { return hwnd_; }  ///< the form's own window
   /// Background: a colour (OLE_COLOR, default the button face 0x8000000F) and optionally a
   /// picture drawn unscaled at the top-left, over the colour.
@@ -607,7 +575,7 @@ class LARKSPUR_API Form {
 
   int width_, height_;
   int dpi_ = 96;
-  int previousDpi_ = 96;
+  std::optional<Placement> designSize_;
   gdi::HWND hwnd_;
   uint32_t nextHandle_ = 0x10010;
   OLE_COLOR backColor_ = 0x8000000F;
