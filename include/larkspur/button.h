@@ -369,9 +369,11 @@ class LARKSPUR_API Button final : public Control {
   void put_AutoColor(Bool16 value);
   ///@}
 
-  // The interaction state as the button shows it, for a host's accessibility layer.
+  /// The interaction state as the button shows it, for a host's accessibility layer.
+  ///@{
   bool ShowsPressed() const { return IsTrue(IsPressed); }
   bool ShowsHover() const { return IsTrue(MouseIsOver); }
+  ///@}
 
  private:
   friend struct ButtonProbe;  // tests read the private state through this
