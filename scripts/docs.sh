@@ -19,5 +19,9 @@ for form in toolbar toggles; do
 done
 "$larkspur" describe --html docs/reference.html
 "$larkspur" play examples/fading.json examples/fading.play --gif docs/fading.gif >/dev/null
+# A real window on a screen of twice the resolution, where the build has the Qt host.
+if "$larkspur" show --help >/dev/null 2>&1; then
+  bash scripts/window_shot.sh "$larkspur" examples/dialog.json 192 docs/window-192.png
+fi
 echo "Wrote the pictures in docs/"
 bash scripts/apidocs.sh

@@ -21,14 +21,14 @@
 
 namespace larkspur::gdi {
 
-inline constexpr int kDefaultDpi = 96;  ///< the resolution of the screen and of saved geometry
-/// The resolutions a context may have.
-///@{
+/// The resolution of the screen, and of form files' geometry.
+inline constexpr int kDefaultDpi = 96;
+/// The lowest resolution a context or a form may have.
 inline constexpr int kMinDpi = 72;
+/// The highest resolution a context or a form may have.
 inline constexpr int kMaxDpi = 480;
-///@}
 
-/// Whether a resolution lies in kMinDpi..kMaxDpi.
+/// Whether `dpi` lies in kMinDpi..kMaxDpi.
 constexpr bool ValidDpi(int dpi) {
   return dpi >= kMinDpi && dpi <= kMaxDpi;
 }
