@@ -278,12 +278,35 @@ PictureRef HostBase::Image() {
 // The pixels of the mask picture that differ from the mask colour. A mask smaller than the
 // surface leaves the rest out; no mask (or an empty one) leaves the whole surface out, so a
 // transparent control that never set a mask is see-through.
+namespace {
+
+bool SameColourPixels(const PictureRef& a, const PictureRef& b) {
+  if (!a || !b || a->Type() != PICTYPE_BITMAP || b->Type() != PICTYPE_BITMAP) return false;
+  platform::Bitmap* foundA = platform::ResolveAsIs(gdi::HBITMAP{a->Handle()});
+  platform::Bitmap* foundB = platform::ResolveAsIs(gdi::HBITMAP{b->Handle()});
+  if (!foundA || !foundB || foundA->Mono() || foundB->Mono() || foundA->width != foundB->width ||
+      foundA->height != foundB->height)
+    return false;
+  const platform::Bitmap& pa = platform::PixelsToRead(*foundA);
+  const platform::Bitmap& pb = platform::PixelsToRead(*foundB);
+  return &pa == &pb || pa.pixels == pb.pixels;
+}
+
+}  // namespace
+
 const std::vector<uint8_t>& HostBase::Shape() {
   const PictureRef& mask = props_.maskPicture;
   const size_t size = size_t(width_) * size_t(height_);
   if (shapeValid_ && shapePicture_ == mask && shapeColor_ == props_.maskColor &&
       shapeBackStyle_ == props_.backStyle && shape_.size() == size)
     return shape_;
+  // A transparent control hands over a fresh copy of its surface with every repaint, and it
+  // mostly holds the pixels the last one held: comparing them is far cheaper than a new shape.
+  if (shapeValid_ && shapeColor_ == props_.maskColor && shapeBackStyle_ == props_.backStyle &&
+      shape_.size() == size && SameColourPixels(shapePicture_, mask)) {
+    shapePicture_ = mask;
+    return shape_;
+  }
   shapePicture_ = mask;
   shapeColor_ = props_.maskColor;
   shapeBackStyle_ = props_.backStyle;

@@ -68,7 +68,7 @@ BENCHMARK(BM_QtPaint)->Name("QtHost/paint/120x32/XPStandard");
 // image of the same format, without any repaint of ours.
 class ImageWidget final : public QWidget {
  public:
-  ImageWidget() : image_(120, 32, QImage::Format_RGBX8888) {
+  ImageWidget() : image_(120, 32, QImage::Format_RGB32) {
     image_.fill(Qt::gray);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(120, 32);

@@ -88,6 +88,18 @@ int16_t HeldButtons(Qt::MouseButtons buttons) {
                  ((buttons & Qt::MiddleButton) ? 4 : 0));
 }
 
+// COLORREF pixels (0x00BBGGRR, top byte undefined) to opaque 0xAARRGGBB; wider vectors where
+// the processor has them, as every paint passes its exposed pixels through here.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void SwapRedBlue(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, int count) {
+  for (int x = 0; x < count; ++x) {
+    const uint32_t c = in[x];
+    out[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+  }
+}
+
 constexpr OLE_COLOR kButtonFace = 0x8000000F;
 
 COLORREF ButtonFace() {
@@ -398,7 +410,7 @@ void ButtonWidget::SurfaceChanged(const RECT& area) {
              .adjusted(0, 0, -1, -1));
 }
 
-void ButtonWidget::paintEvent(QPaintEvent* /*event*/) {
+void ButtonWidget::paintEvent(QPaintEvent* event) {
   MatchSurfaceToWidget();  // a move to a screen of another ratio arrives as a paint
   // A paint the button caused has its pixels already; any other is an expose it repaints for.
   if (!surfaceFresh_ && started_ && !terminated_) {
@@ -409,13 +421,34 @@ void ButtonWidget::paintEvent(QPaintEvent* /*event*/) {
   surfaceFresh_ = false;
   const SurfacePixels p = Pixels();
   if (!p) return;
-  // The surface holds COLORREF pixels (red in the low byte), which in memory are the bytes
-  // R, G, B, X: QImage::Format_RGBX8888 reads them in place, whatever the top byte holds.
-  QImage image(reinterpret_cast<const uchar*>(p.data), p.width, p.height, p.width * 4,
-               QImage::Format_RGBX8888);
-  image.setDevicePixelRatio(devicePixelRatioF());
+  const qreal dpr = devicePixelRatioF();
+  const QRect exposed = event->rect();
+  // The exposed rectangle in surface pixels, rounded outwards (and a pixel more at a fractional
+  // ratio) so that every device pixel the clip lets through is converted.
+  const int margin = dpr == std::floor(dpr) ? 0 : 1;
+  ConvertForScreen(QRect(QPoint(int(std::floor(exposed.left() * dpr)) - margin,
+                                int(std::floor(exposed.top() * dpr)) - margin),
+                         QPoint(int(std::ceil((exposed.right() + 1) * dpr)) + margin,
+                                int(std::ceil((exposed.bottom() + 1) * dpr)) + margin)));
   QPainter painter(this);
-  painter.drawImage(QPointF(0, 0), image);
+  painter.drawImage(QPointF(0, 0), shown_);  // the paint's clip keeps it to the exposed part
+}
+
+// The surface holds COLORREF pixels (0x00BBGGRR, the top byte undefined); backing stores and the
+// images programs render into hold 0xAARRGGBB. Swapping red and blue here, over just the
+// exposed part, makes the draw a plain copy instead of the paint engine's per-pixel conversion.
+void ButtonWidget::ConvertForScreen(const QRect& area) {
+  const SurfacePixels p = Pixels();
+  if (shown_.width() != p.width || shown_.height() != p.height)
+    shown_ = QImage(p.width, p.height, QImage::Format_RGB32);
+  shown_.setDevicePixelRatio(devicePixelRatioF());
+  const QRect r = area.intersected(QRect(0, 0, p.width, p.height));
+  if (r.isEmpty()) return;
+  uchar* bits = shown_.bits();
+  const qsizetype stride = shown_.bytesPerLine();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    SwapRedBlue(p.data + size_t(y) * size_t(p.width) + size_t(r.left()),
+                reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), r.width());
 }
 
 // =============================================================================================

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QImage>
 #include <QWidget>
 
 #include <larkspur/button.h>
@@ -156,6 +157,7 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void MatchSurfaceToWidget();  // surface size = widget size in device pixels
   void ApplyMask();
   void ApplyCursor();
+  void ConvertForScreen(const QRect& area);
   float ToSurface(qreal logical) const;
 
   std::string name_;
@@ -173,6 +175,7 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   bool swallowRelease_ = false;        // the press was a double click's second: no Click
   uint32_t accessibleBits_ = 0;        // the state assistive technology was last told of
   std::vector<uint8_t> appliedShape_;  // the shape the window mask was made from
+  QImage shown_;                       // the surface in the screen's pixel order, as last painted
 };
 
 }  // namespace larkspur::qt
