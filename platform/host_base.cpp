@@ -8,7 +8,9 @@
 #include "larkspur/host_base.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "larkspur/resolution.h"
 #include "platform/objects.h"
@@ -280,16 +282,25 @@ PictureRef HostBase::Image() {
 // transparent control that never set a mask is see-through.
 namespace {
 
-bool SameColourPixels(const PictureRef& a, const PictureRef& b) {
-  if (!a || !b || a->Type() != PICTYPE_BITMAP || b->Type() != PICTYPE_BITMAP) return false;
-  platform::Bitmap* foundA = platform::ResolveAsIs(gdi::HBITMAP{a->Handle()});
-  platform::Bitmap* foundB = platform::ResolveAsIs(gdi::HBITMAP{b->Handle()});
-  if (!foundA || !foundB || foundA->Mono() || foundB->Mono() || foundA->width != foundB->width ||
-      foundA->height != foundB->height)
-    return false;
-  const platform::Bitmap& pa = platform::PixelsToRead(*foundA);
-  const platform::Bitmap& pb = platform::PixelsToRead(*foundB);
-  return &pa == &pb || pa.pixels == pb.pixels;
+// The pixels of a 32-bit bitmap picture, or null for any other picture.
+const platform::Bitmap* ColourPixels(const PictureRef& picture) {
+  if (!picture || picture->Type() != PICTYPE_BITMAP) return nullptr;
+  platform::Bitmap* found = platform::ResolveAsIs(gdi::HBITMAP{picture->Handle()});
+  if (!found || found->Mono()) return nullptr;
+  const platform::Bitmap& pixels = platform::PixelsToRead(*found);
+  if (pixels.pixels.size() < size_t(pixels.width) * size_t(pixels.height)) return nullptr;
+  return &pixels;
+}
+
+// One row of the shape: 1 where the pixel differs from the key.
+void ShapeRow(const uint32_t* __restrict__ in, uint8_t* __restrict__ out, int count, bool hasKey,
+              COLORREF key) {
+  // Byte stores may alias anything: the promise that they do not lets the loop vectorise.
+  if (!hasKey) {
+    std::fill_n(out, count, uint8_t{1});
+    return;
+  }
+  for (int x = 0; x < count; ++x) out[x] = (in[x] & 0xFFFFFF) != key ? 1 : 0;
 }
 
 }  // namespace
@@ -297,15 +308,26 @@ bool SameColourPixels(const PictureRef& a, const PictureRef& b) {
 const std::vector<uint8_t>& HostBase::Shape() {
   const PictureRef& mask = props_.maskPicture;
   const size_t size = size_t(width_) * size_t(height_);
-  if (shapeValid_ && shapePicture_ == mask && shapeColor_ == props_.maskColor &&
-      shapeBackStyle_ == props_.backStyle && shape_.size() == size)
-    return shape_;
-  // A transparent control hands over a fresh copy of its surface with every repaint, and it
-  // mostly holds the pixels the last one held: comparing them is far cheaper than a new shape.
-  if (shapeValid_ && shapeColor_ == props_.maskColor && shapeBackStyle_ == props_.backStyle &&
-      shape_.size() == size && SameColourPixels(shapePicture_, mask)) {
-    shapePicture_ = mask;
-    return shape_;
+  const bool sameRules = shapeValid_ && shapeColor_ == props_.maskColor &&
+                         shapeBackStyle_ == props_.backStyle && shape_.size() == size;
+  if (sameRules && shapePicture_ == mask) return shape_;
+  // A transparent control hands over a fresh copy of its surface with every repaint, mostly
+  // holding the pixels of the last one: only the rows that changed need their shape again.
+  if (sameRules && props_.backStyle == 0) {
+    const platform::Bitmap* before = ColourPixels(shapePicture_);
+    const platform::Bitmap* after = before ? ColourPixels(mask) : nullptr;
+    if (after && after->width == before->width && after->height == before->height) {
+      const PictureRef held = std::exchange(shapePicture_, mask);  // keeps `before` alive
+      if (after == before) return shape_;
+      COLORREF key = 0;
+      const bool hasKey = OleTranslateColor(props_.maskColor, gdi::HPALETTE{}, &key) == S_OK;
+      const int cw = std::min(after->width, width_), ch = std::min(after->height, height_);
+      for (int y = 0; y < ch; ++y) {
+        if (std::memcmp(before->Row(y), after->Row(y), size_t(cw) * 4) == 0) continue;
+        ShapeRow(after->Row(y), shape_.data() + size_t(y) * size_t(width_), cw, hasKey, key);
+      }
+      return shape_;
+    }
   }
   shapePicture_ = mask;
   shapeColor_ = props_.maskColor;
@@ -338,16 +360,8 @@ const std::vector<uint8_t>& HostBase::Shape() {
       // The common case (a transparent button's mask is a copy of its surface, every repaint):
       // one tight loop per row.
       const int cw = std::min(b->width, width_), ch = std::min(b->height, height_);
-      for (int y = 0; y < ch; ++y) {
-        // Byte stores may alias anything: the promise that they do not lets the loop vectorise.
-        const uint32_t* __restrict__ in = b->Row(y);
-        uint8_t* __restrict__ out = shape_.data() + size_t(y) * size_t(width_);
-        if (!hasKey) {
-          std::fill_n(out, cw, uint8_t{1});
-          continue;
-        }
-        for (int x = 0; x < cw; ++x) out[x] = (in[x] & 0xFFFFFF) != key ? 1 : 0;
-      }
+      for (int y = 0; y < ch; ++y)
+        ShapeRow(b->Row(y), shape_.data() + size_t(y) * size_t(width_), cw, hasKey, key);
     }
   } else if (mask->Type() == PICTYPE_ICON) {
     platform::Icon* icon = platform::Resolve(gdi::HICON{mask->Handle()});

@@ -29,6 +29,10 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <unordered_map>
 
 #include "accessible.h"
@@ -88,16 +92,40 @@ int16_t HeldButtons(Qt::MouseButtons buttons) {
                  ((buttons & Qt::MiddleButton) ? 4 : 0));
 }
 
-// COLORREF pixels (0x00BBGGRR, top byte undefined) to opaque 0xAARRGGBB; wider vectors where
-// the processor has them, as every paint passes its exposed pixels through here.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void SwapRedBlue(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, int count) {
-  for (int x = 0; x < count; ++x) {
+// COLORREF pixels (0x00BBGGRR, top byte undefined) to opaque 0xAARRGGBB. Every paint passes
+// its exposed pixels through here, so a processor with byte shuffles takes eight at a time.
+void SwapRedBlueScalar(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, size_t count) {
+  for (size_t x = 0; x < count; ++x) {
     const uint32_t c = in[x];
     out[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
   }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_t* out,
+                                                     size_t count) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1,
+                                         2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+  size_t x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_or_si256(_mm256_shuffle_epi8(v, order), opaque));
+  }
+  SwapRedBlueScalar(in + x, out + x, count - x);
+}
+#endif
+
+void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    SwapRedBlueAvx2(in, out, count);
+    return;
+  }
+#endif
+  SwapRedBlueScalar(in, out, count);
 }
 
 constexpr OLE_COLOR kButtonFace = 0x8000000F;
@@ -446,9 +474,15 @@ void ButtonWidget::ConvertForScreen(const QRect& area) {
   if (r.isEmpty()) return;
   uchar* bits = shown_.bits();
   const qsizetype stride = shown_.bytesPerLine();
+  if (r.width() == p.width && stride == qsizetype(p.width) * 4) {  // whole rows: one run
+    SwapRedBlue(p.data + size_t(r.top()) * size_t(p.width),
+                reinterpret_cast<uint32_t*>(bits + r.top() * stride),
+                size_t(r.width()) * size_t(r.height()));
+    return;
+  }
   for (int y = r.top(); y <= r.bottom(); ++y)
     SwapRedBlue(p.data + size_t(y) * size_t(p.width) + size_t(r.left()),
-                reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), r.width());
+                reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), size_t(r.width()));
 }
 
 // =============================================================================================

@@ -97,6 +97,54 @@ TEST(WindowTree, ShapedSiteIsOnlyWhereItsMaskIsDrawn) {
   EXPECT_EQ(rig.form.WindowFromPoint({10, 10}), s.Window());
 }
 
+// A picture of a 32-bit bitmap whose pixel (x, y) is pixel(x, y).
+template <typename Pixel>
+PictureRef MaskPicture(int w, int h, Pixel pixel) {
+  const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(gdi::HDC{}, w, h);
+  platform::Bitmap* b = platform::Resolve(bitmap);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b->Row(y)[x] = pixel(x, y);
+  return Picture::FromBitmap(bitmap, w, h);
+}
+
+// A transparent control hands over a new mask after every repaint: each must give the shape of
+// its own pixels, whether it repeats the last one, changes a few rows or has another size.
+TEST(WindowTree, ShapeFollowsEveryNewMask) {
+  FormRig rig;
+  Site& s = rig.Add("S", 0, 0, 20, 10);
+  constexpr COLORREF kKey = 0xFF00FF;
+  s.SetBackStyle(0);
+  s.SetMaskColor(kKey);
+  auto box = [](int x0, int y0, int x1, int y1, COLORREF inside) {
+    return [=](int x, int y) {
+      return x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : 0xAA000000u | kKey;
+    };
+  };
+  const struct {
+    const char* what;
+    PictureRef mask;
+    std::function<bool(int, int)> included;
+  } steps[] = {
+      {"first mask", MaskPicture(20, 10, box(2, 2, 6, 5, 0x000000)),
+       [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 5; }},
+      {"same pixels, new picture", MaskPicture(20, 10, box(2, 2, 6, 5, 0x000000)),
+       [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 5; }},
+      {"some rows moved, others recoloured", MaskPicture(20, 10, box(8, 3, 15, 9, 0x123456)),
+       [](int x, int y) { return x >= 8 && x < 15 && y >= 3 && y < 9; }},
+      {"smaller than the surface", MaskPicture(10, 4, box(0, 0, 10, 4, 0x000000)),
+       [](int x, int y) { return x < 10 && y < 4; }},
+      {"the same size again", MaskPicture(20, 10, box(8, 3, 15, 9, 0x000000)),
+       [](int x, int y) { return x >= 8 && x < 15 && y >= 3 && y < 9; }},
+  };
+  for (const auto& step : steps) {
+    s.SetMaskPicture(step.mask);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(s.ShapeContains(x, y), step.included(x, y))
+            << step.what << " at " << x << "," << y;
+  }
+}
+
 TEST(Surface, ImageIsACopyOfTheSurfaceWhileAutoRedrawIsOn) {
   FormRig rig;
   Site& s = rig.Add("S", 0, 0, 20, 10);
