@@ -8,9 +8,7 @@
 #include "larkspur/host_base.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
-#include <utility>
 
 #include "larkspur/resolution.h"
 #include "platform/objects.h"
@@ -310,26 +308,26 @@ const std::vector<uint8_t>& HostBase::Shape() {
   const size_t size = size_t(width_) * size_t(height_);
   const bool sameRules = shapeValid_ && shapeColor_ == props_.maskColor &&
                          shapeBackStyle_ == props_.backStyle && shape_.size() == size;
-  if (sameRules && shapePicture_ == mask) return shape_;
-  // A transparent control hands over a fresh copy of its surface with every repaint, mostly
-  // holding the pixels of the last one: only the rows that changed need their shape again.
-  if (sameRules && props_.backStyle == 0) {
-    const platform::Bitmap* before = ColourPixels(shapePicture_);
-    const platform::Bitmap* after = before ? ColourPixels(mask) : nullptr;
-    if (after && after->width == before->width && after->height == before->height) {
-      const PictureRef held = std::exchange(shapePicture_, mask);  // keeps `before` alive
-      if (after == before) return shape_;
-      COLORREF key = 0;
-      const bool hasKey = OleTranslateColor(props_.maskColor, gdi::HPALETTE{}, &key) == S_OK;
-      const int cw = std::min(after->width, width_), ch = std::min(after->height, height_);
-      for (int y = 0; y < ch; ++y) {
-        if (std::memcmp(before->Row(y), after->Row(y), size_t(cw) * 4) == 0) continue;
-        ShapeRow(after->Row(y), shape_.data() + size_t(y) * size_t(width_), cw, hasKey, key);
-      }
-      return shape_;
-    }
+  // By owner: the weak reference keeps its control block, so a new picture never matches it.
+  const bool samePicture = !shapePicture_.owner_before(mask) && !mask.owner_before(shapePicture_);
+  if (sameRules && samePicture) return shape_;
+  const platform::Bitmap* colour = ColourPixels(mask);
+  const int maskWidth = colour ? colour->width : 0, maskHeight = colour ? colour->height : 0;
+  // A transparent control hands over a new copy of its surface with every repaint: with the
+  // same size as the last one, it covers the same pixels, which are simply written again.
+  if (sameRules && props_.backStyle == 0 && colour && maskWidth > 0 && maskHeight > 0 &&
+      maskWidth == shapeMaskWidth_ && maskHeight == shapeMaskHeight_) {
+    shapePicture_ = mask;
+    COLORREF key = 0;
+    const bool hasKey = OleTranslateColor(props_.maskColor, gdi::HPALETTE{}, &key) == S_OK;
+    const int cw = std::min(maskWidth, width_), ch = std::min(maskHeight, height_);
+    for (int y = 0; y < ch; ++y)
+      ShapeRow(colour->Row(y), shape_.data() + size_t(y) * size_t(width_), cw, hasKey, key);
+    return shape_;
   }
   shapePicture_ = mask;
+  shapeMaskWidth_ = maskWidth;
+  shapeMaskHeight_ = maskHeight;
   shapeColor_ = props_.maskColor;
   shapeBackStyle_ = props_.backStyle;
   shapeValid_ = true;

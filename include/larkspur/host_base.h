@@ -198,7 +198,10 @@ class LARKSPUR_API HostBase : public Host {
   gdi::HBITMAP bitmap_, oldBitmap_;
   // The shape cache: valid for one mask picture, mask colour, back style and size.
   std::vector<uint8_t> shape_;
-  PictureRef shapePicture_;  // held, so that its address cannot be reused while cached
+  // Not held: a picture kept alive here would keep the surface's last copy linked to it, so
+  // the next repaint would move the surface to a new buffer. An expired one matches nothing.
+  std::weak_ptr<Picture> shapePicture_;
+  int shapeMaskWidth_ = 0, shapeMaskHeight_ = 0;  // a 32-bit mask's size, else 0
   OLE_COLOR shapeColor_ = 0;
   int16_t shapeBackStyle_ = 1;
   bool shapeValid_ = false;

@@ -135,6 +135,7 @@ TEST(WindowTree, ShapeFollowsEveryNewMask) {
        [](int x, int y) { return x < 10 && y < 4; }},
       {"the same size again", MaskPicture(20, 10, box(8, 3, 15, 9, 0x000000)),
        [](int x, int y) { return x >= 8 && x < 15 && y >= 3 && y < 9; }},
+      {"no mask at all", nullptr, [](int, int) { return false; }},
   };
   for (const auto& step : steps) {
     s.SetMaskPicture(step.mask);
