@@ -1,4 +1,4 @@
-// Long runs of one 32-bit value.
+// Long runs of one 32-bit value, and antialiased coverage blended into a row.
 //
 // A plain loop compiles to 16-byte stores for the baseline processor, which in cache is half the
 // speed of the C library's memset. Where the processor has 32-byte stores, a loop built for them
@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define LARKSPUR_FILL_AVX2 1
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define LARKSPUR_BLEND_SSE2 1
 #endif
 
 namespace larkspur::platform {
@@ -57,6 +62,45 @@ FillFn PickFill() {
 void FillPixelsLong(uint32_t* pixels, size_t count, uint32_t value) {
   static const FillFn fill = PickFill();
   fill(pixels, count, value);
+}
+
+// Four pixels per step in 16-bit lanes, the same arithmetic as BlendPixel lane for lane: every
+// intermediate stays below 65536, so the lanes never carry into each other.
+void BlendCoverage(uint32_t* row, const uint8_t* coverage, size_t count, uint32_t src) {
+  size_t i = 0;
+#ifdef LARKSPUR_BLEND_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src)), zero);
+  const __m128i src16 = _mm_unpacklo_epi64(s16, s16);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i round = _mm_set1_epi16(0x7F);
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  auto blend = [&](__m128i d16, __m128i a16) {
+    const __m128i v = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a16)), _mm_mullo_epi16(src16, a16)),
+        round);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), one), 8);
+  };
+  for (; i + 4 <= count; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, coverage + i, sizeof four);
+    if (four == 0) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i a8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);  // a0..a3, 16-bit
+    const __m128i a4 = _mm_unpacklo_epi16(a8, a8);                              // a0 a0 .. a3 a3
+    const __m128i lo = blend(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a4, a4));
+    const __m128i hi = blend(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a4, a4));
+    const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+    const __m128i keep = _mm_cmpeq_epi32(_mm_unpacklo_epi16(a8, zero), zero);
+    const __m128i out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, blended));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), out);
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t a = coverage[i];
+    if (a != 0) row[i] = a == 255 ? src : BlendPixel(row[i], src, a);
+  }
 }
 
 }  // namespace larkspur::platform
