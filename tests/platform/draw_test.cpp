@@ -198,6 +198,26 @@ TEST(FastPaths, LinesMatchThePlainRule) {
   }
 }
 
+// Straight lines, the ones buttons draw most, in both directions and partly or wholly off the
+// surface; the second line on a canvas finds its pixels in place, the first does not.
+TEST(FastPaths, StraightLinesMatchThePlainRule) {
+  std::mt19937 random(12);
+  std::uniform_int_distribution<int> coord(-30, 70);
+  for (int round = 0; round < 400; ++round) {
+    Canvas fast(40, 20), plain(40, 20);
+    for (int line = 0; line < 2; ++line) {
+      const int a = coord(random), b = coord(random), at = coord(random) / 2 - 5;
+      const bool horizontal = (round + line) % 3 != 0;
+      const int x0 = horizontal ? a : at, y0 = horizontal ? at : a / 2;
+      const int x1 = horizontal ? b : at, y1 = horizontal ? at : b / 2;
+      fast.Line(x0, y0, x1, y1, round % 2);
+      PlainLine(plain, x0, y0, x1, y1);
+      ASSERT_EQ(fast.Pixels(), plain.Pixels())
+          << "line " << line << ": " << x0 << "," << y0 << " to " << x1 << "," << y1;
+    }
+  }
+}
+
 // Coverage as glyphs have it: mostly empty or full, the rest partial; pixels with top bytes set,
 // since a pixel the coverage leaves alone keeps its top byte.
 TEST(FastPaths, BlendCoverageMatchesBlendingPixelByPixel) {
