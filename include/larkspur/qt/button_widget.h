@@ -1,23 +1,26 @@
-// A Larkspur Button in a Qt widget: the widget owns the button and is its host.
-//
-// The widget gives the button a real window: its pixels on screen, the real pointer (capture,
-// double clicks, hover), the keyboard and focus (Tab, access keys with Alt, Enter and Escape
-// through the FormWidget it sits on), two real timers, a cursor from MousePointer/MouseIcon, a
-// window mask from the button's shape while BackStyle is 0, the screen's resolution and device
-// pixel ratio, and an accessibility interface.
-//
-//   larkspur::qt::ButtonWidget ok("OK");       // a new button with its defaults
-//   ok.button().put_Caption(u"&OK");
-//   QObject::connect(&ok, &larkspur::qt::ButtonWidget::Click, [] { ... });
-//   ok.show();
-//
-// Events reach the program twice: first an EventSink (SetEventSink), whose by-reference
-// arguments a handler may change (the button acts on the changed value), then the Qt signal of
-// the same name, carrying the values as they stand after the sink. Mouse X and Y are pixels of
-// the button's surface (device pixels at a device-pixel ratio above 1).
-//
-// A failure the button lets through a notification (a HostError) cannot travel through Qt's
-// event loop; the widget reports it with the signal HostFailure and carries on.
+/// @file
+/// A Larkspur Button in a Qt widget: the widget owns the button and is its host.
+///
+/// The widget gives the button a real window: its pixels on screen, the real pointer (capture,
+/// double clicks, hover), the keyboard and focus (Tab, access keys with Alt, Enter and Escape
+/// through the FormWidget it sits on), two real timers, a cursor from MousePointer/MouseIcon, a
+/// window mask from the button's shape while BackStyle is 0, the screen's resolution and device
+/// pixel ratio, and an accessibility interface.
+///
+/// @code{.cpp}
+///   larkspur::qt::ButtonWidget ok("OK");       // a new button with its defaults
+///   ok.button().put_Caption(u"&OK");
+///   QObject::connect(&ok, &larkspur::qt::ButtonWidget::Click, [] { ... });
+///   ok.show();
+/// @endcode
+///
+/// Events reach the program twice: first an EventSink (SetEventSink), whose by-reference
+/// arguments a handler may change (the button acts on the changed value), then the Qt signal of
+/// the same name, carrying the values as they stand after the sink. Mouse X and Y are pixels of
+/// the button's surface (device pixels at a device-pixel ratio above 1).
+///
+/// A failure the button lets through a notification (a HostError) cannot travel through Qt's
+/// event loop; the widget reports it with the signal HostFailure and carries on.
 #pragma once
 
 #include <larkspur/export.h>
@@ -38,48 +41,59 @@ namespace larkspur::qt {
 
 class FormWidget;
 
+/// A Qt widget that owns one Button and is its Host (see the file's description).
 class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   Q_OBJECT
 
  public:
-  // A new button: InitProperties with the defaults, or ReadProperties from `store` when given.
-  // `name` is the ambient DisplayName (and the widget's objectName).
+  /// A new button: InitProperties with the defaults, or ReadProperties from `store` when given.
+  /// `name` is the ambient DisplayName (and the widget's objectName).
   explicit ButtonWidget(const std::string& name = "Command1", QWidget* parent = nullptr,
                         PropertyBag* store = nullptr);
-  // Terminates the button, then destroys it before its surface.
+  /// Terminates the button, then destroys it before its surface.
   ~ButtonWidget() override;
 
   // ---- The program side ----------------------------------------------------------------------
+  /// The button this widget hosts.
   Button& button() { return *button_; }
+  /// The button's name: its ambient DisplayName.
   const std::string& name() const { return name_; }
-  // Late-bound access by member name (larkspur/dispatch.h has the rules).
+  /// Late-bound access by member name (larkspur/dispatch.h has the rules).
+  ///@{
   HRESULT GetProperty(std::string_view member, Variant* value, dispatch::ExcepInfo* excep = nullptr);
   HRESULT PutProperty(std::string_view member, const Variant& value,
                       dispatch::ExcepInfo* excep = nullptr);
   HRESULT CallMethod(std::string_view member, Variant* result = nullptr,
                      dispatch::ExcepInfo* excep = nullptr);
-  // Receives every event first, with by-reference arguments (not owned; null for none).
+  ///@}
+  /// Receives every event first, with by-reference arguments (not owned; null for none).
   void SetEventSink(EventSink* sink) { sink_ = sink; }
-  // Saves the button's persisted properties into `store`.
+  /// Saves the button's persisted properties into `store`; a failure arrives as HostFailure.
   void Save(PropertyBag& store);
-  // What assistive technology's Press action does: a click.
+  /// What assistive technology's Press action does: a click.
   void AccessiblePress();
 
   // ---- The container side --------------------------------------------------------------------
-  // Sends the ambient-change notification (the FormWidget does so for "Font" and
-  // "DisplayAsDefault").
+  /// Sends the ambient-change notification (the FormWidget does so for "Font" and
+  /// "DisplayAsDefault").
   void AmbientChanged(std::string_view name);
-  // Whether Tab stops here (default true).
+  /// Whether Tab stops here (default true).
+  ///@{
   void SetTabStop(bool tabStop);
   bool TabStop() const { return tabStop_; }
-  // The window handle the button knows this widget by; WindowFromPoint answers in these.
+  ///@}
+  /// The window handle the button knows this widget by; WindowFromPoint answers in these.
   gdi::HWND Handle() const { return hwnd_; }
-  // The widget that owns a handle WindowFromPoint gave, or null.
+  /// The widget that owns a handle WindowFromPoint gave, or null.
   static QWidget* WidgetOf(gdi::HWND window);
 
+  /// 90 x 30 pixels, a typical button's size.
   QSize sizeHint() const override;
 
  signals:
+  /// The button's events, after the EventSink, with the values as they stand after it (mouse
+  /// X and Y in surface pixels).
+  ///@{
   void Click();
   void DblClick();
   void KeyDown(int keyCode, int shift);
@@ -91,9 +105,10 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void FadeCycleEnd();
   void MouseOver();
   void MouseOut();
-  // The button reported a change of a persisted property (by its key).
+  ///@}
+  /// The button reported a change of a persisted property (by its key).
   void PropertyReported(const QString& key);
-  // A failure the button let through a notification, with the notification's name.
+  /// A failure the button let through a notification, with the notification's name.
   void HostFailure(const QString& notification, const QString& message);
 
  public:
@@ -111,20 +126,35 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void SendKeys(StringView keys) override;
 
  protected:
+  /// Takes Alt+key shortcut overrides, so access keys reach the button before Qt's shortcuts.
   bool event(QEvent* event) override;
+  /// Shows the surface; an expose the button did not cause first has it repaint (Paint).
   void paintEvent(QPaintEvent* event) override;
+  /// Resizes the surface to the widget in device pixels (Resize).
   void resizeEvent(QResizeEvent* event) override;
+  /// Matches the surface to the widget and sends Show (not for a window restored).
   void showEvent(QShowEvent* event) override;
+  /// Sends Hide (not for a window minimised).
   void hideEvent(QHideEvent* event) override;
+  /// Takes the focus on a primary press and sends MouseDown.
   void mousePressEvent(QMouseEvent* event) override;
+  /// Sends MouseUp, then Click when released over this window (not after a double click).
   void mouseReleaseEvent(QMouseEvent* event) override;
+  /// Sends DblClick in place of the second press; its release gives no Click.
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  /// Sends MouseMove.
   void mouseMoveEvent(QMouseEvent* event) override;
+  /// Alt+character as an access key, Enter and Escape to the form, else KeyDown and KeyPress.
   void keyPressEvent(QKeyEvent* event) override;
+  /// Sends KeyUp (not for auto-repeat).
   void keyReleaseEvent(QKeyEvent* event) override;
+  /// Sends GotFocus.
   void focusInEvent(QFocusEvent* event) override;
+  /// Sends LostFocus.
   void focusOutEvent(QFocusEvent* event) override;
+  /// Updates the cursor when the enabled state changed.
   void changeEvent(QEvent* event) override;
+  /// Delivers the button's timer ticks.
   void timerEvent(QTimerEvent* event) override;
 
   // ---- HostBase hooks ------------------------------------------------------------------------
