@@ -421,8 +421,7 @@ class LARKSPUR_API Button final : public Control {
   void put_AutoColor(B value) { put_AutoColor(ToBool16(value)); }
   ///@}
 
-  /// The interaction state as the button shows it, for a host's accessibility layer: whether it
-  /// shows as pressed, and whether it shows the pointer as over it.
+  /// The interaction state as the button shows it, for a host's accessibility layer.
   ///@{
   bool ShowsPressed() const { return IsTrue(IsPressed); }
   bool ShowsHover() const { return IsTrue(MouseIsOver); }

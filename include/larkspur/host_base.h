@@ -9,11 +9,13 @@
 /// so a container repaints its window exactly then.
 ///
 /// Hooks a container may override:
-/// - BeforeHostCall: before every Host member HostBase answers (the headless host's failure
-///   injection lives here; a HostError thrown from it reaches the control)
-/// - HostPropertyChanged: after a host-held property changed (cursor, mask, enabled state)
-/// - SurfaceChanged: after the control copied pixels onto the surface
-/// - Dpi: the resolution ScaleX and ScaleY convert at (default: the surface's)
+/// @verbatim
+///   BeforeHostCall     before every Host member HostBase answers (the headless host's failure
+///                      injection lives here; a HostError thrown from it reaches the control)
+///   HostPropertyChanged after a host-held property changed (cursor, mask, enabled state)
+///   SurfaceChanged     after the control copied pixels onto the surface
+///   Dpi                the resolution ScaleX and ScaleY convert at (default: the surface's)
+/// @endverbatim
 #pragma once
 
 #include <larkspur/export.h>
@@ -38,68 +40,81 @@ namespace larkspur {
 /// The top byte is not part of the colour. Valid until the bitmap is deselected, resized or
 /// deleted.
 struct SurfacePixels {
-  const uint32_t* data = nullptr;  ///< the first pixel of the top row; null when empty
-  int width = 0;                   ///< pixels per row
-  int height = 0;                  ///< rows
-  /// Whether there are pixels to read.
+  const uint32_t* data = nullptr;  ///< the first pixel of the top row; null: no pixels
+  /// The size in pixels.
+  ///@{
+  int width = 0;
+  int height = 0;
+  ///@}
+  /// Whether there are pixels.
   explicit operator bool() const { return data != nullptr; }
 };
 
 /// The pixels of the 32-bit bitmap selected into `dc`; empty for an invalid context or one whose
 /// bitmap is monochrome.
-SurfacePixels ReadSurface(gdi::HDC dc);
+LARKSPUR_API SurfacePixels ReadSurface(gdi::HDC dc);
 
 // ---------------------------------------------------------------------------------------------
 // Host-held properties
 // ---------------------------------------------------------------------------------------------
-/// Which host-held property changed (HostBase::HostPropertyChanged).
+/// One of the host-held properties, as HostBase::HostPropertyChanged names it.
 enum class HostProperty : uint8_t {
-  Enabled,       ///< HostProperties::enabled
-  MousePointer,  ///< HostProperties::mousePointer
-  MouseIcon,     ///< HostProperties::mouseIcon
-  RightToLeft,   ///< HostProperties::rightToLeft
-  AccessKeys,    ///< HostProperties::accessKeys
-  AutoRedraw,    ///< HostProperties::autoRedraw
-  BackStyle,     ///< HostProperties::backStyle
-  MaskColor,     ///< HostProperties::maskColor
-  MaskPicture,   ///< HostProperties::maskPicture
+  /// The properties of the same names of Host.
+  ///@{
+  Enabled,
+  MousePointer,
+  MouseIcon,
+  RightToLeft,
+  AccessKeys,
+  AutoRedraw,
+  BackStyle,
+  MaskColor,
+  MaskPicture,
+  ///@}
 };
 
-/// The host-held properties of one control surface, with the values a new site starts from.
+/// The host-held properties a site keeps for its control.
 struct HostProperties {
-  Bool16 enabled = kTrue;            ///< Enabled: whether the control takes input
-  int16_t mousePointer = 0;          ///< MousePointer: the cursor shape (0 default, 99 MouseIcon)
-  PictureRef mouseIcon;              ///< MouseIcon: the cursor picture while MousePointer is 99
-  Bool16 rightToLeft = kFalse;       ///< RightToLeft: right-to-left reading order
-  String accessKeys;                 ///< AccessKeys: the characters that reach it as access keys
-  Bool16 autoRedraw = kFalse;        ///< AutoRedraw: whether Image() copies the surface
-  int16_t backStyle = 1;  ///< BackStyle: 0 transparent (shaped by the mask), 1 opaque
-  OLE_COLOR maskColor = 0x8000000F;  ///< MaskColor: the colour of MaskPicture that is see-through
-  PictureRef maskPicture;            ///< MaskPicture: the picture the shape is taken from
+  /// The values of the host-held properties of Host.
+  ///@{
+  Bool16 enabled = kTrue;
+  int16_t mousePointer = 0;
+  PictureRef mouseIcon;
+  Bool16 rightToLeft = kFalse;
+  String accessKeys;
+  Bool16 autoRedraw = kFalse;
+  ///@}
+  int16_t backStyle = 1;  ///< 0 transparent (shaped by the mask), 1 opaque
+  /// The shape: the colour left out of the mask picture, and the mask picture.
+  ///@{
+  OLE_COLOR maskColor = 0x8000000F;
+  PictureRef maskPicture;
+  ///@}
 };
 
 // ---------------------------------------------------------------------------------------------
 // The base of a control site
 // ---------------------------------------------------------------------------------------------
-/// The base of a container's control site: owns the surface and the host-held properties and
-/// answers the control's Host calls for them; the container adds the rest of Host.
+/// The part of a control site every container shares: the surface, the host-held properties and
+/// the shape. A container derives its site from it and adds the rest of Host.
 class LARKSPUR_API HostBase : public Host {
  public:
   ~HostBase() override;
+  /// Not copyable: the site owns its surface.
+  ///@{
   HostBase(const HostBase&) = delete;
   HostBase& operator=(const HostBase&) = delete;
+  ///@}
 
   // ---- Host: the surface ---------------------------------------------------------------------
   float ScaleWidth() override;
   float ScaleHeight() override;
-  /// Converts twips, points, characters, inches, millimetres, centimetres, himetric and pixels
-  /// at Dpi(); another scale mode throws HostError(E_INVALIDARG).
-  ///@{
+  /// Twips, points, characters, inches, millimetres, centimetres, himetric and pixels at Dpi();
+  /// another scale mode throws HostError(E_INVALIDARG).
   float ScaleX(float width, int16_t fromScale, int16_t toScale) override;
   float ScaleY(float height, int16_t fromScale, int16_t toScale) override;
-  ///@}
   gdi::HDC hDC() override;
-  /// Passes the report on to SurfaceChanged(area), with no BeforeHostCall: it never fails.
+  /// Calls SurfaceChanged.
   void SurfaceUpdated(const RECT& area) override;
 
   // ---- Host: host-held properties ------------------------------------------------------------
@@ -126,26 +141,23 @@ class LARKSPUR_API HostBase : public Host {
   PictureRef Image() override;
 
   // ---- The container's side (these never fail and call no hook) ------------------------------
-  /// The host-held properties as they stand.
-  const HostProperties& Props() const { return props_; }
-  /// Whether Enabled is true.
-  bool IsEnabled() const { return props_.enabled != kFalse; }
+  const HostProperties& Props() const { return props_; }       ///< the host-held properties
+  bool IsEnabled() const { return props_.enabled != kFalse; }  ///< Enabled is not false
   /// Sets Enabled as the program does; HostPropertyChanged follows when it changed.
   void SetEnabledState(Bool16 value);
-  /// The size of the surface in pixels (0 x 0 without a surface).
+  /// The surface's size in pixels.
   ///@{
   int SurfaceWidth() const { return width_; }
   int SurfaceHeight() const { return height_; }
   ///@}
-  gdi::HDC SurfaceDC() const { return dc_; }  ///< the surface; null when creating it failed
+  gdi::HDC SurfaceDC() const { return dc_; }  ///< null when creating the surface failed
   /// The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
   /// follow it. A window moved to a screen of another resolution sets the new one.
   int SurfaceDpi() const { return dpi_; }
   /// The resolution of the window's screen changed (kMinDpi..kMaxDpi; others are ignored): the
   /// surface, and every surface made for it from now on, draws at `dpi`.
   void SetSurfaceResolution(int dpi);
-  /// The surface's pixels, read in place (empty without a surface).
-  SurfacePixels Pixels() const { return ReadSurface(dc_); }
+  SurfacePixels Pixels() const { return ReadSurface(dc_); }  ///< the surface's pixels in place
   /// Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
   /// is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
   bool ShapeContains(int x, int y);
@@ -161,14 +173,14 @@ class LARKSPUR_API HostBase : public Host {
   /// without a surface (hDC null), and the control's drawing then fails by its results.
   void ResizeSurface(int width, int height);
 
-  /// Called before every Host member HostBase answers, with the member's name; a HostError
-  /// thrown here reaches the control as that call's failure. Does nothing by default.
+  /// Runs before every Host member HostBase answers, named as the control calls it; a HostError
+  /// thrown here reaches the control as that member's failure.
   virtual void BeforeHostCall(std::string_view /*member*/) {}
-  /// Called after host-held property `which` changed; `before` holds the values before it.
+  /// A host-held property changed; `before` holds the values from before the change.
   virtual void HostPropertyChanged(HostProperty /*which*/, const HostProperties& /*before*/) {}
-  /// Called after the control copied pixels onto the surface inside `area` (surface pixels).
+  /// The control copied new pixels onto the surface inside `area`.
   virtual void SurfaceChanged(const RECT& /*area*/) {}
-  /// The resolution ScaleX and ScaleY convert at; by default SurfaceDpi().
+  /// The resolution ScaleX and ScaleY convert at; by default the surface's.
   virtual int Dpi();
 
  private:

@@ -7,12 +7,10 @@
 /// window mask from the button's shape while BackStyle is 0, the screen's resolution and device
 /// pixel ratio, and an accessibility interface.
 ///
-/// @code{.cpp}
 ///   larkspur::qt::ButtonWidget ok("OK");       // a new button with its defaults
 ///   ok.button().put_Caption(u"&OK");
 ///   QObject::connect(&ok, &larkspur::qt::ButtonWidget::Click, [] { ... });
 ///   ok.show();
-/// @endcode
 ///
 /// Events reach the program twice: first an EventSink (SetEventSink), whose by-reference
 /// arguments a handler may change (the button acts on the changed value), then the Qt signal of
@@ -41,7 +39,7 @@ namespace larkspur::qt {
 
 class FormWidget;
 
-/// A Qt widget that owns one Button and is its Host (see the file's description).
+/// A widget that owns one Button and is its Host.
 class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   Q_OBJECT
 
@@ -54,13 +52,12 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   ~ButtonWidget() override;
 
   // ---- The program side ----------------------------------------------------------------------
-  /// The button this widget hosts.
-  Button& button() { return *button_; }
-  /// The button's name: its ambient DisplayName.
-  const std::string& name() const { return name_; }
+  Button& button() { return *button_; }              ///< the button
+  const std::string& name() const { return name_; }  ///< the ambient DisplayName
   /// Late-bound access by member name (larkspur/dispatch.h has the rules).
   ///@{
-  HRESULT GetProperty(std::string_view member, Variant* value, dispatch::ExcepInfo* excep = nullptr);
+  HRESULT GetProperty(std::string_view member, Variant* value,
+                      dispatch::ExcepInfo* excep = nullptr);
   HRESULT PutProperty(std::string_view member, const Variant& value,
                       dispatch::ExcepInfo* excep = nullptr);
   HRESULT CallMethod(std::string_view member, Variant* result = nullptr,
@@ -68,7 +65,7 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   ///@}
   /// Receives every event first, with by-reference arguments (not owned; null for none).
   void SetEventSink(EventSink* sink) { sink_ = sink; }
-  /// Saves the button's persisted properties into `store`; a failure arrives as HostFailure.
+  /// Saves the button's persisted properties into `store`.
   void Save(PropertyBag& store);
   /// What assistive technology's Press action does: a click.
   void AccessiblePress();
@@ -87,12 +84,10 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   /// The widget that owns a handle WindowFromPoint gave, or null.
   static QWidget* WidgetOf(gdi::HWND window);
 
-  /// 90 x 30 pixels, a typical button's size.
-  QSize sizeHint() const override;
+  QSize sizeHint() const override;  ///< a size that fits a default button
 
  signals:
-  /// The button's events, after the EventSink, with the values as they stand after it (mouse
-  /// X and Y in surface pixels).
+  /// The button's events (see EventSink), with the arguments as they stand after the sink.
   ///@{
   void Click();
   void DblClick();
@@ -126,36 +121,24 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void SendKeys(StringView keys) override;
 
  protected:
-  /// Takes Alt+key shortcut overrides, so access keys reach the button before Qt's shortcuts.
+  /// Qt's event handlers: they hand the window system's input and changes to the button.
+  ///@{
   bool event(QEvent* event) override;
-  /// Shows the surface; an expose the button did not cause first has it repaint (Paint).
   void paintEvent(QPaintEvent* event) override;
-  /// Resizes the surface to the widget in device pixels (Resize).
   void resizeEvent(QResizeEvent* event) override;
-  /// Matches the surface to the widget and sends Show (not for a window restored).
   void showEvent(QShowEvent* event) override;
-  /// Sends Hide (not for a window minimised).
   void hideEvent(QHideEvent* event) override;
-  /// Takes the focus on a primary press and sends MouseDown.
   void mousePressEvent(QMouseEvent* event) override;
-  /// Sends MouseUp, then Click when released over this window (not after a double click).
   void mouseReleaseEvent(QMouseEvent* event) override;
-  /// Sends DblClick in place of the second press; its release gives no Click.
   void mouseDoubleClickEvent(QMouseEvent* event) override;
-  /// Sends MouseMove.
   void mouseMoveEvent(QMouseEvent* event) override;
-  /// Alt+character as an access key, Enter and Escape to the form, else KeyDown and KeyPress.
   void keyPressEvent(QKeyEvent* event) override;
-  /// Sends KeyUp (not for auto-repeat).
   void keyReleaseEvent(QKeyEvent* event) override;
-  /// Sends GotFocus.
   void focusInEvent(QFocusEvent* event) override;
-  /// Sends LostFocus.
   void focusOutEvent(QFocusEvent* event) override;
-  /// Updates the cursor when the enabled state changed.
   void changeEvent(QEvent* event) override;
-  /// Delivers the button's timer ticks.
   void timerEvent(QTimerEvent* event) override;
+  ///@}
 
   // ---- HostBase hooks ------------------------------------------------------------------------
   void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
@@ -185,10 +168,10 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   bool tabStop_ = true;
   bool started_ = false;
   bool terminated_ = false;
-  bool surfaceFresh_ = false;   // the surface holds pixels no paint event has shown yet
-  bool painting_ = false;       // an expose is repainting the surface
-  bool swallowRelease_ = false;  // the press was a double click's second: no Click
-  uint32_t accessibleBits_ = 0;  // the state assistive technology was last told of
+  bool surfaceFresh_ = false;          // the surface holds pixels no paint event has shown yet
+  bool painting_ = false;              // an expose is repainting the surface
+  bool swallowRelease_ = false;        // the press was a double click's second: no Click
+  uint32_t accessibleBits_ = 0;        // the state assistive technology was last told of
   std::vector<uint8_t> appliedShape_;  // the shape the window mask was made from
 };
 

@@ -1,17 +1,15 @@
 /// @file
 /// A form of Larkspur buttons in a Qt widget: loaded from a form file or filled in code.
 ///
-/// @code{.cpp}
 ///   larkspur::qt::FormWidget form("examples/dialog.json");
 ///   form.show();
-/// @endcode
 ///
 /// The form holds its ButtonWidgets in the file's order, which is also the z-order (later on
 /// top), and in the file's tab order. It gives each button the ambient properties of a form:
 /// DisplayName is the button's name, Font the form's font, DisplayAsDefault true for the default
-/// button. Enter reaches the default button (unless it has the focus) and Escape the cancel
-/// button, each as the access-key notification 13 or 27; Alt+character reaches the first button
-/// in tab order whose access keys hold the character.
+/// button. Enter reaches the default button (unless it has the focus) and Escape the cancel button,
+/// each as the access-key notification 13 or 27; Alt+character reaches the first button in tab
+/// order whose access keys hold the character.
 ///
 /// Geometry is in pixels of the form; a form file's positions and sizes are pixels at 96 dpi.
 #pragma once
@@ -29,7 +27,8 @@
 
 namespace larkspur::qt {
 
-/// A Qt widget holding ButtonWidgets as a form (see the file's description).
+/// A form of ButtonWidgets: z-order and tab order, the default and cancel buttons, access keys,
+/// the ambient font and the background.
 class LARKSPUR_API FormWidget : public QWidget {
   Q_OBJECT
 
@@ -48,9 +47,8 @@ class LARKSPUR_API FormWidget : public QWidget {
   /// parent joins it the same way.)
   ButtonWidget& AddButton(const std::string& name, int left, int top, int width, int height,
                           PropertyBag* store = nullptr);
-  /// The button named `name`, or null.
-  ButtonWidget* Find(std::string_view name) const;
-  /// The buttons in z-order, bottom first (a form file's order), and in tab order.
+  ButtonWidget* Find(std::string_view name) const;  ///< the button of that name; null if none
+  /// In z-order, bottom first (a form file's order), and in tab order.
   ///@{
   const std::vector<ButtonWidget*>& Buttons() const { return buttons_; }
   const std::vector<ButtonWidget*>& TabOrder() const { return tabOrder_; }
@@ -59,9 +57,8 @@ class LARKSPUR_API FormWidget : public QWidget {
   Button& button(std::string_view name) const;
 
   // ---- Form properties -----------------------------------------------------------------------
-  /// The default button, which Enter reaches, and the cancel button, which Escape reaches
-  /// (null for none). Changing the default sends the ambient change "DisplayAsDefault" to the
-  /// old and the new one.
+  /// The default button (Enter) and the cancel button (Escape); null for none. Changing the
+  /// default sends the ambient change "DisplayAsDefault" to the old and the new one.
   ///@{
   void SetDefault(ButtonWidget* button);
   void SetCancel(ButtonWidget* button) { cancel_ = button; }
@@ -73,7 +70,7 @@ class LARKSPUR_API FormWidget : public QWidget {
   void SetFont(FontRef font);
   const FontRef& Font() const { return font_; }
   ///@}
-  /// The form's background colour (default: the button face); setting it repaints the form.
+  /// The background colour (OLE_COLOR, default the button face).
   ///@{
   void SetBackColor(OLE_COLOR color);
   OLE_COLOR BackColor() const { return backColor_; }
@@ -85,10 +82,11 @@ class LARKSPUR_API FormWidget : public QWidget {
   bool AltKey(char16_t character);
 
  protected:
-  /// Fills the form with BackColor.
+  /// Qt's event handlers: the background, and the keys the form takes.
+  ///@{
   void paintEvent(QPaintEvent* event) override;
-  /// Alt+character, Enter and Escape that reach the form itself rather than a button.
   void keyPressEvent(QKeyEvent* event) override;
+  ///@}
 
  private:
   friend class ButtonWidget;
