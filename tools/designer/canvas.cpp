@@ -61,8 +61,9 @@ void Canvas::RebuildImage() {
 }
 
 void Canvas::Select(std::vector<std::string> names) {
-  selection_ = std::move(names);
   update();
+  if (names == selection_) return;
+  selection_ = std::move(names);
   emit selectionChanged();
 }
 
@@ -420,6 +421,12 @@ void Canvas::keyPressEvent(QKeyEvent* event) {
       }
       return;
     default:
+      // Typing on a selected button edits the member a user edits by default, its caption.
+      if (selection_.size() == 1 && !event->text().isEmpty() && event->text().front().isPrint() &&
+          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        emit typed(event->text());
+        return;
+      }
       QWidget::keyPressEvent(event);
       return;
   }

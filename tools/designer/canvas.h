@@ -70,6 +70,8 @@ class Canvas : public QWidget {
   void selectionChanged();
   // The tool went back to the pointer after placing a button.
   void toolReset();
+  // The user typed text with one button selected: it goes to the button's caption.
+  void typed(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

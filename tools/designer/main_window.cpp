@@ -137,8 +137,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   eventsDock->setWidget(events_);
   eventsDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   addDockWidget(Qt::BottomDockWidgetArea, eventsDock);
-  resizeDocks({eventsDock}, {110}, Qt::Vertical);
-  resizeDocks({propertiesDock}, {300}, Qt::Horizontal);
 
   status_ = new QLabel(this);
   statusBar()->addWidget(status_, 1);
@@ -146,8 +144,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   BuildToolbox();
   BuildActions();
   connect(canvas_, &Canvas::selectionChanged, this, &MainWindow::UpdateSelection);
+  connect(canvas_, &Canvas::typed, this, [this](const QString& text) {
+    browser_->StartTyping(ToQString(typelib::kUserInterfaceDefault), text);
+  });
   connect(canvas_, &Canvas::toolReset, this, [this] { pointerTool_->setChecked(true); });
   connect(browser_, &PropertyBrowser::changed, this, [this] { canvas_->Refresh(); });
+  connect(browser_, &PropertyBrowser::renamed, this, [this](const QString&, const QString& to) {
+    canvas_->Select({to.toStdString()});
+  });
   connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::UpdateTitle);
 
   SetDocument(std::make_unique<Document>());
@@ -156,6 +160,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
 MainWindow::~MainWindow() {
   run_.reset();
+  // The views let go of the document before it goes.
+  canvas_->blockSignals(true);
+  canvas_->SetDocument(nullptr, this);
+  browser_->SetTarget(nullptr, this, {});
   undo_.clear();
 }
 
@@ -218,7 +226,10 @@ void MainWindow::BuildActions() {
   QAction* undo = undo_.createUndoAction(this, tr("&Undo"));
   undo->setShortcut(QKeySequence::Undo);
   QAction* redo = undo_.createRedoAction(this, tr("&Redo"));
-  redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+    redoKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  redo->setShortcuts(redoKeys);
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
@@ -319,6 +330,7 @@ void MainWindow::Changed(const QString& label, const std::string& before) {
   }
   current_ = after;
   undo_.push(new Step(this, before, std::move(after), label));
+  browser_->Reload();
   UpdateTitle();
 }
 
@@ -331,6 +343,7 @@ void MainWindow::RestoreText(const std::string& text) {
   for (const std::string& name : selection)
     if (document_->Find(name)) kept.push_back(name);
   canvas_->Select(kept);
+  browser_->Reload();
 }
 
 void MainWindow::UpdateTitle() {
@@ -397,6 +410,15 @@ bool MainWindow::MaybeSave() {
       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (answer == QMessageBox::Save) return Save();
   return answer == QMessageBox::Discard;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Docks get their sizes once the window has one: most of it goes to the form.
+  if (std::exchange(firstShow_, false)) {
+    resizeDocks({findChild<QDockWidget*>("eventsDock")}, {90}, Qt::Vertical);
+    resizeDocks({findChild<QDockWidget*>("propertiesDock")}, {320}, Qt::Horizontal);
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -55,6 +55,7 @@ class MainWindow : public QMainWindow, public Editor {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildActions();
@@ -80,6 +81,7 @@ class MainWindow : public QMainWindow, public Editor {
   std::string current_;  // the document's text as the last step left it
   QUndoStack undo_;
   int pasteCount_ = 0;
+  bool firstShow_ = true;
 
   Canvas* canvas_;
   PropertyBrowser* browser_;

@@ -132,6 +132,12 @@ std::vector<headless::Site*> PropertyBrowser::Sites() const {
 
 void PropertyBrowser::Rebuild() {
   const QString current = tree_->currentItem() ? tree_->currentItem()->text(0) : QString();
+  // Editors going away report nothing: their edit belongs to what was shown before.
+  if (QTreeWidgetItem* item = tree_->currentItem())
+    if (QWidget* editor = tree_->itemWidget(item, 1)) {
+      editor->blockSignals(true);
+      for (QObject* child : editor->findChildren<QObject*>()) child->blockSignals(true);
+    }
   rows_.clear();
   tree_->clear();
   if (!document_) return;
@@ -157,29 +163,44 @@ void PropertyBrowser::Rebuild() {
   tree_->blockSignals(true);
   tree_->clear();
   for (const Row& row : rows_) {
-    auto* item = new QTreeWidgetItem(tree_, {row.name, Text(row)});
+    auto* item = new QTreeWidgetItem(tree_, {row.name, QString()});
     item->setData(0, Qt::UserRole, row.name);
-    if (row.kind == Kind::Member) {
-      const Member& m = MemberOf(row.member);
-      if (m.access == Access::ReadOnly) {
-        item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
-        item->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
-      }
-      if (m.type == ValueType::Color) {
-        bool ok = false;
-        const uint32_t bits = Text(row).mid(2, 8).toUInt(&ok, 16);
-        if (ok) item->setIcon(1, Swatch(ShownColor(bits)));
-      }
-    } else if (row.kind == Kind::FormBackColor) {
-      item->setIcon(1, Swatch(ShownColor(document_->form().BackColor())));
+    if (row.kind == Kind::Member && MemberOf(row.member).access == Access::ReadOnly) {
+      item->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+      item->setForeground(1, palette().brush(QPalette::Disabled, QPalette::Text));
     }
   }
   tree_->blockSignals(false);
-  if (!current.isEmpty()) SelectRow(current);
+  Reload();
+  // The row shown before stays current; for a button, the member a user edits by default.
+  if (!SelectRow(current) && !Sites().empty()) SelectRow(ToQString(typelib::kUserInterfaceDefault));
 }
 
 void PropertyBrowser::Reload() {
-  Rebuild();
+  // Values change in place: an edit's own editor may be the one reporting it.
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tree_->topLevelItem(i);
+    const Row* row = RowOf(item);
+    if (!row) continue;
+    const QString text = Text(*row);
+    item->setText(1, text);
+    const bool color = row->kind == Kind::FormBackColor ||
+                       (row->kind == Kind::Member && MemberOf(row->member).type == ValueType::Color);
+    if (color) {
+      bool ok = false;
+      const uint32_t bits = text.mid(2, 8).toUInt(&ok, 16);
+      item->setIcon(1, ok ? Swatch(ShownColor(bits)) : QIcon());
+    }
+    if (QWidget* editor = tree_->itemWidget(item, 1)) {
+      if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->setCurrentIndex(box->findText(text));
+      } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(text);
+      } else if (auto* inner = editor->findChild<QLineEdit*>()) {
+        inner->setText(text);
+      }
+    }
+  }
 }
 
 const PropertyBrowser::Row* PropertyBrowser::RowOf(QTreeWidgetItem* item) const {
@@ -201,6 +222,14 @@ bool PropertyBrowser::SelectRow(const QString& name) {
   return false;
 }
 
+void PropertyBrowser::StartTyping(const QString& name, const QString& text) {
+  if (!SelectRow(name)) return;
+  if (auto* line = qobject_cast<QLineEdit*>(tree_->itemWidget(tree_->currentItem(), 1))) {
+    line->setText(text);
+    line->setFocus(Qt::OtherFocusReason);
+  }
+}
+
 QString PropertyBrowser::ValueText(const QString& name) const {
   for (const Row& row : rows_)
     if (row.name == name) return Text(row);
@@ -216,6 +245,7 @@ QString PropertyBrowser::HelpText() const {
 }
 
 QString PropertyBrowser::Text(const Row& row) const {
+  if (!document_) return {};
   headless::Form& form = document_->form();
   const auto shared = [&](const std::function<QString(headless::Site*)>& text) {
     const auto sites = Sites();
@@ -256,6 +286,7 @@ void PropertyBrowser::ShowError(const QString& message) {
 
 void PropertyBrowser::Apply(const QString& label,
                             const std::function<QString(headless::Site*)>& apply) {
+  if (!document_) return;
   QString failure;
   try {
     editor_->Change(label, [&] {
@@ -274,7 +305,7 @@ void PropertyBrowser::Apply(const QString& label,
     failure = QString::fromUtf8(e.what());
   }
   ShowError(failure);
-  Rebuild();
+  Reload();
   if (failure.isEmpty()) emit changed();
 }
 
@@ -351,7 +382,8 @@ void PropertyBrowser::OpenEditor(QTreeWidgetItem* item) {
         put(Variant(int32_t(color)));
       }
     };
-    connect(c.text, &QLineEdit::editingFinished, this, [this, text = c.text, row, put, value] {
+    connect(c.text, &QLineEdit::editingFinished, this, [this, text = c.text, row, put] {
+      const QString value = Text(row);
       if (text->text() == value) return;
       if (row.kind == Kind::FormBackColor) {
         Variant v;
@@ -415,9 +447,9 @@ void PropertyBrowser::OpenEditor(QTreeWidgetItem* item) {
   } else {
     auto* line = new QLineEdit(value, tree_);
     line->setFrame(false);
-    connect(line, &QLineEdit::editingFinished, this, [this, line, row, put, value] {
+    connect(line, &QLineEdit::editingFinished, this, [this, line, row, put] {
       const QString text = line->text();
-      if (text == value) return;
+      if (text == Text(row)) return;
       const auto number = [&](int low, int high, int* out) -> QString {
         bool ok = false;
         const int n = text.toInt(&ok);
@@ -429,14 +461,21 @@ void PropertyBrowser::OpenEditor(QTreeWidgetItem* item) {
       };
       switch (row.kind) {
         case Kind::Member: put(Variant(ToString16(text))); return;
-        case Kind::Name:
+        case Kind::Name: {
+          QString old;
           Apply(tr("Rename"), [&](headless::Site* site) -> QString {
+            old = QString::fromStdString(site->Name());
             if (!document_->Rename(site->Name(), text.toStdString()))
               return tr("\"%1\" is empty or already the name of a button.").arg(text);
             buttons_ = {text.toStdString()};
             return {};
           });
+          // Later: the selection that follows the new name rebuilds the grid, editor included.
+          if (buttons_.size() == 1 && QString::fromStdString(buttons_.front()) == text)
+            QMetaObject::invokeMethod(
+                this, [this, old, text] { emit renamed(old, text); }, Qt::QueuedConnection);
           return;
+        }
         case Kind::FormWidth:
         case Kind::FormHeight:
           Apply(tr("Resize form"), [&](headless::Site*) -> QString {
@@ -473,7 +512,9 @@ void PropertyBrowser::OpenEditor(QTreeWidgetItem* item) {
   }
   editor->setObjectName("valueEditor");
   tree_->setItemWidget(item, 1, editor);
-  editor->setFocus();
+  // The editor takes the focus only when the grid has it: selecting on the canvas keeps the
+  // keyboard there.
+  if (tree_->hasFocus()) editor->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------------

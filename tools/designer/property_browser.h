@@ -36,6 +36,8 @@ class PropertyBrowser : public QWidget {
 
   // Makes a row current, which opens its editor; false when there is no such row.
   bool SelectRow(const QString& name);
+  // Opens the editor of a text row with `text` typed into it, the focus in the editor.
+  void StartTyping(const QString& name, const QString& text);
   // The text shown for a row's value, and the message of the last refused entry ("" if none).
   QString ValueText(const QString& name) const;
   QString ErrorText() const;
@@ -49,6 +51,8 @@ class PropertyBrowser : public QWidget {
  signals:
   // The document changed through the browser.
   void changed();
+  // A button got a new name.
+  void renamed(const QString& from, const QString& to);
 
  private:
   enum class Kind { Name, Left, Top, Width, Height, FormWidth, FormHeight, FormFont, FormBackColor,
