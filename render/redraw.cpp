@@ -41,7 +41,8 @@ void Button::Redraw() {
   SkipOnFailure([&] { DrawFocus(); });
 
   SkipOnFailure([&] {
-    gdi::BitBlt(host_->hDC(), 0, 0, ButtonWidth, ButtonHeight, DrawDC, 0, 0, gdi::SRCCOPY);
+    if (gdi::BitBlt(host_->hDC(), 0, 0, ButtonWidth, ButtonHeight, DrawDC, 0, 0, gdi::SRCCOPY))
+      host_->SurfaceUpdated(RECT{0, 0, ButtonWidth, ButtonHeight});
   });
 
   gdi::SelectObject(memoryDC, keptBitmap);

@@ -41,6 +41,12 @@ struct PlayOptions {
   bool allowOutsidePictures = false;
 };
 
+struct ShowOptions {
+  std::string form;
+  std::optional<std::string> screenshot;  // written when the window closes after quitAfterMs
+  std::optional<int> quitAfterMs;
+};
+
 struct DescribeOptions {
   bool json = false;
 };
@@ -54,6 +60,8 @@ int RunGallery(const GalleryOptions& options);
 int RunRender(const RenderOptions& options);
 int RunPlay(const PlayOptions& options);
 int RunDescribe(const DescribeOptions& options);
+// Only in a program built with the Qt host; argc and argv go to the QApplication.
+int RunShow(const ShowOptions& options, int argc, char** argv);
 int RunNew(const NewOptions& options);
 
 }  // namespace larkspur::cli

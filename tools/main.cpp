@@ -80,6 +80,18 @@ int main(int argc, char** argv) {
   playCmd->add_flag("--allow-outside-pictures", play.allowOutsidePictures,
                     "Load pictures from absolute paths or from outside the form's folder");
 
+#ifdef LARKSPUR_WITH_QT
+  ShowOptions show;
+  auto* showCmd =
+      app.add_subcommand("show", "Open a form file in a window and print the events raised");
+  showCmd->add_option("form", show.form, "The form file (JSON)")->required();
+  auto* quitAfter = showCmd->add_option("--quit-after", show.quitAfterMs,
+                                        "Close the window after this many milliseconds")
+                        ->check(CLI::Range(0, 86400000));
+  showCmd->add_option("--screenshot", show.screenshot, "Write the window to this PNG as it closes")
+      ->needs(quitAfter);
+#endif
+
   DescribeOptions describe;
   auto* describeCmd = app.add_subcommand(
       "describe", "Print the type library: properties, methods, events and enumerations");
@@ -118,6 +130,9 @@ int main(int argc, char** argv) {
     if (*renderCmd) return RunRender(render);
     if (*playCmd) return RunPlay(play);
     if (*describeCmd) return RunDescribe(describe);
+#ifdef LARKSPUR_WITH_QT
+    if (*showCmd) return RunShow(show, argc, argv);
+#endif
     if (*newCmd) {
       if (!appearance.empty()) created.appearance = ParseAppearance(appearance);
       return RunNew(created);

@@ -16,6 +16,7 @@
 #include "larkspur/formfile/json_store.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
+#include "tools/event_line.h"
 #include "tools/gif_writer.h"
 #include "tools/script.h"
 
@@ -44,9 +45,7 @@ void PrintEvents(formfile::FormDocument& document) {
     headless::Site& site = *entry.site;
     const std::string name = site.Name();
     auto print = [&form, name](std::string_view event, Json args) {
-      const nlohmann::ordered_json line{
-          {"time", form.Now()}, {"control", name}, {"event", event}, {"args", args}};
-      std::cout << line.dump() << '\n';
+      std::cout << EventLine(form.Now(), name, event, args) << '\n';
     };
     auto& h = site.handlers;
     h.Click = [print] { print("Click", Json::object()); };
@@ -54,16 +53,12 @@ void PrintEvents(formfile::FormDocument& document) {
     h.FadeCycleEnd = [print] { print("FadeCycleEnd", Json::object()); };
     h.MouseOver = [print] { print("MouseOver", Json::object()); };
     h.MouseOut = [print] { print("MouseOut", Json::object()); };
-    h.KeyDown = [print](int16_t& code, int16_t& shift) {
-      print("KeyDown", {{"KeyCode", code}, {"Shift", shift}});
-    };
-    h.KeyUp = [print](int16_t& code, int16_t& shift) {
-      print("KeyUp", {{"KeyCode", code}, {"Shift", shift}});
-    };
-    h.KeyPress = [print](int16_t& ascii) { print("KeyPress", {{"KeyAscii", ascii}}); };
+    h.KeyDown = [print](int16_t& code, int16_t& shift) { print("KeyDown", KeyArgs(code, shift)); };
+    h.KeyUp = [print](int16_t& code, int16_t& shift) { print("KeyUp", KeyArgs(code, shift)); };
+    h.KeyPress = [print](int16_t& ascii) { print("KeyPress", KeyAsciiArgs(ascii)); };
     auto mouse = [print](const char* event) {
       return [print, event](int16_t& button, int16_t& shift, float& x, float& y) {
-        print(event, {{"Button", button}, {"Shift", shift}, {"X", x}, {"Y", y}});
+        print(event, MouseArgs(button, shift, x, y));
       };
     };
     h.MouseDown = mouse("MouseDown");

@@ -392,14 +392,14 @@ void Form::Release(int16_t button, int16_t shift) {
 }
 
 void Form::Click(Site& site, int16_t button, int16_t shift) {
-  MovePointer(site.left_ + site.width_ / 2, site.top_ + site.height_ / 2, shift);
+  MovePointer(site.left_ + site.Width() / 2, site.top_ + site.Height() / 2, shift);
   lastPress_.armed = false;
   Press(button, shift);
   Release(button, shift);
 }
 
 void Form::DoubleClick(Site& site, int16_t button, int16_t shift) {
-  MovePointer(site.left_ + site.width_ / 2, site.top_ + site.height_ / 2, shift);
+  MovePointer(site.left_ + site.Width() / 2, site.top_ + site.Height() / 2, shift);
   lastPress_.armed = false;
   Press(button, shift);
   Release(button, shift);
@@ -477,7 +477,7 @@ bool Form::AltKey(char16_t character) {
   for (Site* s : tabOrder_) {
     if (!CanFocus(*s)) continue;
     bool match = false;
-    for (char16_t c : s->props_.accessKeys)
+    for (char16_t c : s->Props().accessKeys)
       if (Lower(c) == wanted) match = true;
     if (!match) continue;
     Run([&] {
@@ -569,11 +569,11 @@ void Form::ComposeInto(std::vector<uint32_t>& pixels) {
     if (!s->visible_) continue;
     platform::Bitmap* b = s->SurfaceBitmap();
     if (!b) continue;
-    const int w = std::min(b->width, s->width_), h = std::min(b->height, s->height_);
+    const int w = std::min(b->width, s->Width()), h = std::min(b->height, s->Height());
     const int x0 = std::max(0, -s->left_), x1 = std::min(w, width_ - s->left_);
     const int y0 = std::max(0, -s->top_), y1 = std::min(h, height_ - s->top_);
     if (x1 <= x0 || y1 <= y0) continue;
-    const bool shaped = s->props_.backStyle == 0;
+    const bool shaped = s->Props().backStyle == 0;
     const std::vector<uint8_t>* shape = shaped ? &s->Shape() : nullptr;
     const int n = x1 - x0;
     for (int y = y0; y < y1; ++y) {
@@ -583,7 +583,7 @@ void Form::ComposeInto(std::vector<uint32_t>& pixels) {
       if (!shaped) {
         for (int i = 0; i < n; ++i) dst[i] = src[i] & 0xFFFFFF;
       } else {
-        const uint8_t* in = shape->data() + size_t(y) * size_t(s->width_) + size_t(x0);
+        const uint8_t* in = shape->data() + size_t(y) * size_t(s->Width()) + size_t(x0);
         for (int i = 0; i < n; ++i)
           if (in[i]) dst[i] = src[i] & 0xFFFFFF;
       }

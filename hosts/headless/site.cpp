@@ -6,7 +6,7 @@
 // [SECTION] Lifecycle notifications
 // [SECTION] Window state
 // [SECTION] Surface access and the shape
-// [SECTION] Host: the control surface and its properties
+// [SECTION] Host: the window and the resolution
 // [SECTION] Host: ambient properties, reports, window system
 #include <algorithm>
 #include <cstring>
@@ -169,66 +169,20 @@ class Site::CheckedStore final : public PropertyBag {
 // [SECTION] Construction and the surface
 // =============================================================================================
 Site::Site(Form& form, std::string name, int left, int top, int width, int height, gdi::HWND hwnd)
-    : form_(form),
+    : HostBase(width, height, Translate(kButtonFace, 0xC0C0C0)),
+      form_(form),
       name_(std::move(name)),
       left_(left),
       top_(top),
       hwnd_(hwnd),
       fading_(*this, TimerId::Fading, "timerFading", 50),
       over_(*this, TimerId::Over, "timerOver", 10),
-      dispatcher_(std::make_unique<Dispatcher>(*this)) {
-  CreateSurface(std::max(width, 0), std::max(height, 0), nullptr);
-}
+      dispatcher_(std::make_unique<Dispatcher>(*this)) {}
 
 Site::~Site() {
   control_.reset();  // the control may still reach its host while it goes
   form_.Unschedule(fading_);
   form_.Unschedule(over_);
-  ReleaseSurface();
-}
-
-// A memory context over a 32-bit bitmap, filled with the button face. When `keepFrom` pixels
-// are given (the old surface), what fits of them is kept at the top-left. An allocation the
-// platform refuses leaves the site without a surface (hDC null): the control's drawing then
-// fails by its results, as it would on a real system out of resources.
-void Site::CreateSurface(int width, int height, const Site* keepFrom) {
-  std::vector<uint32_t> old;
-  int oldWidth = 0, oldHeight = 0;
-  if (keepFrom) {
-    if (const platform::Bitmap* b = keepFrom->SurfaceBitmap()) {
-      old = b->pixels;
-      oldWidth = b->width;
-      oldHeight = b->height;
-    }
-  }
-  ReleaseSurface();
-  width_ = width;
-  height_ = height;
-  shapeValid_ = false;
-  dc_ = gdi::CreateCompatibleDC(gdi::HDC{});
-  if (!dc_ || width <= 0 || height <= 0) return;
-  bitmap_ = gdi::CreateCompatibleBitmap(gdi::HDC{}, width, height);
-  if (!bitmap_) {
-    ReleaseSurface();  // a context over no bitmap would only hide the failure
-    return;
-  }
-  oldBitmap_ = gdi::SelectObject(dc_, bitmap_);
-  platform::Bitmap* b = platform::Resolve(bitmap_);
-  if (!b) return;
-  std::fill(b->pixels.begin(), b->pixels.end(), Translate(kButtonFace, 0xC0C0C0));
-  const int w = std::min(width, oldWidth), h = std::min(height, oldHeight);
-  for (int y = 0; y < h; ++y) std::copy_n(old.data() + size_t(y) * size_t(oldWidth), w, b->Row(y));
-}
-
-void Site::ReleaseSurface() {
-  if (dc_) {
-    if (oldBitmap_) gdi::SelectObject(dc_, oldBitmap_);
-    gdi::DeleteDC(dc_);
-  }
-  if (bitmap_) gdi::DeleteObject(bitmap_);
-  dc_ = {};
-  bitmap_ = {};
-  oldBitmap_ = {};
 }
 
 void Site::Move(int left, int top) {
@@ -239,8 +193,8 @@ void Site::Move(int left, int top) {
 void Site::Resize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (width == width_ && height == height_) return;
-  CreateSurface(width, height, this);
+  if (width == Width() && height == Height()) return;
+  ResizeSurface(width, height);
   if (!control_ || terminated_) return;
   form_.Run([&] {
     Notify("Resize");
@@ -343,9 +297,9 @@ void Site::Hide() {
   });
 }
 
-void Site::SetEnabledState(Bool16 value) {
-  const bool wasEnabled = IsEnabled();
-  props_.enabled = value;
+void Site::HostPropertyChanged(HostProperty which, const HostProperties& before) {
+  if (which != HostProperty::Enabled) return;
+  const bool wasEnabled = before.enabled != kFalse;
   // A disabled window gets no mouse input: it lets go of the mouse, and what the buttons still
   // held do from here goes to whatever lies under the pointer.
   if (!IsEnabled() && form_.capture_ == this) form_.capture_ = nullptr;
@@ -361,7 +315,7 @@ bool Site::Focused() const {
 // [SECTION] Surface access and the shape
 // =============================================================================================
 platform::Bitmap* Site::SurfaceBitmap() const {
-  return bitmap_ ? platform::Resolve(bitmap_) : nullptr;
+  return SurfaceDC() ? platform::SelectedBitmap(SurfaceDC()) : nullptr;
 }
 
 COLORREF Site::SurfacePixel(int x, int y) const {
@@ -391,209 +345,16 @@ bool Site::WritePng(const std::string& path, std::string* error) const {
   return platform::WritePngFile(path, b->width, b->height, b->pixels.data(), error);
 }
 
-// The window's shape while BackStyle is 0: the pixels of the mask picture that differ from the
-// mask colour. A mask smaller than the site leaves the rest out; no mask (or an empty one)
-// leaves the whole site out, so a transparent control that never set a mask is see-through.
-const std::vector<uint8_t>& Site::Shape() {
-  const PictureRef& mask = props_.maskPicture;
-  if (shapeValid_ && shapePicture_ == mask && shapeColor_ == props_.maskColor &&
-      shape_.size() == size_t(width_) * size_t(height_))
-    return shape_;
-  shape_.assign(size_t(width_) * size_t(height_), 0);
-  shapePicture_ = mask;
-  shapeColor_ = props_.maskColor;
-  shapeValid_ = true;
-  if (!mask) return shape_;
-  COLORREF key = 0;
-  const bool hasKey = OleTranslateColor(props_.maskColor, gdi::HPALETTE{}, &key) == S_OK;
-  auto fill = [&](int w, int h, auto included) {
-    const int cw = std::min(w, width_), ch = std::min(h, height_);
-    for (int y = 0; y < ch; ++y)
-      for (int x = 0; x < cw; ++x)
-        shape_[size_t(y) * size_t(width_) + size_t(x)] = included(x, y) ? 1 : 0;
-  };
-  if (mask->Type() == PICTYPE_BITMAP) {
-    platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{mask->Handle()});
-    if (!b) return shape_;
-    if (b->Mono()) {
-      fill(b->width, b->height, [&](int x, int y) {
-        const COLORREF c = b->bits[size_t(y) * size_t(b->width) + size_t(x)] ? 0xFFFFFF : 0;
-        return !hasKey || c != key;
-      });
-    } else {
-      fill(b->width, b->height, [&](int x, int y) {
-        return !hasKey || (b->pixels[size_t(y) * size_t(b->width) + size_t(x)] & 0xFFFFFF) != key;
-      });
-    }
-  } else if (mask->Type() == PICTYPE_ICON) {
-    platform::Icon* icon = platform::Resolve(gdi::HICON{mask->Handle()});
-    if (!icon) return shape_;
-    fill(icon->width, icon->height, [&](int x, int y) {
-      const size_t i = size_t(y) * size_t(icon->width) + size_t(x);
-      const bool opaque =
-          icon->hasAlpha ? (icon->color[i] >> 24) != 0 : (icon->mask.empty() || icon->mask[i] == 0);
-      return opaque && (!hasKey || (icon->color[i] & 0xFFFFFF) != key);
-    });
-  }
-  return shape_;
-}
-
-bool Site::ShapeContains(int x, int y) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-  if (props_.backStyle != 0) return true;
-  return Shape()[size_t(y) * size_t(width_) + size_t(x)] != 0;
-}
-
 // =============================================================================================
-// [SECTION] Host: the control surface and its properties
+// [SECTION] Host: the window and the resolution
 // =============================================================================================
-namespace {
-
-// Pixels per unit of each scale mode at `dpi`; 0 for a mode that has no fixed size.
-double PixelsPerUnit(int16_t scale, int dpi, bool vertical) {
-  switch (scale) {
-    case 0:  // user scale: the control surface's own, which is the pixel
-    case vbPixels:
-      return 1.0;
-    case vbTwips:
-      return dpi / 1440.0;
-    case 2:
-      return dpi / 72.0;  // points
-    case 4:
-      return (vertical ? 240.0 : 120.0) * dpi / 1440;  // characters of the system font
-    case 5:
-      return dpi;  // inches
-    case 6:
-      return dpi / 25.4;  // millimetres
-    case 7:
-      return dpi / 2.54;  // centimetres
-    case vbHimetric:
-      return dpi / 2540.0;
-    default:
-      return 0.0;
-  }
+int Site::Dpi() {
+  return form_.dpi_;
 }
 
-float Convert(float value, int16_t from, int16_t to, int dpi, bool vertical, const char* what) {
-  const double f = PixelsPerUnit(from, dpi, vertical), t = PixelsPerUnit(to, dpi, vertical);
-  if (f == 0.0 || t == 0.0)
-    throw HostError(std::string(what) + ": invalid scale mode", E_INVALIDARG);
-  return float(double(value) * f / t);
-}
-
-}  // namespace
-
-float Site::ScaleWidth() {
-  Check("ScaleWidth");
-  return float(width_);
-}
-float Site::ScaleHeight() {
-  Check("ScaleHeight");
-  return float(height_);
-}
-float Site::ScaleX(float width, int16_t fromScale, int16_t toScale) {
-  Check("ScaleX");
-  return Convert(width, fromScale, toScale, form_.dpi_, false, "ScaleX");
-}
-float Site::ScaleY(float height, int16_t fromScale, int16_t toScale) {
-  Check("ScaleY");
-  return Convert(height, fromScale, toScale, form_.dpi_, true, "ScaleY");
-}
-gdi::HDC Site::hDC() {
-  Check("hDC");
-  return dc_;
-}
 gdi::HWND Site::hWnd() {
   Check("hWnd");
   return hwnd_;
-}
-
-Bool16 Site::Enabled() {
-  Check("Enabled");
-  return props_.enabled;
-}
-void Site::SetEnabled(Bool16 value) {
-  Check("SetEnabled");
-  SetEnabledState(value);
-}
-int16_t Site::MousePointer() {
-  Check("MousePointer");
-  return props_.mousePointer;
-}
-void Site::SetMousePointer(int16_t value) {
-  Check("SetMousePointer");
-  props_.mousePointer = value;
-}
-PictureRef Site::MouseIcon() {
-  Check("MouseIcon");
-  return props_.mouseIcon;
-}
-void Site::SetMouseIcon(PictureRef value) {
-  Check("SetMouseIcon");
-  props_.mouseIcon = std::move(value);
-}
-Bool16 Site::RightToLeft() {
-  Check("RightToLeft");
-  return props_.rightToLeft;
-}
-void Site::SetRightToLeft(Bool16 value) {
-  Check("SetRightToLeft");
-  props_.rightToLeft = value;
-}
-String Site::AccessKeys() {
-  Check("AccessKeys");
-  return props_.accessKeys;
-}
-void Site::SetAccessKeys(StringView value) {
-  Check("SetAccessKeys");
-  props_.accessKeys = String(value);
-}
-Bool16 Site::AutoRedraw() {
-  Check("AutoRedraw");
-  return props_.autoRedraw;
-}
-void Site::SetAutoRedraw(Bool16 value) {
-  Check("SetAutoRedraw");
-  props_.autoRedraw = value;
-}
-int16_t Site::BackStyle() {
-  Check("BackStyle");
-  return props_.backStyle;
-}
-void Site::SetBackStyle(int16_t value) {
-  Check("SetBackStyle");
-  props_.backStyle = value;
-}
-OLE_COLOR Site::MaskColor() {
-  Check("MaskColor");
-  return props_.maskColor;
-}
-void Site::SetMaskColor(OLE_COLOR value) {
-  Check("SetMaskColor");
-  props_.maskColor = value;
-}
-PictureRef Site::MaskPicture() {
-  Check("MaskPicture");
-  return props_.maskPicture;
-}
-void Site::SetMaskPicture(PictureRef value) {
-  Check("SetMaskPicture");
-  props_.maskPicture = std::move(value);
-}
-
-PictureRef Site::Image() {
-  Check("Image");
-  if (props_.autoRedraw == kFalse) return MakeEmptyPicture();
-  const platform::Bitmap* b = SurfaceBitmap();
-  if (!b) return MakeEmptyPicture();
-  const gdi::HBITMAP copy = platform::CreateBitmap32(b->width, b->height, b->pixels.data());
-  if (!copy) throw HostError("Image: out of resources");
-  PictureRef picture = Picture::FromBitmap(copy, b->width, b->height);
-  if (!picture) {
-    gdi::DeleteObject(copy);
-    throw HostError("Image: out of resources");
-  }
-  return picture;
 }
 
 // =============================================================================================

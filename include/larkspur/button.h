@@ -195,6 +195,10 @@ class Button final : public Control {
   Bool16 get_AutoColor() const { return AutoColor; }
   void put_AutoColor(Bool16 value);
 
+  // The interaction state as the button shows it, for a host's accessibility layer.
+  bool ShowsPressed() const { return IsTrue(IsPressed); }
+  bool ShowsHover() const { return IsTrue(MouseIsOver); }
+
  private:
   friend struct ButtonProbe;  // tests read the private state through this
 

@@ -95,6 +95,9 @@ class Host {
   virtual float ScaleY(float height, int16_t fromScale, int16_t toScale) = 0;
   virtual gdi::HDC hDC() = 0;
   virtual gdi::HWND hWnd() = 0;
+  // The control has copied new pixels onto hDC() inside `area` (surface pixels), so a container
+  // with a real window repaints it now rather than guessing. Never fails.
+  virtual void SurfaceUpdated(const RECT& /*area*/) {}
 
   // Host-held properties of the control surface.
   virtual Bool16 Enabled() = 0;

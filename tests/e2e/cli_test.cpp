@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -267,3 +268,48 @@ TEST_F(CliTest, ScriptErrorsNameTheLine) {
 }
 
 }  // namespace
+
+#ifdef LARKSPUR_CLI_HAS_SHOW
+// `show` on the Qt host, offscreen: the window's pixels are the headless render's. A window
+// takes its hover and press from the real pointer, so forms whose file asks for such a state
+// are left out here.
+TEST_F(CliTest, ShowOpensEveryExampleAsRenderDrawsIt) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(kExamples)) {
+    if (entry.path().extension() != ".json") continue;
+    const json file = json::parse(Slurp(entry.path()));
+    if (std::any_of(file["controls"].begin(), file["controls"].end(),
+                    [](const json& c) { return c.contains("state"); }))
+      continue;
+    ++compared;
+    SCOPED_TRACE(entry.path().filename().string());
+    const fs::path shown = dir_ / "shown.png", rendered = dir_ / "rendered.png";
+    const Outcome show = Larkspur({"show", entry.path().string(), "--quit-after", "100",
+                                   "--screenshot", shown.string()});
+    ASSERT_EQ(show.status, 0) << show.err;
+    EXPECT_EQ(show.out, "") << "no input, no events";
+    ASSERT_EQ(Larkspur({"render", entry.path().string(), "-o", rendered.string()}).status, 0);
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    std::vector<uint32_t> a, b;
+    ASSERT_TRUE(larkspur::platform::DecodePng(Slurp(shown), w1, h1, a));
+    ASSERT_TRUE(larkspur::platform::DecodePng(Slurp(rendered), w2, h2, b));
+    ASSERT_EQ(std::make_pair(w1, h1), std::make_pair(w2, h2));
+    for (size_t i = 0; i < a.size(); ++i)
+      ASSERT_EQ(a[i], b[i]) << "first differing pixel at " << i % size_t(w1) << "," << i / size_t(w1);
+  }
+  EXPECT_GE(compared, 2) << "the examples without states, dialog.json among them";
+}
+
+TEST_F(CliTest, ShowFailsOnABadFormWithRendersLine) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const fs::path form = Write("bad.json", R"({"form": {"width": 50, "height": 30}, "controls": [
+    {"type": "Larkspur.Button", "name": "B1", "left": 0, "top": 0, "width": 40, "height": 20,
+     "properties": {"BorderWidth": 70000}}]})");
+  const Outcome show = Larkspur({"show", form.string(), "--quit-after", "0"});
+  const Outcome render = Larkspur({"render", form.string(), "-o", (dir_ / "x.png").string()});
+  EXPECT_EQ(show.status, 1);
+  EXPECT_EQ(show.err, render.err);
+  EXPECT_EQ(render.status, 1);
+}
+#endif

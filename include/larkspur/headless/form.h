@@ -41,6 +41,7 @@
 
 #include <larkspur/gdi.h>
 #include <larkspur/host.h>
+#include <larkspur/host_base.h>
 #include <larkspur/ole.h>
 #include <larkspur/types.h>
 #include <larkspur/headless/failures.h>
@@ -54,6 +55,8 @@ namespace larkspur::headless {
 
 class Form;
 class Site;
+// The host-held properties live in the shared host base; the old spelling keeps working.
+using larkspur::HostProperties;
 
 // Makes the control of a site; the control keeps the Host it is given.
 using ControlFactory = std::function<std::unique_ptr<Control>(Host& host)>;
@@ -138,21 +141,6 @@ class SiteTimer : public Timer {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Host-held properties of a site, as the control last set them
-// ---------------------------------------------------------------------------------------------
-struct HostProperties {
-  Bool16 enabled = kTrue;
-  int16_t mousePointer = 0;
-  PictureRef mouseIcon;
-  Bool16 rightToLeft = kFalse;
-  String accessKeys;
-  Bool16 autoRedraw = kFalse;
-  int16_t backStyle = 1;  // 0 transparent (shaped by the mask), 1 opaque
-  OLE_COLOR maskColor = 0x8000000F;
-  PictureRef maskPicture;
-};
-
-// ---------------------------------------------------------------------------------------------
 // A control site
 // ---------------------------------------------------------------------------------------------
 // Created by Form::AddSite: not yet initialised, hidden, enabled, with a surface of its size
@@ -162,7 +150,7 @@ struct HostProperties {
 // by its member name as the control calls it ("AmbientFont", "Enabled", "SetBackStyle",
 // "PropertyChanged" or "PropertyChanged:Caption", "ReadProperty:Caption", ...). The other
 // members are the container's and never fail.
-class Site final : public Host {
+class Site final : public HostBase {
  public:
   ~Site() override;
   Site(const Site&) = delete;
@@ -182,9 +170,9 @@ class Site final : public Host {
   // ---- Geometry (form pixels) ----------------------------------------------------------------
   int Left() const { return left_; }
   int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  RECT Bounds() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  int Width() const { return SurfaceWidth(); }
+  int Height() const { return SurfaceHeight(); }
+  RECT Bounds() const { return {left_, top_, left_ + Width(), top_ + Height()}; }
   // Moves the site; the surface and the control are not told (no notification on the platform).
   void Move(int left, int top);
   // Gives the surface the new size (keeping what fits of the old picture at the top-left, the
@@ -215,7 +203,6 @@ class Site final : public Host {
   // keyboard input and is never a WindowFromPoint answer.
   void Enable() { SetEnabledState(kTrue); }
   void Disable() { SetEnabledState(kFalse); }
-  bool IsEnabled() const { return props_.enabled != kFalse; }
   // Whether Tab and Shift+Tab stop at this site (default true).
   void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
   bool TabStop() const { return tabStop_; }
@@ -230,51 +217,21 @@ class Site final : public Host {
   // ---- Store, failures, state for tests ------------------------------------------------------
   MemoryPropertyBag& Store() { return store_; }
   FailurePlan& Failures() { return failures_; }
-  const HostProperties& Props() const { return props_; }
   const std::vector<std::string>& Changes() const { return changes_; }  // PropertyChanged keys
   SiteTimer& fading() { return fading_; }
   SiteTimer& over() { return over_; }
 
   // ---- The surface ---------------------------------------------------------------------------
-  gdi::HDC SurfaceDC() const { return dc_; }    // null when creating the surface failed
   platform::Bitmap* SurfaceBitmap() const;      // null when creating the surface failed
   COLORREF SurfacePixel(int x, int y) const;    // RGB, CLR_INVALID outside or without a surface
   std::vector<uint32_t> SurfacePixels() const;  // width * height RGB values, top-down
   void FillSurface(COLORREF color);
   // Writes the surface exactly as the control painted it; false with `error` on failure.
   bool WritePng(const std::string& path, std::string* error = nullptr) const;
-  // Whether the site's window includes the site pixel (x, y): inside the rectangle and, while
-  // BackStyle is 0, where the mask picture's pixel differs from MaskColor.
-  bool ShapeContains(int x, int y);
+  // ShapeContains and Shape (HostBase) give the window's shape in site pixels.
 
-  // ---- Host ----------------------------------------------------------------------------------
-  float ScaleWidth() override;
-  float ScaleHeight() override;
-  float ScaleX(float width, int16_t fromScale, int16_t toScale) override;
-  float ScaleY(float height, int16_t fromScale, int16_t toScale) override;
-  gdi::HDC hDC() override;
+  // ---- Host (the surface and the host-held properties are HostBase's) -----------------------
   gdi::HWND hWnd() override;
-  Bool16 Enabled() override;
-  void SetEnabled(Bool16 value) override;
-  int16_t MousePointer() override;
-  void SetMousePointer(int16_t value) override;
-  PictureRef MouseIcon() override;
-  void SetMouseIcon(PictureRef value) override;
-  Bool16 RightToLeft() override;
-  void SetRightToLeft(Bool16 value) override;
-  String AccessKeys() override;
-  void SetAccessKeys(StringView value) override;
-  Bool16 AutoRedraw() override;
-  void SetAutoRedraw(Bool16 value) override;
-  int16_t BackStyle() override;
-  void SetBackStyle(int16_t value) override;
-  OLE_COLOR MaskColor() override;
-  void SetMaskColor(OLE_COLOR value) override;
-  PictureRef MaskPicture() override;
-  void SetMaskPicture(PictureRef value) override;
-  // While AutoRedraw is true, a bitmap picture copied from the surface; otherwise an empty
-  // picture (no persistent image is kept). Null when the copy cannot be made.
-  PictureRef Image() override;
   String AmbientDisplayName() override;
   FontRef AmbientFont() override;
   Bool16 AmbientDisplayAsDefault() override;
@@ -293,19 +250,17 @@ class Site final : public Host {
   class CheckedStore;
 
   Site(Form& form, std::string name, int left, int top, int width, int height, gdi::HWND hwnd);
-  void CreateSurface(int width, int height, const Site* keepFrom);
-  void ReleaseSurface();
-  void SetEnabledState(Bool16 value);
+  void BeforeHostCall(std::string_view member) override { failures_.Check(member); }
+  void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
+  int Dpi() override;
   void Notify(std::string text);  // journals a notification
   void Check(std::string_view name) { failures_.Check(name); }
-  const std::vector<uint8_t>& Shape();  // 1 where the window includes the pixel
 
   Form& form_;
   std::string name_;
-  int left_, top_, width_ = 0, height_ = 0;
+  int left_, top_;
   gdi::HWND hwnd_;
   std::unique_ptr<Control> control_;
-  HostProperties props_;
   FailurePlan failures_;
   MemoryPropertyBag store_{&failures_};
   std::vector<std::string> changes_;
@@ -317,13 +272,6 @@ class Site final : public Host {
   bool tabStop_ = true;
   bool started_ = false;  // InitNew or Load was sent
   bool terminated_ = false;
-  gdi::HDC dc_;
-  gdi::HBITMAP bitmap_, oldBitmap_;
-  // The shape cache: valid for one mask picture, mask colour and size.
-  std::vector<uint8_t> shape_;
-  PictureRef shapePicture_;  // held, so that its address cannot be reused while cached
-  OLE_COLOR shapeColor_ = 0;
-  bool shapeValid_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

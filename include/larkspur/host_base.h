@@ -1,0 +1,164 @@
+// What every host container shares: the control surface and the host-held properties.
+//
+// A container derives its site from HostBase and adds what its window system gives (ambient
+// properties, events, timers, the pointer and the keystroke service). HostBase owns the surface
+// (a memory context over a 32-bit bitmap), answers the control's calls for the host-held
+// properties, converts scale units at the site's resolution, computes the window's shape from
+// the mask, and tells the container when the control has copied new pixels onto the surface,
+// so a container repaints its window exactly then.
+//
+// Hooks a container may override:
+//   BeforeHostCall     before every Host member HostBase answers (the headless host's failure
+//                      injection lives here; a HostError thrown from it reaches the control)
+//   HostPropertyChanged after a host-held property changed (cursor, mask, enabled state)
+//   SurfaceChanged     after the control copied pixels onto the surface
+//   Dpi                the resolution ScaleX and ScaleY convert at (default: the platform's)
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <larkspur/gdi.h>
+#include <larkspur/host.h>
+#include <larkspur/ole.h>
+#include <larkspur/types.h>
+
+namespace larkspur {
+
+// ---------------------------------------------------------------------------------------------
+// Reading a surface's pixels in place
+// ---------------------------------------------------------------------------------------------
+// `height` rows of `width` 32-bit pixels, top-down and packed (the stride is width * 4 bytes),
+// laid out as COLORREF: red in the low byte, so in memory each pixel is the bytes R, G, B, X.
+// The top byte is not part of the colour. Valid until the bitmap is deselected, resized or
+// deleted.
+struct SurfacePixels {
+  const uint32_t* data = nullptr;
+  int width = 0;
+  int height = 0;
+  explicit operator bool() const { return data != nullptr; }
+};
+
+// The pixels of the 32-bit bitmap selected into `dc`; empty for an invalid context or one whose
+// bitmap is monochrome.
+SurfacePixels ReadSurface(gdi::HDC dc);
+
+// ---------------------------------------------------------------------------------------------
+// Host-held properties
+// ---------------------------------------------------------------------------------------------
+enum class HostProperty : uint8_t {
+  Enabled,
+  MousePointer,
+  MouseIcon,
+  RightToLeft,
+  AccessKeys,
+  AutoRedraw,
+  BackStyle,
+  MaskColor,
+  MaskPicture,
+};
+
+struct HostProperties {
+  Bool16 enabled = kTrue;
+  int16_t mousePointer = 0;
+  PictureRef mouseIcon;
+  Bool16 rightToLeft = kFalse;
+  String accessKeys;
+  Bool16 autoRedraw = kFalse;
+  int16_t backStyle = 1;  // 0 transparent (shaped by the mask), 1 opaque
+  OLE_COLOR maskColor = 0x8000000F;
+  PictureRef maskPicture;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The base of a control site
+// ---------------------------------------------------------------------------------------------
+class HostBase : public Host {
+ public:
+  ~HostBase() override;
+  HostBase(const HostBase&) = delete;
+  HostBase& operator=(const HostBase&) = delete;
+
+  // ---- Host: the surface ---------------------------------------------------------------------
+  float ScaleWidth() override;
+  float ScaleHeight() override;
+  // Twips, points, characters, inches, millimetres, centimetres, himetric and pixels at Dpi();
+  // another scale mode throws HostError(E_INVALIDARG).
+  float ScaleX(float width, int16_t fromScale, int16_t toScale) override;
+  float ScaleY(float height, int16_t fromScale, int16_t toScale) override;
+  gdi::HDC hDC() override;
+  void SurfaceUpdated(const RECT& area) override;
+
+  // ---- Host: host-held properties ------------------------------------------------------------
+  Bool16 Enabled() override;
+  void SetEnabled(Bool16 value) override;
+  int16_t MousePointer() override;
+  void SetMousePointer(int16_t value) override;
+  PictureRef MouseIcon() override;
+  void SetMouseIcon(PictureRef value) override;
+  Bool16 RightToLeft() override;
+  void SetRightToLeft(Bool16 value) override;
+  String AccessKeys() override;
+  void SetAccessKeys(StringView value) override;
+  Bool16 AutoRedraw() override;
+  void SetAutoRedraw(Bool16 value) override;
+  int16_t BackStyle() override;
+  void SetBackStyle(int16_t value) override;
+  OLE_COLOR MaskColor() override;
+  void SetMaskColor(OLE_COLOR value) override;
+  PictureRef MaskPicture() override;
+  void SetMaskPicture(PictureRef value) override;
+  // While AutoRedraw is true, a bitmap picture copied from the surface; otherwise an empty
+  // picture (no persistent image is kept). Throws HostError when the copy cannot be made.
+  PictureRef Image() override;
+
+  // ---- The container's side (these never fail and call no hook) ------------------------------
+  const HostProperties& Props() const { return props_; }
+  bool IsEnabled() const { return props_.enabled != kFalse; }
+  // Sets Enabled as the program does; HostPropertyChanged follows when it changed.
+  void SetEnabledState(Bool16 value);
+  int SurfaceWidth() const { return width_; }
+  int SurfaceHeight() const { return height_; }
+  gdi::HDC SurfaceDC() const { return dc_; }  // null when creating the surface failed
+  SurfacePixels Pixels() const { return ReadSurface(dc_); }
+  // Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
+  // is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
+  bool ShapeContains(int x, int y);
+  // width * height bytes, 1 where the window includes the pixel (all 1 while BackStyle is 1).
+  const std::vector<uint8_t>& Shape();
+
+ protected:
+  // A surface of the given size filled with `fill` (non-positive sizes: no surface).
+  HostBase(int width, int height, COLORREF fill);
+  // Gives the surface a new size, keeping what fits of the old pixels at the top-left and
+  // filling the rest with the fill colour. An allocation the platform refuses leaves the site
+  // without a surface (hDC null), and the control's drawing then fails by its results.
+  void ResizeSurface(int width, int height);
+
+  virtual void BeforeHostCall(std::string_view /*member*/) {}
+  virtual void HostPropertyChanged(HostProperty /*which*/, const HostProperties& /*before*/) {}
+  virtual void SurfaceChanged(const RECT& /*area*/) {}
+  virtual int Dpi();
+
+ private:
+  void CreateSurface(int width, int height, const std::vector<uint32_t>* keep, int keepWidth,
+                     int keepHeight);
+  void ReleaseSurface();
+  template <typename T>
+  void Assign(HostProperty which, T HostProperties::*field, T value);
+
+  HostProperties props_;
+  COLORREF fill_;
+  int width_ = 0, height_ = 0;
+  gdi::HDC dc_;
+  gdi::HBITMAP bitmap_, oldBitmap_;
+  // The shape cache: valid for one mask picture, mask colour, back style and size.
+  std::vector<uint8_t> shape_;
+  PictureRef shapePicture_;  // held, so that its address cannot be reused while cached
+  OLE_COLOR shapeColor_ = 0;
+  int16_t shapeBackStyle_ = 1;
+  bool shapeValid_ = false;
+};
+
+}  // namespace larkspur

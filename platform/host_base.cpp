@@ -1,0 +1,325 @@
+// The surface and host-held properties every host container shares.
+//
+// [SECTION] Reading a surface
+// [SECTION] Construction and the surface
+// [SECTION] Scale units
+// [SECTION] Host-held properties
+// [SECTION] The shape
+#include "larkspur/host_base.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/objects.h"
+
+namespace larkspur {
+
+// =============================================================================================
+// [SECTION] Reading a surface
+// =============================================================================================
+SurfacePixels ReadSurface(gdi::HDC dc) {
+  if (!dc) return {};
+  const platform::Bitmap* b = platform::SelectedBitmap(dc);
+  if (!b || b->Mono() || b->pixels.empty()) return {};
+  return {b->pixels.data(), b->width, b->height};
+}
+
+// =============================================================================================
+// [SECTION] Construction and the surface
+// =============================================================================================
+HostBase::HostBase(int width, int height, COLORREF fill) : fill_(fill) {
+  CreateSurface(std::max(width, 0), std::max(height, 0), nullptr, 0, 0);
+}
+
+HostBase::~HostBase() {
+  ReleaseSurface();
+}
+
+void HostBase::ResizeSurface(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  std::vector<uint32_t> old;
+  int oldWidth = 0, oldHeight = 0;
+  if (const SurfacePixels p = Pixels()) {
+    old.assign(p.data, p.data + size_t(p.width) * size_t(p.height));
+    oldWidth = p.width;
+    oldHeight = p.height;
+  }
+  CreateSurface(width, height, &old, oldWidth, oldHeight);
+}
+
+void HostBase::CreateSurface(int width, int height, const std::vector<uint32_t>* keep,
+                             int keepWidth, int keepHeight) {
+  ReleaseSurface();
+  width_ = width;
+  height_ = height;
+  shapeValid_ = false;
+  dc_ = gdi::CreateCompatibleDC(gdi::HDC{});
+  if (!dc_ || width <= 0 || height <= 0) return;
+  bitmap_ = gdi::CreateCompatibleBitmap(gdi::HDC{}, width, height);
+  if (!bitmap_) {
+    ReleaseSurface();  // a context over no bitmap would only hide the failure
+    return;
+  }
+  oldBitmap_ = gdi::SelectObject(dc_, bitmap_);
+  platform::Bitmap* b = platform::Resolve(bitmap_);
+  if (!b) return;
+  std::fill(b->pixels.begin(), b->pixels.end(), fill_);
+  if (!keep) return;
+  const int w = std::min(width, keepWidth), h = std::min(height, keepHeight);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(keep->data() + size_t(y) * size_t(keepWidth), w, b->Row(y));
+}
+
+void HostBase::ReleaseSurface() {
+  if (dc_) {
+    if (oldBitmap_) gdi::SelectObject(dc_, oldBitmap_);
+    gdi::DeleteDC(dc_);
+  }
+  if (bitmap_) gdi::DeleteObject(bitmap_);
+  dc_ = {};
+  bitmap_ = {};
+  oldBitmap_ = {};
+}
+
+float HostBase::ScaleWidth() {
+  BeforeHostCall("ScaleWidth");
+  return float(width_);
+}
+float HostBase::ScaleHeight() {
+  BeforeHostCall("ScaleHeight");
+  return float(height_);
+}
+gdi::HDC HostBase::hDC() {
+  BeforeHostCall("hDC");
+  return dc_;
+}
+
+void HostBase::SurfaceUpdated(const RECT& area) {
+  SurfaceChanged(area);
+}
+
+int HostBase::Dpi() {
+  const gdi::HDC screen = gdi::GetDC(gdi::HWND{});
+  const int dpi = gdi::GetDeviceCaps(screen, gdi::LOGPIXELSY);
+  gdi::ReleaseDC(gdi::HWND{}, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+// =============================================================================================
+// [SECTION] Scale units
+// =============================================================================================
+namespace {
+
+// Pixels per unit of each scale mode at `dpi`; 0 for a mode that has no fixed size.
+double PixelsPerUnit(int16_t scale, int dpi, bool vertical) {
+  switch (scale) {
+    case 0:  // user scale: the control surface's own, which is the pixel
+    case vbPixels:
+      return 1.0;
+    case vbTwips:
+      return dpi / 1440.0;
+    case 2:
+      return dpi / 72.0;  // points
+    case 4:
+      return (vertical ? 240.0 : 120.0) * dpi / 1440;  // characters of the system font
+    case 5:
+      return dpi;  // inches
+    case 6:
+      return dpi / 25.4;  // millimetres
+    case 7:
+      return dpi / 2.54;  // centimetres
+    case vbHimetric:
+      return dpi / 2540.0;
+    default:
+      return 0.0;
+  }
+}
+
+float Convert(float value, int16_t from, int16_t to, int dpi, bool vertical, const char* what) {
+  const double f = PixelsPerUnit(from, dpi, vertical), t = PixelsPerUnit(to, dpi, vertical);
+  if (f == 0.0 || t == 0.0)
+    throw HostError(std::string(what) + ": invalid scale mode", E_INVALIDARG);
+  return float(double(value) * f / t);
+}
+
+}  // namespace
+
+float HostBase::ScaleX(float width, int16_t fromScale, int16_t toScale) {
+  BeforeHostCall("ScaleX");
+  return Convert(width, fromScale, toScale, Dpi(), false, "ScaleX");
+}
+float HostBase::ScaleY(float height, int16_t fromScale, int16_t toScale) {
+  BeforeHostCall("ScaleY");
+  return Convert(height, fromScale, toScale, Dpi(), true, "ScaleY");
+}
+
+// =============================================================================================
+// [SECTION] Host-held properties
+// =============================================================================================
+template <typename T>
+void HostBase::Assign(HostProperty which, T HostProperties::*field, T value) {
+  if (props_.*field == value) {
+    props_.*field = std::move(value);
+    return;
+  }
+  const HostProperties before = props_;
+  props_.*field = std::move(value);
+  HostPropertyChanged(which, before);
+}
+
+void HostBase::SetEnabledState(Bool16 value) {
+  Assign(HostProperty::Enabled, &HostProperties::enabled, value);
+}
+
+Bool16 HostBase::Enabled() {
+  BeforeHostCall("Enabled");
+  return props_.enabled;
+}
+void HostBase::SetEnabled(Bool16 value) {
+  BeforeHostCall("SetEnabled");
+  SetEnabledState(value);
+}
+int16_t HostBase::MousePointer() {
+  BeforeHostCall("MousePointer");
+  return props_.mousePointer;
+}
+void HostBase::SetMousePointer(int16_t value) {
+  BeforeHostCall("SetMousePointer");
+  Assign(HostProperty::MousePointer, &HostProperties::mousePointer, value);
+}
+PictureRef HostBase::MouseIcon() {
+  BeforeHostCall("MouseIcon");
+  return props_.mouseIcon;
+}
+void HostBase::SetMouseIcon(PictureRef value) {
+  BeforeHostCall("SetMouseIcon");
+  Assign(HostProperty::MouseIcon, &HostProperties::mouseIcon, std::move(value));
+}
+Bool16 HostBase::RightToLeft() {
+  BeforeHostCall("RightToLeft");
+  return props_.rightToLeft;
+}
+void HostBase::SetRightToLeft(Bool16 value) {
+  BeforeHostCall("SetRightToLeft");
+  Assign(HostProperty::RightToLeft, &HostProperties::rightToLeft, value);
+}
+String HostBase::AccessKeys() {
+  BeforeHostCall("AccessKeys");
+  return props_.accessKeys;
+}
+void HostBase::SetAccessKeys(StringView value) {
+  BeforeHostCall("SetAccessKeys");
+  Assign(HostProperty::AccessKeys, &HostProperties::accessKeys, String(value));
+}
+Bool16 HostBase::AutoRedraw() {
+  BeforeHostCall("AutoRedraw");
+  return props_.autoRedraw;
+}
+void HostBase::SetAutoRedraw(Bool16 value) {
+  BeforeHostCall("SetAutoRedraw");
+  Assign(HostProperty::AutoRedraw, &HostProperties::autoRedraw, value);
+}
+int16_t HostBase::BackStyle() {
+  BeforeHostCall("BackStyle");
+  return props_.backStyle;
+}
+void HostBase::SetBackStyle(int16_t value) {
+  BeforeHostCall("SetBackStyle");
+  Assign(HostProperty::BackStyle, &HostProperties::backStyle, value);
+}
+OLE_COLOR HostBase::MaskColor() {
+  BeforeHostCall("MaskColor");
+  return props_.maskColor;
+}
+void HostBase::SetMaskColor(OLE_COLOR value) {
+  BeforeHostCall("SetMaskColor");
+  Assign(HostProperty::MaskColor, &HostProperties::maskColor, value);
+}
+PictureRef HostBase::MaskPicture() {
+  BeforeHostCall("MaskPicture");
+  return props_.maskPicture;
+}
+void HostBase::SetMaskPicture(PictureRef value) {
+  BeforeHostCall("SetMaskPicture");
+  Assign(HostProperty::MaskPicture, &HostProperties::maskPicture, std::move(value));
+}
+
+PictureRef HostBase::Image() {
+  BeforeHostCall("Image");
+  if (props_.autoRedraw == kFalse) return MakeEmptyPicture();
+  const SurfacePixels p = Pixels();
+  if (!p) return MakeEmptyPicture();
+  const gdi::HBITMAP copy = platform::CreateBitmap32(p.width, p.height, p.data);
+  if (!copy) throw HostError("Image: out of resources");
+  PictureRef picture = Picture::FromBitmap(copy, p.width, p.height);
+  if (!picture) {
+    gdi::DeleteObject(copy);
+    throw HostError("Image: out of resources");
+  }
+  return picture;
+}
+
+// =============================================================================================
+// [SECTION] The shape
+// =============================================================================================
+// The pixels of the mask picture that differ from the mask colour. A mask smaller than the
+// surface leaves the rest out; no mask (or an empty one) leaves the whole surface out, so a
+// transparent control that never set a mask is see-through.
+const std::vector<uint8_t>& HostBase::Shape() {
+  const PictureRef& mask = props_.maskPicture;
+  const size_t size = size_t(width_) * size_t(height_);
+  if (shapeValid_ && shapePicture_ == mask && shapeColor_ == props_.maskColor &&
+      shapeBackStyle_ == props_.backStyle && shape_.size() == size)
+    return shape_;
+  shapePicture_ = mask;
+  shapeColor_ = props_.maskColor;
+  shapeBackStyle_ = props_.backStyle;
+  shapeValid_ = true;
+  if (props_.backStyle != 0) {
+    shape_.assign(size, 1);
+    return shape_;
+  }
+  shape_.assign(size, 0);
+  if (!mask) return shape_;
+  COLORREF key = 0;
+  const bool hasKey = OleTranslateColor(props_.maskColor, gdi::HPALETTE{}, &key) == S_OK;
+  auto fill = [&](int w, int h, auto included) {
+    const int cw = std::min(w, width_), ch = std::min(h, height_);
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x)
+        shape_[size_t(y) * size_t(width_) + size_t(x)] = included(x, y) ? 1 : 0;
+  };
+  if (mask->Type() == PICTYPE_BITMAP) {
+    platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{mask->Handle()});
+    if (!b) return shape_;
+    if (b->Mono()) {
+      fill(b->width, b->height, [&](int x, int y) {
+        const COLORREF c = b->bits[size_t(y) * size_t(b->width) + size_t(x)] ? 0xFFFFFF : 0;
+        return !hasKey || c != key;
+      });
+    } else {
+      fill(b->width, b->height, [&](int x, int y) {
+        return !hasKey || (b->pixels[size_t(y) * size_t(b->width) + size_t(x)] & 0xFFFFFF) != key;
+      });
+    }
+  } else if (mask->Type() == PICTYPE_ICON) {
+    platform::Icon* icon = platform::Resolve(gdi::HICON{mask->Handle()});
+    if (!icon) return shape_;
+    fill(icon->width, icon->height, [&](int x, int y) {
+      const size_t i = size_t(y) * size_t(icon->width) + size_t(x);
+      const bool opaque =
+          icon->hasAlpha ? (icon->color[i] >> 24) != 0 : (icon->mask.empty() || icon->mask[i] == 0);
+      return opaque && (!hasKey || (icon->color[i] & 0xFFFFFF) != key);
+    });
+  }
+  return shape_;
+}
+
+bool HostBase::ShapeContains(int x, int y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  if (props_.backStyle != 0) return true;
+  return Shape()[size_t(y) * size_t(width_) + size_t(x)] != 0;
+}
+
+}  // namespace larkspur

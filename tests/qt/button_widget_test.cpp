@@ -1,0 +1,345 @@
+// ButtonWidget and FormWidget as a user touches them: QTest input on the offscreen platform.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "larkspur/formfile.h"
+#include "larkspur/qt/form_widget.h"
+#include "qt_app.h"
+
+namespace larkspur::qt_test {
+namespace {
+
+using qt::ButtonWidget;
+using qt::FormWidget;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+const std::string kDialog = std::string(LARKSPUR_SOURCE_DIR) + "/examples/dialog.json";
+
+// Every event of a button as "Name.Event args", in order.
+struct Journal {
+  std::vector<std::string> lines;
+  void Watch(ButtonWidget& w) {
+    const std::string n = w.name() + ".";
+    auto add = [this, n](std::string text) { lines.push_back(n + text); };
+    QObject::connect(&w, &ButtonWidget::Click, [add] { add("Click"); });
+    QObject::connect(&w, &ButtonWidget::DblClick, [add] { add("DblClick"); });
+    QObject::connect(&w, &ButtonWidget::MouseOver, [add] { add("MouseOver"); });
+    QObject::connect(&w, &ButtonWidget::MouseOut, [add] { add("MouseOut"); });
+    QObject::connect(&w, &ButtonWidget::FadeCycleEnd, [add] { add("FadeCycleEnd"); });
+    QObject::connect(&w, &ButtonWidget::KeyDown, [add](int k, int s) {
+      add("KeyDown " + std::to_string(k) + " " + std::to_string(s));
+    });
+    QObject::connect(&w, &ButtonWidget::KeyUp, [add](int k, int s) {
+      add("KeyUp " + std::to_string(k) + " " + std::to_string(s));
+    });
+    QObject::connect(&w, &ButtonWidget::KeyPress,
+                     [add](int k) { add("KeyPress " + std::to_string(k)); });
+    auto mouse = [add](const char* name) {
+      return [add, name](int b, int s, float x, float y) {
+        add(std::string(name) + " " + std::to_string(b) + " " + std::to_string(s) + " " +
+            std::to_string(int(x)) + " " + std::to_string(int(y)));
+      };
+    };
+    QObject::connect(&w, &ButtonWidget::MouseDown, mouse("MouseDown"));
+    QObject::connect(&w, &ButtonWidget::MouseUp, mouse("MouseUp"));
+  }
+  std::vector<std::string> Take() { return std::exchange(lines, {}); }
+};
+
+// Runs the event loop until `done` holds or `ms` of real time pass.
+template <typename Pred>
+bool WaitFor(Pred done, int ms = 2000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+struct DialogForm : ::testing::Test {
+  QApplication& app = App();
+  FormWidget form{kDialog};
+  ButtonWidget& ok = *form.Find("OK");
+  ButtonWidget& cancel = *form.Find("Cancel");
+  Journal journal;
+  void SetUp() override {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    journal.Watch(ok);
+    journal.Watch(cancel);
+    QCursor::setPos(form.mapToGlobal(QPoint(2, 2)));  // over the form, off every button
+  }
+};
+
+TEST_F(DialogForm, LoadsTheFileAndLooksExactlyLikeTheHeadlessRender) {
+  EXPECT_EQ(ok.geometry(), QRect(30, 56, 84, 26));
+  EXPECT_EQ(form.Default(), &ok);
+  EXPECT_EQ(form.size(), QSize(240, 96));
+  EXPECT_TRUE(IsTrue(ok.AmbientDisplayAsDefault()));
+  EXPECT_FALSE(IsTrue(cancel.AmbientDisplayAsDefault()));
+  EXPECT_FALSE(ok.hasFocus() || cancel.hasFocus()) << "no focus until the user gives it";
+
+  formfile::FormDocument doc = formfile::LoadForm(kDialog);
+  const std::vector<uint32_t> expected = doc.form->Compose();
+  int w = 0, h = 0;
+  const std::vector<uint32_t> shown = Grab(form, &w, &h);
+  ASSERT_EQ(w, 240);
+  ASSERT_EQ(h, 96);
+  for (size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(shown[i], expected[i]) << "first differing pixel at " << i % 240 << "," << i / 240;
+}
+
+TEST_F(DialogForm, AFormThatFailsToLoadSaysWhereAndMakesNoWidget) {
+  EXPECT_THROW(FormWidget("no/such/form.json"), formfile::FormFileError);
+}
+
+TEST_F(DialogForm, ClickAndDoubleClickGiveTheHeadlessOrder) {
+  QTest::mouseClick(&ok, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+  EXPECT_THAT(journal.Take(),
+              ElementsAre("OK.MouseDown 1 0 10 5", "OK.MouseUp 1 0 10 5", "OK.Click"));
+  EXPECT_TRUE(ok.hasFocus()) << "a click with the primary button focuses";
+
+  // Another button reaches the control, which clicks only for the primary one.
+  QTest::mouseClick(&cancel, Qt::RightButton, Qt::ShiftModifier, QPoint(3, 4));
+  EXPECT_THAT(journal.Take(), ElementsAre("Cancel.MouseDown 2 1 3 4", "Cancel.MouseUp 2 1 3 4"));
+  EXPECT_TRUE(ok.hasFocus()) << "another button does not move the focus";
+
+  // Through the window, as the window system delivers it: Qt makes the second press a double
+  // click from the events' times.
+  QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                     cancel.mapTo(&form, QPoint(20, 10)));
+  EXPECT_THAT(journal.Take(),
+              ElementsAre("Cancel.MouseDown 1 0 20 10", "Cancel.MouseUp 1 0 20 10",
+                          "Cancel.Click", "Cancel.DblClick", "Cancel.MouseUp 1 0 20 10"));
+}
+
+TEST_F(DialogForm, APressDraggedOutAndReleasedOutsideGivesNoClick) {
+  QTest::mousePress(&ok, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_TRUE(ok.button().ShowsPressed());
+  // The widget the press began on keeps the mouse: the release outside still reaches it.
+  QTest::mouseRelease(&ok, Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
+  EXPECT_THAT(journal.Take(), ElementsAre("OK.MouseDown 1 0 10 10", "OK.MouseUp 1 0 150 10"));
+  EXPECT_FALSE(ok.button().ShowsPressed());
+}
+
+// A handler that changes the by-reference arguments; the button acts on the changed values.
+struct Rewriter : EventSink {
+  void MouseDown(int16_t& button, int16_t&, float& x, float&) override {
+    button = 2;
+    x = 77;
+  }
+  void KeyPress(int16_t& keyAscii) override { keyAscii = 'z'; }
+};
+
+TEST_F(DialogForm, HandlersChangeByReferenceArgumentsAndTheButtonActsOnThem) {
+  Rewriter rewriter;
+  ok.SetEventSink(&rewriter);
+  QTest::mousePress(&ok, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_FALSE(ok.button().ShowsPressed()) << "the handler made it a right-button press";
+  QTest::mouseRelease(&ok, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  QTest::keyClick(&ok, Qt::Key_Q);
+  // No Click: the control takes the press for a right-button one.
+  EXPECT_THAT(journal.Take(), ElementsAre("OK.MouseDown 2 0 77 10", "OK.MouseUp 1 0 10 10",
+                                          "OK.KeyDown 81 0",
+                                          "OK.KeyPress 122", "OK.KeyUp 81 0"));
+  ok.SetEventSink(nullptr);
+}
+
+TEST_F(DialogForm, KeysBecomeThePlatformsCodesWithTheShiftState) {
+  struct Row {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<std::string> events;
+  };
+  // A modifier is a key of its own, pressed before and released after the key it modifies.
+  const Row rows[] = {
+      {Qt::Key_A, Qt::ShiftModifier,
+       {"KeyDown 16 1", "KeyDown 65 1", "KeyPress 65", "KeyUp 65 1", "KeyUp 16 0"}},
+      {Qt::Key_7, Qt::NoModifier, {"KeyDown 55 0", "KeyPress 55", "KeyUp 55 0"}},
+      {Qt::Key_F5, Qt::ControlModifier,
+       {"KeyDown 17 2", "KeyDown 116 2", "KeyUp 116 2", "KeyUp 17 0"}},
+      {Qt::Key_F24, Qt::NoModifier, {"KeyDown 135 0", "KeyUp 135 0"}},
+      {Qt::Key_Left, Qt::NoModifier, {"KeyDown 37 0", "KeyUp 37 0"}},
+      {Qt::Key_Down, Qt::NoModifier, {"KeyDown 40 0", "KeyUp 40 0"}},
+      {Qt::Key_Home, Qt::NoModifier, {"KeyDown 36 0", "KeyUp 36 0"}},
+      {Qt::Key_End, Qt::NoModifier, {"KeyDown 35 0", "KeyUp 35 0"}},
+      {Qt::Key_PageUp, Qt::NoModifier, {"KeyDown 33 0", "KeyUp 33 0"}},
+      {Qt::Key_PageDown, Qt::NoModifier, {"KeyDown 34 0", "KeyUp 34 0"}},
+      {Qt::Key_Insert, Qt::NoModifier, {"KeyDown 45 0", "KeyUp 45 0"}},
+      {Qt::Key_Delete, Qt::NoModifier, {"KeyDown 46 0", "KeyUp 46 0"}},
+      {Qt::Key_Backspace, Qt::NoModifier, {"KeyDown 8 0", "KeyPress 8", "KeyUp 8 0"}},
+      {Qt::Key_5, Qt::KeypadModifier, {"KeyDown 101 0", "KeyPress 53", "KeyUp 101 0"}},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, {"KeyDown 106 0", "KeyPress 42", "KeyUp 106 0"}},
+  };
+  ok.setFocus();
+  ASSERT_TRUE(WaitFor([&] { return ok.hasFocus(); }));
+  journal.Take();
+  for (const Row& row : rows) {
+    if (row.key == Qt::Key_A) {
+      QTest::keyClick(&ok, 'A', row.modifiers);  // with the text a keyboard gives: "A"
+    } else {
+      QTest::keyClick(&ok, row.key, row.modifiers);
+    }
+    std::vector<std::string> expected;
+    for (const std::string& e : row.events) expected.push_back("OK." + e);
+    EXPECT_THAT(journal.Take(), ElementsAreArray(expected)) << "key " << int(row.key);
+  }
+}
+
+TEST_F(DialogForm, EnterEscapeAndAccessKeysReachTheirButtons) {
+  // With the keyboard on the form itself, Enter still reaches the default button.
+  QTest::keyClick(&form, Qt::Key_Return);
+  EXPECT_THAT(journal.Take(), ElementsAre("OK.KeyDown 13 0", "OK.Click"));
+  cancel.setFocus();
+  ASSERT_TRUE(WaitFor([&] { return cancel.hasFocus(); }));
+  journal.Take();
+  // Enter: the default button (not focused) clicks; the focus stays; no character is typed.
+  QTest::keyClick(&cancel, Qt::Key_Return);
+  EXPECT_THAT(journal.Take(), ElementsAre("OK.KeyDown 13 0", "OK.Click", "Cancel.KeyUp 13 0"));
+  // Escape: the cancel button.
+  form.SetCancel(&cancel);
+  QTest::keyClick(&cancel, Qt::Key_Escape);
+  EXPECT_THAT(journal.Take(), ElementsAre("Cancel.Click", "Cancel.KeyUp 27 0"));
+
+  // Alt+character: the first button whose access keys hold it gets the focus and clicks.
+  ok.button().put_Caption(u"&Yes");
+  QTest::keyClick(&cancel, Qt::Key_Y, Qt::AltModifier);
+  EXPECT_TRUE(ok.hasFocus());
+  const std::vector<std::string> lines = journal.Take();
+  EXPECT_THAT(lines, ::testing::Contains("OK.Click"));
+}
+
+TEST_F(DialogForm, TabAndTheKeystrokeServiceMoveTheFocusInTabOrder) {
+  ok.setFocus();
+  ASSERT_TRUE(WaitFor([&] { return ok.hasFocus(); }));
+  QTest::keyClick(&ok, Qt::Key_Tab);
+  EXPECT_TRUE(cancel.hasFocus());
+  QTest::keyClick(&cancel, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(ok.hasFocus());
+
+  // Queued: the call returns with the focus where it was; it moves once the loop runs.
+  ok.SendKeys(u"{Tab}");
+  EXPECT_TRUE(ok.hasFocus());
+  ASSERT_TRUE(WaitFor([&] { return cancel.hasFocus(); }));
+  cancel.SendKeys(u"+{Tab}");
+  ASSERT_TRUE(WaitFor([&] { return ok.hasFocus(); }));
+}
+
+TEST_F(DialogForm, TheHoverTimerIsRealAndReEnablingDoesNotPostponeIt) {
+  // Over the button: the real pointer and the real window under it.
+  QCursor::setPos(ok.mapToGlobal(QPoint(5, 5)));
+  EXPECT_EQ(ok.WindowFromPoint(ok.GetCursorPos()), ok.hWnd());
+  QTest::mouseMove(&ok, QPoint(5, 5));
+  ASSERT_TRUE(WaitFor([&] { return ok.button().ShowsHover(); })) << "the hover tick came";
+
+  // Off the button, with the timer enabled again and again faster than its interval.
+  QCursor::setPos(form.mapToGlobal(QPoint(2, 2)));
+  QElapsedTimer t;
+  t.start();
+  bool left = false;
+  QObject::connect(&ok, &ButtonWidget::MouseOut, [&] { left = true; });
+  while (!left && t.elapsed() < 2000) {
+    ok.timerOver().SetEnabled(true);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+  }
+  EXPECT_TRUE(left) << "a re-enabled timer kept its tick";
+  EXPECT_FALSE(ok.button().ShowsHover());
+}
+
+TEST_F(DialogForm, MousePointerSetsTheWidgetsCursor) {
+  const std::pair<int16_t, Qt::CursorShape> rows[] = {
+      {1, Qt::ArrowCursor},      {2, Qt::CrossCursor},      {3, Qt::IBeamCursor},
+      {4, Qt::BitmapCursor},     {5, Qt::SizeAllCursor},    {6, Qt::SizeBDiagCursor},
+      {7, Qt::SizeVerCursor},    {8, Qt::SizeFDiagCursor},  {9, Qt::SizeHorCursor},
+      {10, Qt::UpArrowCursor},   {11, Qt::WaitCursor},      {12, Qt::ForbiddenCursor},
+      {13, Qt::BusyCursor},      {14, Qt::WhatsThisCursor}, {15, Qt::SizeAllCursor},
+  };
+  for (auto [value, shape] : rows) {
+    ok.button().put_MousePointer(value);
+    EXPECT_TRUE(ok.testAttribute(Qt::WA_SetCursor)) << value;
+    EXPECT_EQ(ok.cursor().shape(), shape) << value;
+  }
+  for (int16_t unset : {int16_t(0), int16_t(16), int16_t(99), int16_t(-1)}) {
+    ok.button().put_MousePointer(unset);  // 99 without a MouseIcon has no picture to show
+    EXPECT_FALSE(ok.testAttribute(Qt::WA_SetCursor)) << unset;
+  }
+}
+
+}  // namespace
+}  // namespace larkspur::qt_test
+
+namespace larkspur::qt_test {
+namespace {
+
+// A rounded button leaves its corners to the window behind: drawing, clicks and the window
+// under the pointer all follow its shape.
+TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
+  App();
+  FormWidget form;
+  form.SetBackColor(0x30A050);
+  ButtonWidget& b = form.AddButton("Round", 10, 10, 90, 30);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  b.button().put_Appearance(2);
+  ASSERT_EQ(b.Props().backStyle, 0);
+  EXPECT_FALSE(b.mask().contains(QPoint(0, 0)));
+  EXPECT_TRUE(b.mask().contains(QPoint(45, 15)));
+
+  const QPoint corner = b.mapToGlobal(QPoint(0, 0)), middle = b.mapToGlobal(QPoint(45, 15));
+  EXPECT_EQ(qt::ButtonWidget::WidgetOf(b.WindowFromPoint({corner.x(), corner.y()})), &form);
+  EXPECT_EQ(qt::ButtonWidget::WidgetOf(b.WindowFromPoint({middle.x(), middle.y()})), &b);
+
+  int w = 0;
+  const std::vector<uint32_t> shown = Grab(form, &w);
+  EXPECT_EQ(shown[size_t(10) * size_t(w) + 10], 0x30A050u) << "the form shows through";
+  EXPECT_EQ(shown[size_t(25) * size_t(w) + 55], b.Pixels().data[15 * 90 + 45] & 0xFFFFFF);
+
+  Journal journal;
+  journal.Watch(b);
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_TRUE(journal.Take().empty()) << "a click on a see-through corner is the form's";
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(55, 25));
+  EXPECT_THAT(journal.Take(), ElementsAre("Round.MouseDown 1 0 45 15", "Round.MouseUp 1 0 45 15",
+                                          "Round.Click"));
+
+  // Opaque again: the whole rectangle.
+  b.button().put_BeTransparent(kFalse);
+  EXPECT_EQ(b.Props().backStyle, 1);
+  EXPECT_TRUE(b.mask().isEmpty());
+}
+
+TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {
+  App();
+  auto* w = new ButtonWidget("Solo");
+  w->resize(120, 32);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  EXPECT_EQ(w->SurfaceWidth(), 120);
+  EXPECT_EQ(w->button().get_Caption(), u"Solo");
+  Variant caption;
+  ASSERT_EQ(w->GetProperty("caption", &caption), S_OK) << "dispatch by name";
+  EXPECT_EQ(std::get<String>(caption), u"Solo");
+  ASSERT_EQ(w->PutProperty("Caption", Variant{String(u"&Go")}), S_OK);
+  EXPECT_EQ(w->Props().accessKeys, u"G");
+  // Alt+G on a button of its own: the access key clicks it.
+  int clicks = 0;
+  QObject::connect(w, &ButtonWidget::Click, [&] { ++clicks; });
+  QTest::keyClick(w, Qt::Key_G, Qt::AltModifier);
+  EXPECT_EQ(clicks, 1);
+  // The hover timer is running (access keys start hover polling); deleting must stop it.
+  delete w;
+  QTest::qWait(30);  // a tick of a timer left running would reach a deleted button
+}
+
+}  // namespace
+}  // namespace larkspur::qt_test
