@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +22,7 @@
 
 #include <larkspur/button.h>
 #include <larkspur/dispatch.h>
+#include <larkspur/qt/button_widget.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/formfile/temp_folder.h"
@@ -230,6 +233,28 @@ TEST_F(Designer, ClosingWithChangesAsks) {
 
   window->undoStack().setClean();
   EXPECT_TRUE(window->close());  // nothing to ask
+}
+
+TEST_F(Designer, RunModeShowsLiveEventsAndKeepsTheDesign) {
+  DragNewButton({16, 16}, {96, 40});
+  TypeInto("Caption", "Run me");
+  const std::string design = window->document().Snapshot();
+  window->StartRun();
+  ASSERT_TRUE(window->Running());
+  auto* live = window->RunningForm()->findChild<qt::ButtonWidget*>("Command1");
+  ASSERT_NE(live, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->RunningForm()));
+  QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(10, 10));
+  live->PutProperty("Caption", Variant(String(u"changed by the run")));
+  const QString events = window->eventsPane()->toPlainText();
+  EXPECT_TRUE(events.contains(QRegularExpression("Command1  MouseDown  Button=1 Shift=0 X=10 Y=10")))
+      << events.toStdString();
+  EXPECT_TRUE(events.contains("Command1  Click")) << events.toStdString();
+
+  window->StopRun();
+  EXPECT_FALSE(window->Running());
+  EXPECT_EQ(window->document().Snapshot(), design);
+  EXPECT_EQ(ButtonNamed("Command1").get_Caption(), u"Run me");
 }
 
 TEST_F(Designer, TheWindowLooksAsReviewed) {

@@ -590,7 +590,7 @@ void MainWindow::StartRun() {
   }
   events_->clear();
   std::string error;
-  run_ = RunWindow::Start(document_->Snapshot(), events_,
+  run_ = RunWindow::Start(*document_, events_,
                           [this] { QTimer::singleShot(0, this, &MainWindow::StopRun); }, &error);
   if (!run_) {
     QMessageBox::warning(this, tr("Run"), QString::fromStdString(error));

@@ -40,6 +40,7 @@ class MainWindow : public QMainWindow, public Editor {
   QUndoStack& undoStack() { return undo_; }
   QPlainTextEdit* eventsPane() const { return events_; }
   bool Running() const { return run_ != nullptr; }
+  QWidget* RunningForm() const { return run_.get(); }
 
   // ---- Editor --------------------------------------------------------------------------------
   void Change(const QString& label, const std::function<void()>& change) override;
