@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -37,9 +38,15 @@ class Process {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    // `extraEnv` replaces what this process has under the same names (QT_QPA_PLATFORM...).
+    std::vector<std::string> env = extraEnv;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string key = entry.substr(0, entry.find('=') + 1);
+      if (std::none_of(extraEnv.begin(), extraEnv.end(),
+                       [&](const std::string& x) { return x.rfind(key, 0) == 0; }))
+        env.push_back(entry);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -154,7 +161,10 @@ TEST(DesignerWindow, ADraggedButtonGetsATypedCaptionAndCtrlSSavesIt) {
   const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
   int status = 0;
   const std::string window =
-      Shell(xdo + "search --sync --onlyvisible --name 'form.json' 2>/dev/null | head -n1", &status);
+      Shell("DISPLAY=" + x.Display() +
+                " timeout 20 xdotool search --sync --onlyvisible --name 'form.json' 2>/dev/null" +
+                " | head -n1",
+            &status);
   ASSERT_FALSE(window.empty()) << "the designer's window did not appear";
   std::this_thread::sleep_for(500ms);  // the first paint
 
