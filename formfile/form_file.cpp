@@ -1,17 +1,11 @@
 // Loading and saving form files, and bringing controls into the states a form asks for.
 #include "larkspur/formfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <set>
 #include <system_error>
 
+#include "fileio/fileio.h"
 #include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
 #include "larkspur/formfile/json_store.h"
@@ -140,31 +134,10 @@ void CheckPropertyKeys(const Json& properties, const Where& at) {
 constexpr int64_t kMaxFormFileBytes = int64_t(256) << 20;
 
 bool ReadWholeFile(const fs::path& file, std::string& out, std::string& error) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) {
-    error = "it is a folder";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
-  }
-  // Read in pieces up to the limit, so that a device or a pipe that never ends is refused too.
-  char buffer[64 * 1024];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    out.append(buffer, size_t(in.gcount()));
-    if (int64_t(out.size()) > kMaxFormFileBytes) {
-      error = "larger than " + std::to_string(kMaxFormFileBytes) + " bytes";
-      return false;
-    }
-  }
-  if (in.bad()) {
-    error = "read error";
-    return false;
-  }
-  return true;
+  fileio::Error failure;
+  if (fileio::ReadRegularFile(file.string(), size_t(kMaxFormFileBytes), out, failure)) return true;
+  error = failure.text;
+  return false;
 }
 
 }  // namespace
@@ -360,59 +333,12 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
 
 namespace {
 
-// Writes `text` to a new file beside `target` and renames it over the target. Either the
-// target holds the new text afterwards, or it is as it was and no temporary file is left.
+// Either the target holds the new text afterwards, or it is as it was and no temporary file is
+// left.
 void WriteAtomically(const fs::path& target, const std::string& text, const std::string& name) {
-  fs::path real = target;
-  std::error_code ec;
-  if (fs::is_symlink(target, ec))
-    real = fs::canonical(target, ec);  // replace the file, not the link
-  if (ec) real = target;
-  fs::path folder = real.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string temp = (folder / ("." + real.filename().string() + ".XXXXXX")).string();
-  const auto refuse = [&](int err) {
-    throw FormFileError(name, "", "", 0, std::string("cannot be saved: ") + std::strerror(err));
-  };
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) refuse(errno);
-  // From here on a failure takes the temporary file away with it.
-  bool stillOpen = true;
-  const auto fail = [&](int err) {
-    if (stillOpen) close(fd);
-    unlink(temp.c_str());
-    refuse(err);
-  };
-  // The new file keeps the old one's permissions, or gets the usual ones for a new file.
-  struct stat old;
-  mode_t mode;
-  if (stat(real.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (fchmod(fd, mode) != 0) fail(errno);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += size_t(n);
-  }
-  if (fsync(fd) != 0) fail(errno);
-  stillOpen = false;
-  if (close(fd) != 0) fail(errno);
-  if (rename(temp.c_str(), real.c_str()) != 0) fail(errno);
-  // Make the rename itself durable; the file is in place either way, so a failure here is not
-  // one of the save.
-  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  fileio::Error failure;
+  if (!fileio::WriteFileAtomically(target.string(), text, failure))
+    throw FormFileError(name, "", "", 0, "cannot be saved: " + failure.text);
 }
 
 }  // namespace
@@ -424,10 +350,14 @@ void SaveForm(headless::Form& form, const fs::path& file, const SaveOptions& opt
   WriteAtomically(file, text, file.string());
 }
 
-void SaveForm(const FormDocument& document, const fs::path& file, SaveOptions options) {
+std::string SaveText(const FormDocument& document, const fs::path& file, SaveOptions options) {
   for (const FormDocument::Entry& e : document.controls)
     options.states.try_emplace(e.site->Name(), e.state);
-  SaveForm(*document.form, file, options);
+  return FormToJson(*document.form, fs::absolute(file).parent_path(), options, file.string());
+}
+
+void SaveForm(const FormDocument& document, const fs::path& file, SaveOptions options) {
+  WriteAtomically(file, SaveText(document, file, std::move(options)), file.string());
 }
 
 // ---------------------------------------------------------------------------------------------

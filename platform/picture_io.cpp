@@ -17,11 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "fileio/fileio.h"
 #include "larkspur/gdi.h"
 #include "platform/objects.h"
 #include "platform/png.h"
@@ -779,40 +778,10 @@ PictureRef LoadPictureFromMemory(std::string_view bytes, std::string* error,
 
 PictureRef LoadPictureFile(const std::string& path, std::string* error,
                            const PictureLoadOptions& options) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path file = fs::u8path(path);
-  if (fs::is_directory(file, ec)) {
-    SetError(error, "\"" + path + "\" is a folder, not a picture file");
-    return nullptr;
-  }
-  if (fs::is_regular_file(file, ec)) {
-    const auto size = fs::file_size(file, ec);
-    if (!ec && int64_t(size) > kMaxPictureFileBytes) {
-      SetError(error, "\"" + path + "\" is larger than " + std::to_string(kMaxPictureFileBytes) +
-                          " bytes");
-      return nullptr;
-    }
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    SetError(error, "\"" + path + "\" cannot be opened");
-    return nullptr;
-  }
-  // Read in pieces up to the limit, so a device or pipe that never ends is refused as well.
   std::string bytes;
-  char buffer[64 * 1024];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    bytes.append(buffer, size_t(in.gcount()));
-    if (int64_t(bytes.size()) > kMaxPictureFileBytes) {
-      SetError(error, "\"" + path + "\" is larger than " + std::to_string(kMaxPictureFileBytes) +
-                          " bytes");
-      return nullptr;
-    }
-  }
-  if (in.bad()) {
-    SetError(error, "\"" + path + "\" cannot be read");
+  fileio::Error failure;
+  if (!fileio::ReadRegularFile(path, size_t(kMaxPictureFileBytes), bytes, failure)) {
+    SetError(error, "\"" + path + "\" cannot be read: " + failure.text);
     return nullptr;
   }
   std::string reason;

@@ -5,10 +5,10 @@
 // C++ object with a destructor of its own, so an error unwinds nothing but libpng's own frames.
 #include "platform/png.h"
 
-#include <png.h>
-#include <unistd.h>
+#include "fileio/fileio.h"
 
-#include <atomic>
+#include <png.h>
+
 #include <bit>
 #include <cerrno>
 #include <csetjmp>
@@ -175,27 +175,9 @@ bool WritePngFile(const std::string& path, int width, int height, const uint32_t
     SetError(error, "the image cannot be encoded");
     return false;
   }
-  // A reader never sees a half-written file: write beside the target, then rename over it.
-  static std::atomic<unsigned> counter{0};
-  const std::string temp =
-      path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    if (error) *error = "cannot create " + temp + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    if (error) *error = "cannot write " + temp + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    if (error) *error = "cannot replace " + path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
+  fileio::Error failure;
+  if (!fileio::WriteFileAtomically(path, data, failure)) {
+    if (error) *error = failure.text;
     return false;
   }
   return true;

@@ -12,7 +12,8 @@ namespace larkspur::platform {
 // RGBA when `withAlpha` is set (alpha from the top byte).
 bool EncodePng(int width, int height, const uint32_t* pixels, std::string& out,
                bool withAlpha = false);
-// Writes atomically: a temporary file beside `path`, renamed over it.
+// Writes the file as a whole by the program's output policy (fileio/fileio.h): a regular file
+// is replaced atomically, a device or FIFO written into, a symbolic link followed.
 bool WritePngFile(const std::string& path, int width, int height, const uint32_t* pixels,
                   std::string* error = nullptr, bool withAlpha = false);
 // Decodes any PNG into COLORREF pixels; alpha goes to the top byte (255 for opaque images).

@@ -14,7 +14,9 @@
  * order: the argument of the ...At functions, the environment variable LARKSPUR_REGISTRY, or
  * "larkspur/registry.ini" in the user's configuration folder ($XDG_CONFIG_HOME, else
  * $HOME/.config). Only the default folder is created when missing. The file is replaced
- * atomically: a new file is written beside it and renamed over it.
+ * atomically: a new file is written beside it and renamed over it (a symbolic link is followed;
+ * a new file is owner-only), and every line of other records keeps its bytes, line ends
+ * included. A registry that is not a regular file (a folder, a device, a FIFO) is refused.
  *
  * A created object is a Button whose host is a site that the container fills in later
  * (larkspur::server::SetClientSite, for C++ containers); until then every host call the Button

@@ -2,11 +2,10 @@
 //
 // The file is a list of sections, "[{class identifier}]" followed by name=value lines. Writing a
 // record replaces the section of our class identifier and keeps every other line as it was, so
-// records of other components survive; removing it drops only that section. The new contents go
-// to a fresh file beside the old one, which is then renamed over it: a failure half-way leaves
-// the previous file whole.
+// records of other components survive byte for byte (their line ends too); removing it drops only
+// that section. The new contents go to a fresh file beside the old one, which is then renamed
+// over it: a failure half-way leaves the previous file whole.
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/fileio.h"
 #include "larkspur/typelib.h"
 #include "larkspur/ole.h"
 #include "server/ids.h"
@@ -78,107 +78,84 @@ HRESULT MakeDefaultFolder(const std::string& file) {
   return S_OK;
 }
 
-// The file as lines (without their line ends); a missing file is an empty one.
-HRESULT ReadLines(const std::string& file, std::vector<std::string>* lines, bool* exists) {
+// One line of the file with its own line end ("\n", "\r\n", or none for a last line without one),
+// so that lines we do not change are written back byte for byte.
+struct Line {
+  std::string text;
+  std::string end;
+};
+
+// The file as lines; a missing file is an empty one. Anything but a regular file is refused
+// without waiting on it (a FIFO) or reading without end (a device).
+HRESULT ReadLines(const std::string& file, std::vector<Line>* lines, bool* exists) {
   lines->clear();
   *exists = false;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? S_OK : FromErrno(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > kMaxRegistryBytes) {
-    ::close(fd);
-    return SELFREG_E_CLASS;
-  }
   std::string text;
-  char buf[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return FromErrno(error);
-    }
-    if (n == 0) break;
-    text.append(buf, size_t(n));
-    if (text.size() > kMaxRegistryBytes) {
-      ::close(fd);
-      return SELFREG_E_CLASS;
-    }
+  fileio::Error error;
+  if (!fileio::ReadRegularFile(file, kMaxRegistryBytes, text, error)) {
+    if (error.number == ENOENT) return S_OK;
+    return error.number ? FromErrno(error.number) : SELFREG_E_CLASS;
   }
-  ::close(fd);
   *exists = true;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Line line;
+    if (end == std::string::npos) {
+      line.text = text.substr(start);
+      end = text.size();
+    } else {
+      line.text = text.substr(start, end - start);
+      line.end = "\n";
+      if (!line.text.empty() && line.text.back() == '\r') {
+        line.text.pop_back();
+        line.end = "\r\n";
+      }
+    }
     lines->push_back(std::move(line));
     start = end + 1;
   }
   return S_OK;
 }
 
-bool IsHeader(const std::string& line) {
-  return !line.empty() && line.front() == '[';
+bool IsHeader(const Line& line) {
+  return !line.text.empty() && line.text.front() == '[';
 }
 
-bool IsOurHeader(const std::string& line) {
+bool IsOurHeader(const Line& line) {
   const std::string_view clsid = typelib::kButtonClass.clsid;
-  return line.size() == clsid.size() + 2 && line.front() == '[' && line.back() == ']' &&
-         SameId(std::string_view(line).substr(1, clsid.size()), clsid);
+  const std::string& t = line.text;
+  return t.size() == clsid.size() + 2 && t.front() == '[' && t.back() == ']' &&
+         SameId(std::string_view(t).substr(1, clsid.size()), clsid);
 }
 
 // Drops our section; says whether there was one.
-bool RemoveOurSection(std::vector<std::string>* lines) {
-  std::vector<std::string> kept;
+bool RemoveOurSection(std::vector<Line>* lines) {
+  std::vector<Line> kept;
   bool inOurs = false, found = false;
-  for (std::string& line : *lines) {
+  for (Line& line : *lines) {
     if (IsHeader(line)) {
       inOurs = IsOurHeader(line);
       found = found || inOurs;
     }
     if (!inOurs) kept.push_back(std::move(line));
   }
-  // The blank line that separated our section from the one before it goes with it.
-  while (found && !kept.empty() && kept.back().empty()) kept.pop_back();
+  // When ours was the last section, the blank line that separated it from the one before it
+  // goes with it; the line before that keeps its own line end.
+  if (found && inOurs) {
+    while (!kept.empty() && kept.back().text.empty()) kept.pop_back();
+  }
   *lines = std::move(kept);
   return found;
 }
 
-HRESULT WriteAtomically(const std::string& file, const std::vector<std::string>& lines) {
+HRESULT WriteLines(const std::string& file, const std::vector<Line>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + '\n';
-
-  std::string temp = file + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return FromErrno(errno);
-  // Keep the permissions of the file being replaced; a new file is owner-only (mkstemp).
-  struct stat old {};
-  if (::stat(file.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return FromErrno(error);
-    }
-    done += size_t(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return FromErrno(error);
-  }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return FromErrno(error);
-  }
+  for (const Line& line : lines) text += line.text + line.end;
+  // A new registry file is the user's own: owner-only.
+  fileio::Error error;
+  if (!fileio::WriteFileAtomically(file, text, error, 0600))
+    return error.number ? FromErrno(error.number) : SELFREG_E_CLASS;
   return S_OK;
 }
 
@@ -206,37 +183,42 @@ HRESULT Register(const char* explicitFile) {
   if (where.isDefault) {
     if (HRESULT hr = MakeDefaultFolder(where.file); hr != S_OK) return hr;
   }
-  std::vector<std::string> lines;
+  std::vector<Line> lines;
   bool exists = false;
   if (HRESULT hr = ReadLines(where.file, &lines, &exists); hr != S_OK) return hr;
   RemoveOurSection(&lines);
 
+  // Our lines end the way the file's lines do.
+  const std::string end = !lines.empty() && lines.front().end == "\r\n" ? "\r\n" : "\n";
+  if (!lines.empty() && lines.back().end.empty()) lines.back().end = end;
+  if (!lines.empty() && !lines.back().text.empty()) lines.push_back({"", end});
   const auto& cls = typelib::kButtonClass;
   const auto& lib = typelib::kLibrary;
-  if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
-  lines.push_back("[" + std::string(cls.clsid) + "]");
-  lines.push_back("progid=" + std::string(cls.progId));
-  lines.push_back("class=" + std::string(cls.name));
-  lines.push_back("control=true");
-  lines.push_back("server=" + server);
-  lines.push_back("typelib=" + std::string(lib.guid));
-  lines.push_back("typelib-name=" + std::string(lib.name));
-  lines.push_back("typelib-version=" + std::to_string(lib.majorVersion) + "." +
-                  std::to_string(lib.minorVersion));
-  lines.push_back("interface=" + std::string(cls.defaultInterface));
-  lines.push_back("events=" + std::string(cls.eventInterface));
-  return WriteAtomically(where.file, lines);
+  for (std::string text : {"[" + std::string(cls.clsid) + "]",
+                           "progid=" + std::string(cls.progId),
+                           "class=" + std::string(cls.name),
+                           std::string("control=true"),
+                           "server=" + server,
+                           "typelib=" + std::string(lib.guid),
+                           "typelib-name=" + std::string(lib.name),
+                           "typelib-version=" + std::to_string(lib.majorVersion) + "." +
+                               std::to_string(lib.minorVersion),
+                           "interface=" + std::string(cls.defaultInterface),
+                           "events=" + std::string(cls.eventInterface)}) {
+    lines.push_back({std::move(text), end});
+  }
+  return WriteLines(where.file, lines);
 }
 
 HRESULT Unregister(const char* explicitFile) {
   Location where;
   if (HRESULT hr = Locate(explicitFile, &where); hr != S_OK) return hr;
-  std::vector<std::string> lines;
+  std::vector<Line> lines;
   bool exists = false;
   if (HRESULT hr = ReadLines(where.file, &lines, &exists); hr != S_OK) return hr;
   // Nothing registered: nothing to do, and the file is not touched.
   if (!exists || !RemoveOurSection(&lines)) return S_OK;
-  return WriteAtomically(where.file, lines);
+  return WriteLines(where.file, lines);
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 #include "tools/gif_writer.h"
 
 #include <gif_lib.h>
-#include <sys/stat.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <unordered_map>
 
 namespace larkspur::cli {
 namespace {
+
+// The longest delay one GIF frame holds, in milliseconds (16 bits of hundredths).
+constexpr int64_t kMaxDelayMs = 655350;
 
 struct Indexed {
   std::vector<GifByteType> indices;
@@ -50,105 +51,124 @@ Indexed ToIndexed(const Frame& frame) {
   return out;
 }
 
-struct GifCloser {
-  void operator()(GifFileType* gif) const {
-    int error = 0;
-    EGifCloseFile(gif, &error);
-  }
-};
-
 }  // namespace
 
-void WriteGif(const std::string& path, const std::vector<Frame>& frames) {
-  auto fail = [&](const std::string& why) { throw std::runtime_error(path + ": " + why); };
-  if (frames.empty()) fail("no frames to write");
-  const int width = frames.front().width, height = frames.front().height;
-  if (width <= 0 || height <= 0 || width > 65535 || height > 65535) fail("bad frame size");
-  for (const Frame& f : frames) {
-    if (f.width != width || f.height != height || f.pixels.size() != size_t(width) * height) {
-      fail("frames differ in size");
-    }
+struct GifEncoder::State {
+  fileio::PendingFile* out = nullptr;
+  std::string name;
+  GifFileType* gif = nullptr;
+  fileio::Error writeError;  // why the output refused bytes, when it did
+  int width = 0, height = 0;
+  bool failed = false;
+
+  [[noreturn]] void Fail(const std::string& why) {
+    failed = true;
+    throw std::runtime_error(name + ": " + why);
   }
 
-  // Every frame is reduced to its palette before the file exists, so a frame that cannot be
-  // reduced leaves nothing behind.
-  std::vector<Indexed> images;
-  images.reserve(frames.size());
-  for (const Frame& frame : frames) {
-    try {
-      images.push_back(ToIndexed(frame));
-    } catch (const std::exception& e) {
-      fail(e.what());
-    }
-    // A colour map holds a power of two entries.
-    std::vector<GifColorType>& colours = images.back().colours;
-    size_t entries = 2;
-    while (entries < colours.size()) entries *= 2;
-    colours.resize(entries);
+  void Check(int result, const char* what) {
+    // A failed write of ours counts even where giflib does not look at the result.
+    if (result != GIF_ERROR && writeError.text.empty()) return;
+    if (!writeError.text.empty()) Fail(std::string(what) + ": " + writeError.text);
+    const int code = gif->Error == 0 ? E_GIF_ERR_NOT_ENOUGH_MEM : gif->Error;
+    Fail(std::string(what) + ": " + GifErrorString(code));
   }
 
-  const std::string temp = path + ".tmp";
-  int error = 0;
-  std::unique_ptr<GifFileType, GifCloser> gif(EGifOpenFileName(temp.c_str(), false, &error));
-  if (!gif) fail(std::string("cannot create: ") + GifErrorString(error));
-  EGifSetGifVersion(gif.get(), true);
-  auto check = [&](int result, const char* what) {
-    if (result == GIF_ERROR) {
-      const int code = gif->Error == 0 ? E_GIF_ERR_NOT_ENOUGH_MEM : gif->Error;
-      gif.reset();
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      fail(std::string(what) + ": " + GifErrorString(code));
-    }
-  };
-  check(EGifPutScreenDesc(gif.get(), width, height, 8, 0, nullptr), "cannot write the header");
+  static int Output(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* self = static_cast<State*>(gif->UserData);
+    if (!self->out->Write({reinterpret_cast<const char*>(bytes), size_t(length)},
+                          self->writeError))
+      return 0;
+    return length;
+  }
 
-  // NETSCAPE2.0 application block: loop forever.
-  GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  GifByteType loop[] = {1, 0, 0};
-  check(EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE), "cannot write the loop");
-  check(EGifPutExtensionBlock(gif.get(), sizeof app, app), "cannot write the loop");
-  check(EGifPutExtensionBlock(gif.get(), sizeof loop, loop), "cannot write the loop");
-  check(EGifPutExtensionTrailer(gif.get()), "cannot write the loop");
+  void Start(int w, int h) {
+    if (w <= 0 || h <= 0 || w > 65535 || h > 65535) Fail("bad frame size");
+    int error = 0;
+    gif = EGifOpen(this, Output, &error);
+    if (!gif) Fail(std::string("cannot start the animation: ") + GifErrorString(error));
+    width = w;
+    height = h;
+    EGifSetGifVersion(gif, true);
+    Check(EGifPutScreenDesc(gif, width, height, 8, 0, nullptr), "cannot write the header");
+    // NETSCAPE2.0 application block: loop forever.
+    GifByteType app[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    GifByteType loop[] = {1, 0, 0};
+    Check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE), "cannot write the loop");
+    Check(EGifPutExtensionBlock(gif, sizeof app, app), "cannot write the loop");
+    Check(EGifPutExtensionBlock(gif, sizeof loop, loop), "cannot write the loop");
+    Check(EGifPutExtensionTrailer(gif), "cannot write the loop");
+  }
 
-  for (size_t i = 0; i < frames.size(); ++i) {
-    const Frame& frame = frames[i];
-    Indexed& image = images[i];
+  void PutImage(const Indexed& image, int64_t delayMs) {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
-    gcb.DelayTime = (frame.delayMs + 5) / 10;
+    gcb.DelayTime = int((delayMs + 5) / 10);
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&gcb, extension);
-    check(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension),
+    Check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), extension),
           "cannot write a frame");
-
     std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
         GifMakeMapObject(int(image.colours.size()), image.colours.data()), GifFreeMapObject);
-    check(map ? GIF_OK : GIF_ERROR, "out of memory");
-    check(EGifPutImageDesc(gif.get(), 0, 0, width, height, false, map.get()),
-          "cannot write a frame");
+    if (!map) Fail("out of memory");
+    Check(EGifPutImageDesc(gif, 0, 0, width, height, false, map.get()), "cannot write a frame");
     for (int y = 0; y < height; ++y) {
-      check(EGifPutLine(gif.get(), image.indices.data() + size_t(y) * width, width),
+      Check(EGifPutLine(gif, const_cast<GifByteType*>(image.indices.data()) + size_t(y) * width,
+                        width),
             "cannot write a frame");
     }
   }
-  GifFileType* raw = gif.release();
-  if (EGifCloseFile(raw, &error) == GIF_ERROR) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    fail(std::string("cannot finish: ") + GifErrorString(error));
+};
+
+GifEncoder::GifEncoder(fileio::PendingFile& out, std::string name) : state_(new State) {
+  state_->out = &out;
+  state_->name = std::move(name);
+}
+
+GifEncoder::~GifEncoder() {
+  if (state_->gif) {
+    int error = 0;
+    EGifCloseFile(state_->gif, &error);
   }
-  // giflib creates its file readable by the owner only; give it the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(temp.c_str(), 0666 & ~mask);
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    const std::string reason = ec.message();
-    std::filesystem::remove(temp, ec);
-    fail("cannot replace the file: " + reason);
+}
+
+void GifEncoder::Add(const Frame& frame) {
+  State& s = *state_;
+  if (s.failed) s.Fail("the animation has failed before");
+  if (!s.gif) s.Start(frame.width, frame.height);
+  if (frame.width != s.width || frame.height != s.height ||
+      frame.pixels.size() != size_t(s.width) * size_t(s.height)) {
+    s.Fail("frames differ in size");
+  }
+  Indexed image;
+  try {
+    image = ToIndexed(frame);
+  } catch (const std::exception& e) {
+    s.Fail(e.what());
+  }
+  // A colour map holds a power of two entries.
+  size_t entries = 2;
+  while (entries < image.colours.size()) entries *= 2;
+  image.colours.resize(entries);
+  int64_t left = std::max<int64_t>(frame.delayMs, 0);
+  do {
+    const int64_t delay = std::min(left, kMaxDelayMs);
+    s.PutImage(image, delay);
+    left -= delay;
+  } while (left > 0);
+}
+
+void GifEncoder::Finish() {
+  State& s = *state_;
+  if (s.failed) s.Fail("the animation has failed before");
+  if (!s.gif) s.Fail("no frames to write");
+  int error = 0;
+  GifFileType* gif = std::exchange(s.gif, nullptr);
+  // The trailer goes out through Output while the file is closed.
+  if (EGifCloseFile(gif, &error) == GIF_ERROR || !s.writeError.text.empty()) {
+    if (!s.writeError.text.empty()) s.Fail("cannot finish: " + s.writeError.text);
+    s.Fail(std::string("cannot finish: ") + GifErrorString(error));
   }
 }
 

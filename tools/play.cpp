@@ -2,10 +2,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -18,6 +21,8 @@
 #include "tools/commands.h"
 #include "tools/event_line.h"
 #include "tools/gif_writer.h"
+#include "platform/png.h"
+#include "fileio/fileio.h"
 #include "tools/script.h"
 
 namespace larkspur::cli {
@@ -29,14 +34,86 @@ using Json = nlohmann::json;
 constexpr int64_t kFrameStepMs = 50;
 // How long the last frame of an animation stays.
 constexpr int kLastFrameMs = 1000;
+// The longest `wait`: ten minutes of the form's clock.
+constexpr int kMaxWaitMs = 600000;
+// Far beyond any script a person writes; a bigger file is refused before it is read.
+constexpr size_t kMaxScriptBytes = size_t(16) << 20;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CommandError(path + ": cannot read the file: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::string ReadScript(const std::string& path) {
+  std::string text;
+  fileio::Error error;
+  if (!fileio::ReadRegularFile(path, kMaxScriptBytes, text, error))
+    throw CommandError(path + ": cannot read the script: " + error.text);
+  return text;
 }
+
+// The outputs of one run. Each is opened before the script runs, so that a path that cannot
+// be written fails before any work, and all of them are put in place together once every one
+// has been written: a run that fails anywhere leaves nothing behind.
+class Outputs {
+ public:
+  // `name` is the path messages give, when the file is written elsewhere until the commit.
+  fileio::PendingFile& File(const std::string& path, const std::string& name = {}) {
+    Staged& staged = files_.emplace_back();
+    staged.name = name.empty() ? path : name;
+    fileio::Error error;
+    if (!staged.file.Open(path, error)) throw CommandError(staged.name + ": " + error.text);
+    return staged.file;
+  }
+
+  fileio::PendingFolder& Folder(const std::string& path) {
+    StagedFolder& staged = folders_.emplace_back();
+    staged.name = path;
+    fileio::Error error;
+    if (!staged.folder.Open(path, error)) throw CommandError(path + ": " + error.text);
+    return staged.folder;
+  }
+
+  // A whole file written now, put in place with the others.
+  void Add(const std::string& path, const std::string& name, std::string_view bytes) {
+    fileio::PendingFile& file = File(path, name);
+    fileio::Error error;
+    if (!file.Write(bytes, error) || !file.Finish(error))
+      throw CommandError(name + ": " + error.text);
+  }
+
+  void Write(fileio::PendingFile& file, std::string_view bytes) {
+    fileio::Error error;
+    if (file.Write(bytes, error)) return;
+    for (const Staged& s : files_)
+      if (&s.file == &file) throw CommandError(s.name + ": " + error.text);
+    throw CommandError(error.text);
+  }
+
+  // Devices and FIFOs first, as what is written into them cannot be taken back; then the files,
+  // and last the folders that hold some of them.
+  void Commit() {
+    fileio::Error error;
+    for (bool devices : {true, false}) {
+      for (Staged& s : files_) {
+        if (s.committed || s.file.IntoDevice() != devices) continue;
+        if (!s.file.Commit(error)) throw CommandError(s.name + ": " + error.text);
+        s.committed = true;
+      }
+    }
+    for (StagedFolder& folder : folders_) {
+      if (!folder.folder.Commit(error)) throw CommandError(folder.name + ": " + error.text);
+    }
+  }
+
+ private:
+  struct Staged {
+    fileio::PendingFile file;
+    std::string name;
+    bool committed = false;
+  };
+  struct StagedFolder {
+    fileio::PendingFolder folder;
+    std::string name;
+  };
+  std::deque<Staged> files_;
+  std::deque<StagedFolder> folders_;
+};
 
 // Prints each event of every control as one JSON object per line.
 void PrintEvents(formfile::FormDocument& document) {
@@ -105,8 +182,16 @@ std::optional<int16_t> MouseButton(const std::vector<std::string>& args) {
 
 class Player {
  public:
-  Player(formfile::FormDocument& document, const PlayOptions& options)
-      : document_(document), form_(*document.form), options_(options) {}
+  using SnapSink = std::function<void(const Frame&)>;
+
+  // Animation frames go to `animation` when there is one, snaps to `snap`.
+  Player(formfile::FormDocument& document, const PlayOptions& options, GifEncoder* animation,
+         SnapSink snap)
+      : document_(document),
+        form_(*document.form),
+        options_(options),
+        animation_(animation),
+        snap_(std::move(snap)) {}
 
   void Run(const std::vector<Action>& actions) {
     Keep();
@@ -115,13 +200,11 @@ class Player {
       Do(action);
       Keep();
     }
-  }
-
-  const std::vector<Frame>& Snaps() const { return snaps_; }
-  std::vector<Frame> Animation() const {
-    std::vector<Frame> frames = animation_;
-    if (!frames.empty()) frames.back().delayMs = kLastFrameMs;
-    return frames;
+    if (animation_ && pending_) {
+      pending_->delayMs = kLastFrameMs;
+      animation_->Add(*pending_);
+      pending_.reset();
+    }
   }
 
  private:
@@ -143,21 +226,24 @@ class Player {
     return frame;
   }
 
-  // An animation frame of the form as it is now; a frame at the same clock time replaces the
-  // one before it, and one that looks the same lengthens it.
+  // An animation frame of the form as it is now. A frame at the same clock time replaces the
+  // one before it, and one that looks the same lengthens it, so the frame before goes to the
+  // encoder only once a different one has been shown for a while.
   void Keep() {
-    if (!options_.gif) return;
+    if (!animation_) return;
     Frame frame = Picture();
-    if (!animation_.empty()) {
-      Frame& last = animation_.back();
-      last.delayMs = int(form_.Now() - lastTime_);
-      if (last.pixels == frame.pixels || last.delayMs == 0) {
-        if (last.delayMs == 0) last.pixels = std::move(frame.pixels);
+    if (pending_) {
+      const int64_t shown = form_.Now() - lastTime_;
+      if (shown == 0) {
+        pending_->pixels = std::move(frame.pixels);
         return;
       }
+      if (pending_->pixels == frame.pixels) return;
+      pending_->delayMs = shown;
+      animation_->Add(*pending_);
     }
     lastTime_ = form_.Now();
-    animation_.push_back(std::move(frame));
+    pending_ = std::move(frame);
   }
 
   void Do(const Action& a) {
@@ -192,7 +278,7 @@ class Player {
     } else if (a.verb == "wait") {
       Wait(Number(args[0]));
     } else if (a.verb == "snap") {
-      snaps_.push_back(Picture());
+      if (snap_) snap_(Picture());
     }
   }
 
@@ -271,7 +357,11 @@ class Player {
 
   void Wait(int milliseconds) {
     if (milliseconds < 0) Fail("cannot wait a negative time");
-    if (!options_.gif) {
+    if (milliseconds > kMaxWaitMs) {
+      Fail("cannot wait longer than " + std::to_string(kMaxWaitMs) +
+           " ms at once (ten minutes); split the wait");
+    }
+    if (!animation_) {
       form_.Advance(milliseconds);
       return;
     }
@@ -284,47 +374,54 @@ class Player {
   formfile::FormDocument& document_;
   headless::Form& form_;
   const PlayOptions& options_;
+  GifEncoder* animation_;
+  SnapSink snap_;
   int line_ = 0;
-  std::vector<Frame> snaps_;
-  std::vector<Frame> animation_;
+  std::optional<Frame> pending_;  // the animation frame on show, until a different one comes
   int64_t lastTime_ = 0;
 };
 
 }  // namespace
 
 int RunPlay(const PlayOptions& options) {
-  const std::vector<Action> actions = ParseScript(ReadFile(options.script), options.script);
+  const std::vector<Action> actions = ParseScript(ReadScript(options.script), options.script);
   formfile::LoadOptions load;
   load.allowOutsidePictures = options.allowOutsidePictures;
   formfile::FormDocument document = formfile::LoadForm(options.form, load);
   formfile::ApplyStates(document);
   PrintEvents(document);
 
-  Player player(document, options);
-  player.Run(actions);
+  Outputs outputs;
+  fileio::PendingFile* save = options.save ? &outputs.File(*options.save) : nullptr;
+  std::optional<GifEncoder> animation;
+  if (options.gif) animation.emplace(outputs.File(*options.gif), *options.gif);
+  Player::SnapSink snap;
+  if (options.framesDir) {
+    const std::filesystem::path staging = outputs.Folder(*options.framesDir).Staging();
+    snap = [&outputs, staging, folder = std::filesystem::path(*options.framesDir),
+            n = 0](const Frame& frame) mutable {
+      char file[32];
+      std::snprintf(file, sizeof file, "snap-%03d.png", ++n);
+      const std::string name = (folder / file).string();
+      std::string png;
+      if (!platform::EncodePng(frame.width, frame.height, frame.pixels.data(), png))
+        throw CommandError(name + ": the picture cannot be encoded");
+      outputs.Add((staging / file).string(), name, png);
+    };
+  }
+
+  Player player(document, options, animation ? &*animation : nullptr, std::move(snap));
+  try {
+    player.Run(actions);
+    if (animation) animation->Finish();
+  } catch (const std::runtime_error& e) {
+    if (dynamic_cast<const CommandError*>(&e)) throw;
+    throw CommandError(e.what());
+  }
   std::cout.flush();
 
-  // Outputs only once the whole script has run.
-  if (options.save) formfile::SaveForm(document, *options.save);
-  if (options.framesDir) {
-    std::error_code ec;
-    std::filesystem::create_directories(*options.framesDir, ec);
-    if (ec) throw CommandError(*options.framesDir + ": cannot create the folder: " + ec.message());
-    int n = 0;
-    for (const Frame& frame : player.Snaps()) {
-      char name[32];
-      std::snprintf(name, sizeof name, "snap-%03d.png", ++n);
-      WritePng((std::filesystem::path(*options.framesDir) / name).string(), frame.width,
-               frame.height, frame.pixels.data());
-    }
-  }
-  if (options.gif) {
-    try {
-      WriteGif(*options.gif, player.Animation());
-    } catch (const std::runtime_error& e) {
-      throw CommandError(e.what());
-    }
-  }
+  if (save) outputs.Write(*save, formfile::SaveText(document, *options.save));
+  outputs.Commit();
   return 0;
 }
 

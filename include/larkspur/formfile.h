@@ -11,7 +11,9 @@
 //
 // Loading stops at the first fault and throws one FormFileError naming the file, the control
 // and the key. Saving writes a temporary file beside the target and renames it over the target,
-// so a failed save leaves the previous file as it was.
+// so a failed save leaves the previous file as it was; a symbolic link at the target is followed
+// (the file it names is replaced, the link stays), a character device or FIFO is written into,
+// and any other kind of file is refused. Only regular files are loaded.
 #pragma once
 
 #include <filesystem>
@@ -88,6 +90,10 @@ void SaveForm(headless::Form& form, const std::filesystem::path& file,
               const SaveOptions& options = {});
 void SaveForm(const FormDocument& document, const std::filesystem::path& file,
               SaveOptions options = {});
+// The text SaveForm writes to `file`, for a caller that puts it in place itself (with other
+// outputs of the same run); throws FormFileError as SaveForm does.
+std::string SaveText(const FormDocument& document, const std::filesystem::path& file,
+                     SaveOptions options = {});
 
 // Brings one control into a state through real input: focus; then the pointer to its centre;
 // for hover the clock runs until a hover tick has seen the pointer; for pressed the primary

@@ -1,12 +1,17 @@
 // The larkspur program as a user runs it: the example forms, scripts, the type library, and what
 // bad forms and bad arguments give.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +20,7 @@
 
 #include "larkspur/typelib.h"
 #include "platform/png.h"
+#include "tests/support/fifo.h"
 
 namespace {
 
@@ -58,8 +64,9 @@ class CliTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Outcome Larkspur(const std::vector<std::string>& args) {
-    std::string command = Quote(LARKSPUR_CLI);
+  // `prefix` is shell text put before the program: limits, a time-out.
+  Outcome Larkspur(const std::vector<std::string>& args, const std::string& prefix = "") {
+    std::string command = prefix + Quote(LARKSPUR_CLI);
     for (const auto& a : args) command += " " + Quote(a);
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
@@ -85,8 +92,219 @@ class CliTest : public ::testing::Test {
     return {w, h};
   }
 
+  // The names in the test's folder, hidden ones included, but for the program's own output.
+  std::vector<std::string> Names(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+      const std::string name = e.path().lexically_relative(folder).string();
+      if (name != "stdout.txt" && name != "stderr.txt") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   fs::path dir_;
 };
+
+// What each writer of the program writes, and how its output starts.
+struct Writer {
+  const char* name;
+  std::vector<std::string> args;  // the output path follows
+  std::string magic;
+};
+
+std::vector<Writer> Writers() {
+  const std::string dialog = (kExamples / "dialog.json").string();
+  const std::string fading = (kExamples / "fading.json").string();
+  const std::string play = (kExamples / "fading.play").string();
+  return {
+      {"render", {"render", dialog, "-o"}, "\x89PNG"},
+      {"gallery", {"gallery", "-o"}, "\x89PNG"},
+      {"new", {"new", "-o"}, "{"},
+      {"play --gif", {"play", fading, play, "--gif"}, "GIF89a"},
+      {"play --save", {"play", fading, play, "--save"}, "{"},
+  };
+}
+
+// A FIFO or a device is written into, never replaced by a regular file.
+TEST_F(CliTest, EveryWriterWritesIntoAFifo) {
+  for (const Writer& w : Writers()) {
+    SCOPED_TRACE(w.name);
+    const fs::path fifo = dir_ / "pipe";
+    fs::remove(fifo);
+    larkspur::support::FifoReader reader(fifo);
+    ASSERT_EQ(reader.error(), "");
+    std::vector<std::string> args = w.args;
+    args.push_back(fifo.string());
+    const Outcome run = Larkspur(args, "timeout 60 ");
+    const std::string bytes = reader.Stop();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(bytes.substr(0, w.magic.size()), w.magic);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"pipe"});
+  }
+  // Standard output as the target, a pipe here: the bytes go down the pipe.
+  const std::string command = Quote(LARKSPUR_CLI) + " render " +
+                              Quote((kExamples / "dialog.json").string()) + " -o /dev/stdout";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr) << "cannot start the program: " << std::strerror(errno);
+  std::string piped;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) piped.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  EXPECT_TRUE(larkspur::platform::DecodePng(piped, w, h, pixels));
+
+  // Any other kind of file is refused and stays as it was.
+  fs::create_directory(dir_ / "folder");
+  for (const Writer& w : Writers()) {
+    SCOPED_TRACE(w.name);
+    std::vector<std::string> args = w.args;
+    args.push_back((dir_ / "folder").string());
+    const Outcome run = Larkspur(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("a folder, which is never replaced"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  }
+}
+
+// A symbolic link at the target is followed: the file it names gets the output, the link stays.
+TEST_F(CliTest, EveryWriterFollowsALinkAtTheTarget) {
+  fs::create_directory(dir_ / "real");
+  for (const Writer& w : Writers()) {
+    SCOPED_TRACE(w.name);
+    const fs::path link = dir_ / "out", file = dir_ / "real" / "file";
+    fs::remove(link);
+    fs::remove(file);
+    std::ofstream(file) << "old";
+    fs::create_symlink(fs::path("real") / "file", link);
+    std::vector<std::string> args = w.args;
+    args.push_back(link.string());
+    const Outcome run = Larkspur(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Slurp(file).substr(0, w.magic.size()), w.magic);
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"out", "real", "real/file"}));
+  }
+}
+
+// The temporary file beside an output is made afresh: a link planted where one used to be
+// written is never followed.
+TEST_F(CliTest, APlantedTemporaryLinkIsLeftAlone) {
+  const fs::path victim = Write("victim", "precious");
+  fs::create_symlink(victim, dir_ / "out.gif.tmp");
+  const Outcome run = Larkspur({"play", (kExamples / "fading.json").string(),
+                                (kExamples / "fading.play").string(), "--gif",
+                                (dir_ / "out.gif").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Slurp(victim), "precious");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "out.gif.tmp"));
+  EXPECT_EQ(Slurp(dir_ / "out.gif").substr(0, 6), "GIF89a");
+}
+
+// A run that fails anywhere, in any of its outputs or in its script, leaves no output behind:
+// neither a file written before the failure nor a folder made for the frames.
+TEST_F(CliTest, AFailingPlayWritesNothing) {
+  const std::string form = (kExamples / "fading.json").string();
+  const std::string good = (kExamples / "fading.play").string();
+  const fs::path bad = Write("bad.play", "snap\nwait 100\nsnap\nbogus 1\n");
+  const std::string save = (dir_ / "saved.json").string(), frames = (dir_ / "frames" / "a").string(),
+                    gif = (dir_ / "out.gif").string(), nowhere = (dir_ / "no" / "x.gif").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string prefix;
+    std::string mention;
+  };
+  const std::vector<Case> cases{
+      {"the second output cannot be made", {good, "--save", save, "--gif", nowhere}, "", nowhere},
+      {"the frames come before a bad output", {good, "--frames", frames, "--gif", nowhere}, "",
+       nowhere},
+      {"the script fails after two snaps",
+       {bad.string(), "--frames", frames, "--save", save, "--gif", gif}, "", "bad.play:4"},
+      // A file size limit stands for a full disk: the save fits, a frame does not.
+      {"the disk fills up", {good, "--save", save, "--frames", frames, "--gif", gif},
+       "trap '' XFSZ; ulimit -f 4; ", "File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"play", form};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = Larkspur(args, c.prefix);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.mention), std::string::npos) << run.err;
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"bad.play"});
+  }
+}
+
+// Scripts, forms and pictures are read only from regular files, within a size limit: a folder,
+// a device or a FIFO nobody writes to gives one line and no wait.
+TEST_F(CliTest, OnlyRegularFilesAreRead) {
+  const std::string dialog = (kExamples / "dialog.json").string();
+  fs::create_directory(dir_ / "folder");
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << "cannot make a FIFO: " << std::strerror(errno);
+  const fs::path pictured = Write(
+      "pictured.json",
+      R"({"form": {"width": 50, "height": 30}, "controls": [{"type": "Larkspur.Button",
+          "name": "B", "left": 0, "top": 0, "width": 40, "height": 20,
+          "properties": {"Picture": "fifo"}}]})");
+  struct Case {
+    std::vector<std::string> args;
+    std::string mention;
+  };
+  const std::vector<Case> cases{
+      {{"play", dialog, (dir_ / "folder").string()}, "cannot read the script: it is a folder"},
+      {{"play", dialog, "/dev/zero"}, "it is a character device, not a regular file"},
+      {{"play", dialog, fifo.string()}, "it is a FIFO, not a regular file"},
+      {{"render", fifo.string(), "-o", (dir_ / "x.png").string()}, "it is a FIFO"},
+      {{"render", pictured.string(), "-o", (dir_ / "x.png").string()}, "\"fifo\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[2]);
+    const Outcome run = Larkspur(c.args, "timeout 20 ");
+    EXPECT_EQ(run.status, 1) << "124 is a time-out: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(c.mention), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+  }
+}
+
+// A picture that stays longer than one GIF frame can say (655.35 s) is shown for its whole time.
+TEST_F(CliTest, ALongStillIsKeptWholeInTheAnimation) {
+  const fs::path form = Write(
+      "small.json",
+      R"({"form": {"width": 50, "height": 30}, "controls": [{"type": "Larkspur.Button",
+          "name": "B", "left": 0, "top": 0, "width": 40, "height": 20}]})");
+  const fs::path script = Write("still.play", "wait 600000\nwait 600000\nset B Caption X\n");
+  const fs::path gif = dir_ / "still.gif";
+  const Outcome run = Larkspur({"play", form.string(), script.string(), "--gif", gif.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  int error = 0;
+  GifFileType* file = DGifOpenFileName(gif.c_str(), &error);
+  ASSERT_NE(file, nullptr) << GifErrorString(error);
+  ASSERT_EQ(DGifSlurp(file), GIF_OK) << GifErrorString(file->Error);
+  std::vector<int> delays;  // hundredths of a second
+  for (int i = 0; i < file->ImageCount; ++i) {
+    GraphicsControlBlock gcb{};
+    DGifSavedExtensionToGCB(file, i, &gcb);
+    delays.push_back(gcb.DelayTime);
+  }
+  DGifCloseFile(file, &error);
+  // 1200 s of the still picture in two frames, then the changed caption for the last second.
+  EXPECT_EQ(delays, (std::vector<int>{65535, 54465, 100}));
+}
+
+TEST_F(CliTest, AWaitHasAMaximum) {
+  const std::string dialog = (kExamples / "dialog.json").string();
+  Outcome run = Larkspur({"play", dialog, Write("long.play", "wait 600000\n").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  run = Larkspur({"play", dialog, Write("longer.play", "wait 100\nwait 600001\n").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("longer.play:2: cannot wait longer than 600000 ms"), std::string::npos)
+      << run.err;
+}
 
 TEST_F(CliTest, RendersEveryExampleFormAtItsSize) {
   for (const auto& entry : fs::directory_iterator(kExamples)) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +15,7 @@
 #include "platform/objects.h"
 #include "platform/png.h"
 #include "tests/pictures/image_files.h"
+#include "tests/support/fifo.h"
 
 // jpeglib.h needs <cstdio> before it.
 #include <jpeglib.h>
@@ -630,6 +633,17 @@ TEST(PictureFiles, LoadedFromDisk) {
   std::ofstream(text) << "not a picture";
   EXPECT_FALSE(platform::LoadPictureFile(text, &error));
   EXPECT_NE(error.find("notes.jpg"), std::string::npos) << error;
+  // Only regular files are read: a FIFO nobody writes to would hang a plain open, a device
+  // would be read without end.
+  const std::string fifo = (dir / "fifo.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << "cannot make a FIFO: " << std::strerror(errno);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(support::ReturnsWithoutAWriter(
+        fifo, [&] { EXPECT_FALSE(platform::LoadPictureFile(path, &error)); }))
+        << "waited for a writer";
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  }
   std::filesystem::remove_all(dir);
 }
 

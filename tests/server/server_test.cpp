@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,20 @@
 #include "larkspur/dispatch.h"
 #include "larkspur/typelib.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/fifo.h"
+
+// fsync fails with this errno while it is non-zero, so that a failing disk can be shown.
+static int g_failSync = 0;
+
+extern "C" int fsync(int fd) {
+  if (g_failSync) {
+    errno = g_failSync;
+    return -1;
+  }
+  using Fsync = int (*)(int);
+  static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+  return real ? real(fd) : 0;
+}
 
 namespace larkspur {
 namespace {
@@ -302,6 +318,57 @@ TEST_F(RegistryTest, MissingFilesAndBadPaths) {
   EXPECT_EQ(LarkspurRegisterServerAt(nullptr), LARKSPUR_E_POINTER);
   EXPECT_EQ(LarkspurUnregisterServerAt(nullptr), LARKSPUR_E_POINTER);
   EXPECT_TRUE(Strays({"new.ini", "folder"}).empty());
+}
+
+TEST_F(RegistryTest, OtherLinesStayByteForByte) {
+  const fs::path file = dir / "registry.ini";
+  const std::string a = "[{AAAAAAAA-0000-0000-0000-000000000000}]\r\na=1\r\n\r\n";
+  const std::string b = "[{BBBBBBBB-0000-0000-0000-000000000000}]\r\nb=2";  // no final line end
+  WriteAll(file, a + std::string("[") + LARKSPUR_CLSID_BUTTON + "]\r\nprogid=stale\r\n\r\n" + b);
+  ASSERT_EQ(LarkspurUnregisterServerAt(file.c_str()), LARKSPUR_S_OK);
+  EXPECT_EQ(ReadAll(file), a + b);
+
+  // Our record takes the file's line ends; the last line gets one only to separate it.
+  ASSERT_EQ(LarkspurRegisterServerAt(file.c_str()), LARKSPUR_S_OK);
+  const std::string text = ReadAll(file);
+  EXPECT_EQ(text.rfind(a + b + "\r\n\r\n[", 0), 0u) << text;
+  EXPECT_EQ(Count(text, "\n"), Count(text, "\r\n"));
+  ASSERT_EQ(LarkspurUnregisterServerAt(file.c_str()), LARKSPUR_S_OK);
+  EXPECT_EQ(ReadAll(file), a + b + "\r\n");
+}
+
+TEST_F(RegistryTest, AFailedSyncLeavesTheFileAndNoDescriptor) {
+  const fs::path file = dir / "registry.ini";
+  WriteAll(file, "[{AAAAAAAA-0000-0000-0000-000000000000}]\na=1\n");
+  auto descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const auto before = descriptors();
+  g_failSync = EIO;
+  const LarkspurResult result = LarkspurRegisterServerAt(file.c_str());
+  g_failSync = 0;
+  EXPECT_LT(result, 0);
+  EXPECT_EQ(descriptors(), before);
+  EXPECT_EQ(ReadAll(file), "[{AAAAAAAA-0000-0000-0000-000000000000}]\na=1\n");
+  EXPECT_TRUE(Strays({"registry.ini"}).empty());
+}
+
+// A registry that is not a regular file is refused at once: a FIFO without a writer would hang
+// a plain open, a device would be read without end.
+TEST_F(RegistryTest, ANonRegularRegistryIsRefusedWithoutWaiting) {
+  const fs::path fifo = dir / "fifo.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << "cannot make a FIFO: " << std::strerror(errno);
+  for (const std::string& file : {fifo.string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(file);
+    LarkspurResult registered = 0, unregistered = 0;
+    EXPECT_TRUE(support::ReturnsWithoutAWriter(fifo, [&] {
+      registered = LarkspurRegisterServerAt(file.c_str());
+      unregistered = LarkspurUnregisterServerAt(file.c_str());
+    })) << "waited for a writer";
+    EXPECT_LT(registered, 0);
+    EXPECT_LT(unregistered, 0);
+  }
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
 }
 
 TEST_F(RegistryTest, EntryPointsFindTheFileFromTheEnvironment) {
