@@ -51,6 +51,7 @@ std::string Document::TextIn(const fs::path& folder) {
 void Document::LoadIn(std::string_view text, const fs::path& folder) {
   formfile::LoadOptions options = DesignOptions();
   options.allowOutsidePictures = folder == fs::path("/");  // our own text, paths from the root
+  indexed_ = false;
   doc_ = formfile::ParseForm(text, folder, DisplayName(), options);
 }
 
@@ -70,6 +71,16 @@ void Document::Save(const fs::path& file) {
   file_ = file;
 }
 
+headless::Site* Document::Find(std::string_view name) const {
+  if (!indexed_) {
+    index_.clear();
+    for (headless::Site* site : doc_.form->Sites()) index_.emplace(site->Name(), site);
+    indexed_ = true;
+  }
+  const auto it = index_.find(std::string(name));
+  return it == index_.end() ? nullptr : it->second;
+}
+
 std::string Document::NextFreeName() const {
   for (int n = 1;; ++n) {
     std::string name = "Command" + std::to_string(n);
@@ -81,6 +92,7 @@ headless::Site& Document::AddButton(const Rect& bounds) {
   headless::Site& site = doc_.form->AddControl<Button>(NextFreeName(), bounds.left, bounds.top,
                                                         std::max(1, bounds.width),
                                                         std::max(1, bounds.height));
+  indexed_ = false;
   site.InitNew();
   site.Show();
   doc_.controls.push_back({&site, {}});
@@ -91,6 +103,7 @@ void Document::Remove(headless::Site& site) {
   std::erase_if(doc_.controls, [&](const auto& entry) { return entry.site == &site; });
   if (doc_.form->Default() == &site) doc_.form->SetDefault(nullptr);
   if (doc_.form->Cancel() == &site) doc_.form->SetCancel(nullptr);
+  indexed_ = false;
   doc_.form->RemoveSite(site);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <larkspur/formfile.h>
@@ -47,7 +48,7 @@ class Document {
   // ---- Buttons -------------------------------------------------------------------------------
   // Buttons in z-order, bottom first.
   std::vector<headless::Site*> Buttons() const { return doc_.form->Sites(); }
-  headless::Site* Find(std::string_view name) const { return doc_.form->FindSite(name); }
+  headless::Site* Find(std::string_view name) const;
   // "Command1", "Command2", ...: the first that no button has.
   std::string NextFreeName() const;
   // A new instance named NextFreeName(): its caption starts as that name.
@@ -80,6 +81,10 @@ class Document {
 
   formfile::FormDocument doc_;
   std::filesystem::path file_;
+  // Names to sites, made when first asked for after the buttons changed: the views look up
+  // every selected button by name, and a form's own search is linear.
+  mutable std::unordered_map<std::string, headless::Site*> index_;
+  mutable bool indexed_ = false;
 };
 
 }  // namespace larkspur::designer
