@@ -4,10 +4,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <larkspur/button.h>
@@ -28,6 +37,7 @@
 #include "tests/formfile/temp_folder.h"
 #include "tests/support/golden.h"
 #include "tools/designer/main_window.h"
+#include "tools/designer/picture_chooser.h"
 #include "tools/designer/property_browser.h"
 #include "tools/designer/values.h"
 
@@ -113,6 +123,34 @@ class Designer : public ::testing::Test {
   }
   Button& ButtonNamed(const std::string& name) {
     return window->document().Find(name)->As<Button>();
+  }
+  Rect BoundsOf(const std::string& name) { return Document::Bounds(*window->document().Find(name)); }
+  // A menu command by its text, as the menus show it.
+  void Trigger(const QString& text) {
+    for (QAction* action : window->findChildren<QAction*>())
+      if (action->text() == text) {
+        action->trigger();
+        QCoreApplication::processEvents();
+        return;
+      }
+    ADD_FAILURE() << "no command " << text.toStdString();
+  }
+  void ClickWith(const std::string& name, Qt::KeyboardModifiers modifiers) {
+    const Rect r = BoundsOf(name);
+    QTest::mouseClick(canvas, Qt::LeftButton, modifiers,
+                      QPoint(r.left + r.width / 2, r.top + r.height / 2));
+  }
+  // Picks a row's choice by typing its start, as a user does on a closed list.
+  void Pick(const QString& row, const QString& typed) {
+    auto* box = EditorOf<QComboBox>(row);
+    ASSERT_NE(box, nullptr) << row.toStdString();
+    QTest::keyClicks(box, typed);
+    QCoreApplication::processEvents();
+  }
+  json Saved(const char* name) {
+    const auto file = dir.path() / name;
+    EXPECT_TRUE(window->SaveAs(QString::fromStdString(file.string())));
+    return json::parse(Read(file));
   }
 
   std::unique_ptr<MainWindow> window;
@@ -270,6 +308,224 @@ TEST_F(Designer, TheWindowLooksAsReviewed) {
                              uint32_t(qBlue(c)) << 16);
     }
   EXPECT_TRUE(testing::MatchesGolden("designer_window", image));
+}
+
+TEST_F(Designer, TheTabOrderIsTheOrderTheButtonsAreClickedIn) {
+  DragNewButton({16, 16}, {96, 40});
+  DragNewButton({16, 48}, {96, 72});
+  DragNewButton({16, 80}, {96, 104});
+  const int steps = window->undoStack().count();
+  Shortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  ASSERT_TRUE(canvas->TabOrderMode());
+  for (const char* name : {"Command3", "Command1", "Command2"}) ClickOn(name);
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  EXPECT_FALSE(canvas->TabOrderMode());
+  // Only the first click changed the order (Command1 and Command2 were next already).
+  EXPECT_EQ(window->undoStack().count(), steps + 1);
+  // Clicks in tab order mode only number the buttons: nothing moved or got selected.
+  EXPECT_EQ(BoundsOf("Command3"), (Rect{16, 80, 80, 24}));
+
+  const json saved = Saved("tabs.json");
+  std::map<std::string, int> places;
+  for (const json& c : saved["controls"]) places[c["name"]] = c["tabIndex"];
+  EXPECT_EQ(places, (std::map<std::string, int>{{"Command1", 1}, {"Command2", 2}, {"Command3", 0}}));
+
+  Shortcut(QKeySequence::Undo);
+  std::vector<std::string> order;
+  for (headless::Site* site : window->document().form().TabOrder()) order.push_back(site->Name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Command1", "Command2", "Command3"}));
+}
+
+TEST_F(Designer, AlignAndSameSizeFollowThePrimaryButton) {
+  DragNewButton({16, 16}, {96, 40});     // Command1: (16, 16) 80 x 24, the primary one
+  DragNewButton({128, 64}, {176, 104});  // Command2: (128, 64) 48 x 40
+  ClickOn("Command1");
+  ClickWith("Command2", Qt::ControlModifier);
+  ASSERT_EQ(canvas->Selection(), (std::vector<std::string>{"Command1", "Command2"}));
+  struct Case {
+    const char* command;
+    Rect second;
+  };
+  for (const Case& c : {Case{"&Lefts", {16, 64, 48, 40}}, Case{"&Centers", {32, 64, 48, 40}},
+                        Case{"&Rights", {48, 64, 48, 40}}, Case{"&Tops", {128, 16, 48, 40}},
+                        Case{"&Middles", {128, 8, 48, 40}}, Case{"&Bottoms", {128, 0, 48, 40}},
+                        Case{"&Width", {128, 64, 80, 40}}, Case{"&Height", {128, 64, 48, 24}},
+                        Case{"&Both", {128, 64, 80, 24}}}) {
+    const int steps = window->undoStack().index();
+    Trigger(c.command);
+    EXPECT_EQ(BoundsOf("Command2"), c.second) << c.command;
+    EXPECT_EQ(BoundsOf("Command1"), (Rect{16, 16, 80, 24})) << c.command;
+    EXPECT_EQ(window->undoStack().index(), steps + 1) << c.command;
+    Shortcut(QKeySequence::Undo);
+    EXPECT_EQ(BoundsOf("Command2"), (Rect{128, 64, 48, 40})) << c.command;
+  }
+}
+
+// The example dialog made the way the README tells it: no JSON written by hand.
+TEST_F(Designer, TheExampleDialogIsMadeInTheBrowserWithSharedEditsAndFormProperties) {
+  DragNewButton({32, 56}, {112, 80});
+  DragNewButton({128, 56}, {208, 80});
+  ClickOn("Command1");
+  TypeInto("(Name)", "OK");
+  QCoreApplication::processEvents();  // the selection follows the new name
+  TypeInto("Caption", "OK");
+  ClickOn("Command2");
+  TypeInto("(Name)", "Cancel");
+  QCoreApplication::processEvents();
+  TypeInto("Caption", "Cancel");
+
+  // Both selected: rows they share show the shared value, others are blank, and an edit goes to
+  // both as one step.
+  ClickOn("OK");
+  ClickWith("Cancel", Qt::ShiftModifier);
+  ASSERT_EQ(canvas->Selection().size(), 2u);
+  EXPECT_EQ(browser->ValueText("(Name)").toStdString(), "") << "no name row for two";
+  EXPECT_EQ(browser->ValueText("Caption").toStdString(), "");
+  EXPECT_EQ(browser->ValueText("Top").toStdString(), "56");
+  const int steps = window->undoStack().count();
+  Pick("Appearance", "2");
+  EXPECT_EQ(browser->ValueText("Appearance").toStdString(), "2 - XP Standard");
+  EXPECT_EQ(window->undoStack().count(), steps + 1);
+  const int beforeWidth = window->undoStack().index();
+  TypeInto("Width", "84");
+  EXPECT_EQ(BoundsOf("OK").width, 84);
+  EXPECT_EQ(BoundsOf("Cancel").width, 84);
+
+  // Nothing selected: the form's own properties.
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  ASSERT_TRUE(canvas->Selection().empty());
+  TypeInto("Width", "240");
+  TypeInto("Height", "96");
+  TypeInto("BackColor", "&H00E0E0E0&");
+  Pick("Default", "OK");
+  Pick("Cancel", "Cancel");
+  TypeInto("Width", "5");  // below the smallest form
+  EXPECT_EQ(browser->ErrorText().toStdString(), "The value must be between 16 and 16384.");
+  EXPECT_EQ(browser->ValueText("Width").toStdString(), "240");
+
+  const json saved = Saved("dialog.json");
+  EXPECT_EQ(saved["form"]["width"], 240);
+  EXPECT_EQ(saved["form"]["height"], 96);
+  EXPECT_EQ(saved["form"]["backColor"], 0xE0E0E0);
+  EXPECT_EQ(saved["form"]["default"], "OK");
+  EXPECT_EQ(saved["form"]["cancel"], "Cancel");
+  ASSERT_EQ(saved["controls"].size(), 2u);
+  for (const json& c : saved["controls"]) {
+    EXPECT_EQ(c["properties"]["Appearance"], 2) << c["name"];
+    EXPECT_EQ(c["properties"]["Caption"], c["name"]);
+    EXPECT_EQ(c["width"], 84);
+  }
+
+  // Undoing the shared edit takes it back from both.
+  while (window->undoStack().index() > beforeWidth) Shortcut(QKeySequence::Undo);
+  EXPECT_EQ(BoundsOf("OK").width, 80);
+  EXPECT_EQ(BoundsOf("Cancel").width, 80);
+}
+
+// A picture from outside the form's folder, through the file chooser: copied in (under a free
+// name when the folder has another file of that name) or embedded; either way the form loads.
+TEST_F(Designer, APictureFromOutsideTheFormsFolderIsCopiedInOrEmbedded) {
+  const auto folder = dir.path() / "form";
+  const auto elsewhere = dir.path() / "elsewhere";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(elsewhere);
+  QImage mark(12, 10, QImage::Format_RGB32);
+  mark.fill(Qt::red);
+  ASSERT_TRUE(mark.save(QString::fromStdString((elsewhere / "mark.png").string())));
+  QImage other(4, 4, QImage::Format_RGB32);
+  other.fill(Qt::blue);
+
+  struct Case {
+    const char* answer;
+    bool nameTaken;        // the form's folder already has a different mark.png
+    json savedPicture;
+  };
+  for (const Case& c : {Case{"Copy into the folder", false, "mark.png"},
+                        Case{"Copy into the folder", true, "mark-2.png"},
+                        Case{"Embed", false, nullptr}}) {
+    SCOPED_TRACE(std::string(c.answer) + (c.nameTaken ? ", name taken" : ""));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (c.nameTaken) {
+      ASSERT_TRUE(other.save(QString::fromStdString((folder / "mark.png").string())));
+    }
+    ASSERT_TRUE(window->OpenFile(LARKSPUR_SOURCE_DIR "/examples/dialog.json"));
+    const auto file = folder / "pictured.json";
+    ASSERT_TRUE(window->SaveAs(QString::fromStdString(file.string())));
+    ClickOn("OK");
+
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<PictureFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      // The user goes to the picture's folder and puts the cursor on it.
+      const QString picture = QString::fromStdString((elsewhere / "mark.png").string());
+      dialog->setDirectory(QString::fromStdString(elsewhere.string()));
+      auto* list = dialog->findChild<QListView*>("listView");
+      ASSERT_NE(list, nullptr);
+      auto* files = qobject_cast<QFileSystemModel*>(list->model());
+      ASSERT_NE(files, nullptr);
+      for (int i = 0; i < 200 && !files->index(picture).isValid(); ++i) QTest::qWait(10);
+      list->setCurrentIndex(files->index(picture));
+      previewed = dialog->preview()->pixmap().size() == QSize(12, 10);
+      dialog->selectFile(picture);
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == c.answer) b->click();
+      });
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      buttons->button(QDialogButtonBox::Open)->click();
+    });
+    auto* more = EditorOf<QToolButton>("Picture");
+    ASSERT_NE(more, nullptr);
+    ASSERT_NE(more->menu(), nullptr);
+    more->menu()->actions().at(2)->trigger();  // "Choose a file..."
+    EXPECT_TRUE(previewed) << "the chooser shows the picture under the cursor";
+    ASSERT_NE(ButtonNamed("OK").get_Picture(), nullptr);
+
+    ASSERT_TRUE(window->Save());
+    const json saved = json::parse(Read(file));
+    const json& picture = saved["controls"][0]["properties"]["Picture"];
+    if (c.savedPicture.is_null()) {
+      EXPECT_TRUE(picture.is_object() && picture.contains("base64")) << picture.dump();
+    } else {
+      EXPECT_EQ(picture, c.savedPicture);
+      EXPECT_TRUE(QImage(QString::fromStdString((folder / c.savedPicture.get<std::string>()).string()))
+                      .size() == QSize(12, 10));
+    }
+    if (c.nameTaken) {  // the file that was there is untouched
+      EXPECT_EQ(QImage(QString::fromStdString((folder / "mark.png").string())).size(), QSize(4, 4));
+    }
+    Document loaded(file);
+    ASSERT_NE(loaded.Find("OK"), nullptr);
+    const PictureRef shown = loaded.Find("OK")->As<Button>().get_Picture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->PixelWidth(), 12);
+  }
+}
+
+TEST_F(Designer, RecentFilesListTheLastSavedOrOpenedFirstAndOpenThem) {
+  QSettings().remove("recentFiles");
+  DragNewButton({16, 16}, {96, 40});
+  Saved("first.json");
+  DragNewButton({16, 48}, {96, 72});
+  Saved("second.json");
+  ASSERT_TRUE(window->OpenFile(QString::fromStdString((dir.path() / "first.json").string())));
+  EXPECT_EQ(window->document().Buttons().size(), 1u);
+
+  QMenu* recent = nullptr;
+  for (QMenu* menu : window->findChildren<QMenu*>())
+    if (menu->title() == "Open &Recent") recent = menu;
+  ASSERT_NE(recent, nullptr);
+  QStringList names;
+  for (QAction* a : recent->actions()) names << a->text();
+  EXPECT_EQ(names, (QStringList{"first.json", "second.json"}));
+  recent->actions().at(1)->trigger();
+  EXPECT_EQ(window->document().File(), dir.path() / "second.json");
+  EXPECT_EQ(window->document().Buttons().size(), 2u);
 }
 
 }  // namespace

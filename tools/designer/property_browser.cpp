@@ -1,33 +1,29 @@
 #include "tools/designer/property_browser.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 
 #include <larkspur/button.h>
 #include <larkspur/dispatch.h>
 
 #include "platform/picture_io.h"
 #include "tools/designer/color_chooser.h"
+#include "tools/designer/picture_chooser.h"
 #include "tools/designer/values.h"
 
 namespace larkspur::designer {
 namespace {
 
-namespace fs = std::filesystem;
 using typelib::Access;
 using typelib::Member;
 using typelib::ValueType;
@@ -463,15 +459,18 @@ void PropertyBrowser::OpenEditor(QTreeWidgetItem* item) {
         case Kind::Member: put(Variant(ToString16(text))); return;
         case Kind::Name: {
           QString old;
+          bool done = false;
           Apply(tr("Rename"), [&](headless::Site* site) -> QString {
             old = QString::fromStdString(site->Name());
             if (!document_->Rename(site->Name(), text.toStdString()))
               return tr("\"%1\" is empty or already the name of a button.").arg(text);
             buttons_ = {text.toStdString()};
+            done = true;
             return {};
           });
           // Later: the selection that follows the new name rebuilds the grid, editor included.
-          if (buttons_.size() == 1 && QString::fromStdString(buttons_.front()) == text)
+          // (The canvas has dropped the old name by now, and with it this browser's target.)
+          if (done)
             QMetaObject::invokeMethod(
                 this, [this, old, text] { emit renamed(old, text); }, Qt::QueuedConnection);
           return;
@@ -515,54 +514,6 @@ void PropertyBrowser::OpenEditor(QTreeWidgetItem* item) {
   // The editor takes the focus only when the grid has it: selecting on the canvas keeps the
   // keyboard there.
   if (tree_->hasFocus()) editor->setFocus();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Pictures
-// ---------------------------------------------------------------------------------------------
-PictureRef PropertyBrowser::ChoosePicture(QWidget* parent, const fs::path& folder) {
-  const QString file = QFileDialog::getOpenFileName(
-      parent, tr("Picture"), QString::fromStdString(folder.string()),
-      tr("Pictures (*.bmp *.png *.gif *.jpg *.jpeg *.ico *.cur);;All files (*)"));
-  if (file.isEmpty()) return nullptr;
-  fs::path chosen = fs::absolute(file.toStdString());
-  bool embed = false;
-  // Form files name pictures relative to their folder; one from elsewhere is copied in or
-  // embedded, so the form still loads wherever it goes.
-  const fs::path relative = chosen.lexically_relative(fs::absolute(folder));
-  if (relative.empty() || *relative.begin() == "..") {
-    QMessageBox box(QMessageBox::Question, tr("Picture outside the form's folder"),
-                    tr("%1 is outside the form's folder. Copy it into the folder, or embed it in "
-                       "the form?")
-                        .arg(file),
-                    QMessageBox::Cancel, parent);
-    QPushButton* copy = box.addButton(tr("Copy into the folder"), QMessageBox::AcceptRole);
-    QPushButton* embedIt = box.addButton(tr("Embed"), QMessageBox::AcceptRole);
-    box.exec();
-    if (box.clickedButton() == copy) {
-      fs::path target = fs::absolute(folder) / chosen.filename();
-      std::error_code ec;
-      if (!fs::exists(target)) fs::copy_file(chosen, target, ec);
-      if (ec) {
-        QMessageBox::warning(parent, tr("Picture"),
-                             tr("The picture cannot be copied: %1").arg(ec.message().c_str()));
-        return nullptr;
-      }
-      chosen = target;
-    } else if (box.clickedButton() == embedIt) {
-      embed = true;
-    } else {
-      return nullptr;
-    }
-  }
-  std::string error;
-  PictureRef picture = platform::LoadPictureFile(chosen.string(), &error);
-  if (!picture) {
-    QMessageBox::warning(parent, tr("Picture"), QString::fromStdString(error));
-    return nullptr;
-  }
-  if (embed) picture->SourcePath.clear();  // a picture from no file is saved inside the form
-  return picture;
 }
 
 }  // namespace larkspur::designer

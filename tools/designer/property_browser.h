@@ -44,10 +44,6 @@ class PropertyBrowser : public QWidget {
   QString HelpText() const;
   QTreeWidget* tree() const { return tree_; }
 
-  // Asks for a picture file (and, for one outside `folder`, whether to copy it in or embed it);
-  // null when the user gave up or the file cannot be read (after saying why).
-  static PictureRef ChoosePicture(QWidget* parent, const std::filesystem::path& folder);
-
  signals:
   // The document changed through the browser.
   void changed();

@@ -14,6 +14,7 @@
 #include <larkspur/dispatch.h>
 
 #include "tools/designer/color_chooser.h"
+#include "tools/designer/picture_chooser.h"
 #include "tools/designer/property_browser.h"
 #include "tools/designer/values.h"
 
@@ -164,7 +165,7 @@ QWidget* PropertyPages::PicturePage() {
   page.actions->addWidget(clear);
   connect(page.list, &QListWidget::currentRowChanged, this, show);
   connect(browse, &QPushButton::clicked, this, [this, page, show] {
-    if (PictureRef picture = PropertyBrowser::ChoosePicture(this, document_->Folder())) {
+    if (PictureRef picture = ChoosePicture(this, document_->Folder())) {
       pending_.push_back({page.list->currentItem()->text().toStdString(), Variant(picture)});
       show();
     }
