@@ -13,4 +13,5 @@ for form in dialog toolbar toggles mac; do
   "$larkspur" render "examples/$form.json" -o "docs/$form.png" --scale 2
 done
 "$larkspur" play examples/fading.json examples/fading.play --gif docs/fading.gif >/dev/null
+bash scripts/designer-shot.sh
 echo "Wrote the pictures in docs/"
