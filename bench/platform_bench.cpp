@@ -2,7 +2,7 @@
 //
 //   RoundRect/pen<W>/corner<C>/<W>x<H>     a box covering the whole surface, pen and brush selected
 //   LineTo/<direction>/<W>x<H>             one line across the surface, width 1 (or w2: width 2)
-//   FillRect/<W>x<H>                       a full-surface fill
+//   FillRect/<W>x<H>                       a full-surface fill, then read
 //   Floor/memset/<W>x<H>                   memset of the same bytes
 //   DrawFocusRect/<W>x<H>                  the dotted rectangle inset by 3
 //   DrawTextA/&Open/120x32                 the caption, centred, in an 11-pixel sans face
@@ -87,6 +87,9 @@ void Fill(benchmark::State& state, Size s) {
   const RECT r{0, 0, s.width, s.height};
   for (auto _ : state) {
     FillRect(surface.dc(), &r, brush);
+    // A fill of the whole surface waits until something reads it; reading one pixel here makes
+    // it write every pixel, as the memset beside it does.
+    benchmark::DoNotOptimize(GetPixel(surface.dc(), 0, 0));
     benchmark::ClobberMemory();
   }
   DeleteObject(brush);

@@ -2,14 +2,23 @@
 // pixels: a memset and a memcpy of a surface of the button's size.
 //
 //   Redraw/<style>/120x32/released|hover   every style, caption "&Open", a 16 x 16 bitmap
+//   Redraw/<style>/240x64/...              XP Standard and Office 2003 (120 x 32 at twice the
+//                                          resolution)
 //   Redraw/<style>/400x100/...             XP Standard and Office 2003
 //   Redraw/<style>/1920x1080/...           XP Standard and Office 2003
 //   Floor/memset+memcpy/<W>x<H>            the same bytes written twice, once read
 //   Layer/<style>/120x32/<layer>           one layer alone: background, border, picture,
 //                                          caption, focus
 //
-// Quote the ratio of a repaint to the floor of its size from the same run.
+// Quote the ratio of a repaint to the floor of its size from the same run. Under
+// `valgrind --tool=callgrind --instr-atstart=no` only the warm repaints of Redraw are counted.
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <cstring>
 #include <memory>
@@ -68,10 +77,13 @@ struct Rig {
 void BM_Redraw(benchmark::State& state, int32_t style, int width, int height, bool hover) {
   Rig rig(style, width, height, hover);
   const platform::ObjectCounts before = platform::LiveObjects();
+  rig.probe.Redraw();  // the first repaint opens the font and fills the pools
+  CALLGRIND_START_INSTRUMENTATION;
   for (auto _ : state) {
     rig.probe.Redraw();
     benchmark::ClobberMemory();
   }
+  CALLGRIND_STOP_INSTRUMENTATION;
   if (!(platform::LiveObjects() == before)) state.SkipWithError("a repaint leaked objects");
   state.SetItemsProcessed(state.iterations());
   state.counters["ns/pixel"] =
@@ -143,6 +155,7 @@ int Register() {
   };
   const Case cases[] = {
       {120, 32, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {240, 64, {2, 6}},
       {400, 100, {2, 6}},
       {1920, 1080, {2, 6}},
   };

@@ -311,7 +311,7 @@ std::string DescribeTypeLibraryText() {
     if (m.access != Access::Method) continue;
     std::string head = "  " + std::string(m.name) + "(): DISPID " + DispidText(m.dispid);
     if (m.dispid == typelib::DISPID_VALUE) head += " (default member)";
-    head += m.type == ValueType::None
+    head += m.type == ValueType::Void
                 ? ", no result"
                 : ", returns " + std::string(typelib::TypeName(m.type)) + " (always empty)";
     line(head);
@@ -412,7 +412,7 @@ std::string DescribeTypeLibraryJson() {
     j.Field("name", m.name);
     j.FieldNumber("dispid", m.dispid);
     j.Key("result");
-    if (m.type == ValueType::None)
+    if (m.type == ValueType::Void)
       j.Null();
     else
       j.String(typelib::TypeName(m.type));

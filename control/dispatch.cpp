@@ -252,7 +252,7 @@ HRESULT ToBoolean(const Variant& in, Bool16* out) {
 
 HRESULT ChangeType(const Variant& in, ValueType type, Variant* out) {
   switch (type) {
-    case ValueType::None:
+    case ValueType::Void:
       return DISP_E_TYPEMISMATCH;
     case ValueType::Variant:
       *out = in;

@@ -76,7 +76,7 @@ const Member kInterface[] = {
      {}},
     {"Refresh",
      0x60030031,
-     ValueType::None,
+     ValueType::Void,
      nullptr,
      Access::Method,
      "Forces a complete repaint of a object.",
@@ -513,7 +513,7 @@ const Member kInterface[] = {
 const Member kEvents[] = {
     {"Click",
      1,
-     ValueType::None,
+     ValueType::Void,
      nullptr,
      Access::Event,
      "Occurs when the user presses and then releases a mouse button over an object.",
@@ -522,7 +522,7 @@ const Member kEvents[] = {
      {}},
     {"DblClick",
      2,
-     ValueType::None,
+     ValueType::Void,
      nullptr,
      Access::Event,
      "Occurs when the user presses and releases a mouse button and then presses and releases it "
@@ -530,24 +530,24 @@ const Member kEvents[] = {
      "",
      "",
      {}},
-    {"KeyDown", 3, ValueType::None, nullptr, Access::Event,
+    {"KeyDown", 3, ValueType::Void, nullptr, Access::Event,
      "Occurs when the user presses a key while an object has the focus.", "", "", kKeyParams},
-    {"KeyPress", 4, ValueType::None, nullptr, Access::Event,
+    {"KeyPress", 4, ValueType::Void, nullptr, Access::Event,
      "Occurs when the user presses and releases an ANSI key.", "", "", kKeyPressParams},
-    {"KeyUp", 5, ValueType::None, nullptr, Access::Event,
+    {"KeyUp", 5, ValueType::Void, nullptr, Access::Event,
      "Occurs when the user releases a key while an object has the focus.", "", "", kKeyParams},
-    {"MouseDown", 6, ValueType::None, nullptr, Access::Event,
+    {"MouseDown", 6, ValueType::Void, nullptr, Access::Event,
      "Occurs when the user presses the mouse button while an object has the focus.", "", "",
      kMouseParams},
-    {"MouseMove", 7, ValueType::None, nullptr, Access::Event,
+    {"MouseMove", 7, ValueType::Void, nullptr, Access::Event,
      "Occurs when the user moves the mouse.", "", "", kMouseParams},
-    {"MouseUp", 8, ValueType::None, nullptr, Access::Event,
+    {"MouseUp", 8, ValueType::Void, nullptr, Access::Event,
      "Occurs when the user releases the mouse button while an object has the focus.", "", "",
      kMouseParams},
-    {"FadeCycleEnd", 9, ValueType::None, nullptr, Access::Event, "", "", "", {}},
+    {"FadeCycleEnd", 9, ValueType::Void, nullptr, Access::Event, "", "", "", {}},
     {"MouseOver",
      10,
-     ValueType::None,
+     ValueType::Void,
      nullptr,
      Access::Event,
      "Occurs when the user moves the mouse over the button.",
@@ -556,7 +556,7 @@ const Member kEvents[] = {
      {}},
     {"MouseOut",
      11,
-     ValueType::None,
+     ValueType::Void,
      nullptr,
      Access::Event,
      "Occurs when the user moves the mouse out of the button.",
@@ -613,7 +613,7 @@ const Member* FindMember(std::string_view name) {
 
 std::string_view TypeName(ValueType type) {
   switch (type) {
-    case ValueType::None:
+    case ValueType::Void:
       return "";
     case ValueType::Variant:
       return "Variant";

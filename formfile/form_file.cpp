@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "fileio/fileio.h"
+#include "larkspur/resolution.h"
 #include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
 #include "larkspur/formfile/json_store.h"
@@ -189,13 +190,20 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   const int width = Integer(formJson, "width", 1, kMaxSize, std::nullopt, atForm);
   const int height = Integer(formJson, "height", 1, kMaxSize, std::nullopt, atForm);
 
+  // The file's geometry is in pixels at 96 dpi; the form keeps its proportions at its own.
+  const int dpi = options.dpi;
+  const auto scaled = [dpi](int length) { return ScaleDesignLength(length, dpi); };
   FormDocument doc;
   try {
-    doc.form = std::make_unique<headless::Form>(width, height, options.dpi);
+    doc.form = std::make_unique<headless::Form>(scaled(width), scaled(height), dpi);
   } catch (const std::invalid_argument& e) {
     top.Fail("", e.what());
   }
+  if (scaled(width) > kMaxSize || scaled(height) > kMaxSize)
+    atForm.Fail("", "larger than " + std::to_string(kMaxSize) + " pixels a side at " +
+                        std::to_string(dpi) + " dpi");
   headless::Form& form = *doc.form;
+  form.SetDesignSize(width, height);
   try {
     if (auto it = formJson.find("font"); it != formJson.end() && !it->is_null())
       form.SetFont(detail::FontFromJson(*it, "font", form.Font().get()));
@@ -256,7 +264,9 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
       FormDocument::Entry entry;
       if (auto s = c.find("state"); s != c.end()) entry.state = StateFromJson(*s, at);
 
-      headless::Site& site = form.AddControl<Button>(at.control, left, topPos, w, h);
+      headless::Site& site =
+          form.AddControl<Button>(at.control, scaled(left), scaled(topPos), scaled(w), scaled(h));
+      site.SetDesign({left, topPos, w, h});
       entry.site = &site;
       doc.controls.push_back(entry);
       InControl(at, &store, [&] { site.Load(store); });
@@ -288,8 +298,8 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
                        const std::string& fileName) {
   Json root = Json::object();
   Json& f = root["form"];
-  f["width"] = form.Width();
-  f["height"] = form.Height();
+  f["width"] = form.DesignWidth();
+  f["height"] = form.DesignHeight();
   const Font defaultFont;
   if (form.Font() && !(*form.Font() == defaultFont)) f["font"] = detail::FontToJson(*form.Font());
   if (form.BackColor() != 0x8000000F) f["backColor"] = form.BackColor();
@@ -312,10 +322,11 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
     Json c = Json::object();
     c["type"] = kButtonType;
     c["name"] = site->Name();
-    c["left"] = site->Left();
-    c["top"] = site->Top();
-    c["width"] = site->Width();
-    c["height"] = site->Height();
+    const headless::Placement design = site->Design();
+    c["left"] = design.left;
+    c["top"] = design.top;
+    c["width"] = design.width;
+    c["height"] = design.height;
     if (ownTabOrder)
       c["tabIndex"] = std::find(tabOrder.begin(), tabOrder.end(), site) - tabOrder.begin();
     c["properties"] = std::move(store.impl().object);

@@ -180,7 +180,7 @@ FontRef FontFromJson(const Json& value, std::string_view key, const Font* base) 
   auto font = std::make_shared<Font>(base ? *base : Font{});
   for (const auto& [member, v] : value.items()) {
     const std::string where = std::string(key) + "." + member;
-    auto flag = [&](bool& out) {
+    auto flag = [&, &v = v](bool& out) {  // a structured binding cannot be captured by clang 14
       if (!v.is_boolean()) Mismatch(where, Shown(v) + " is not true or false");
       out = v.get<bool>();
     };

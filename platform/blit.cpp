@@ -225,7 +225,7 @@ using platform::Resolve;
 // A pattern is the destination context's brush colour.
 bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
   DeviceContext* destContext = Resolve(dest);
-  Bitmap* target = destContext ? Resolve(destContext->bitmap) : nullptr;
+  Bitmap* target = destContext ? destContext->bitmapObject : nullptr;
   if (!target) return false;
   const unsigned code = platform::RopByte(rop);
   const bool withSource = platform::UsesSource(code);
@@ -233,7 +233,7 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   Bitmap* source = nullptr;
   if (withSource) {
     srcContext = Resolve(src);
-    source = srcContext ? Resolve(srcContext->bitmap) : nullptr;
+    source = srcContext ? srcContext->bitmapObject : nullptr;
     if (!source) return false;
   }
   if (width <= 0 || height <= 0) return true;
@@ -243,10 +243,25 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   const int count = span.x1 - span.x0;
   const int rows = span.y1 - span.y0;
 
+  // Deferred contents: the source is only read, and a plain copy over the whole destination
+  // needs none of what the destination held. Two bitmaps sharing one buffer are separated first.
+  const bool pattern = platform::UsesPattern(code);
+  const unsigned nibble = code & 0xF;
+  if (source && source != target &&
+      (source->lender == destContext->bitmap.value ||
+       source->borrower == destContext->bitmap.value))
+    platform::Settle(*target);
+  if (nibble == 0xC && !pattern && source != target) {
+    platform::PrepareToPaint(*target, platform::Clip{span.x0, span.y0, span.x1, span.y1});
+  } else if (target->Deferred()) {
+    platform::Settle(*target);
+  }
+  const Bitmap* read = source && source != target ? &platform::PixelsToRead(*source) : source;
+
   // A transfer within one surface reads from a copy, so overlapping rectangles come out as if
   // the source had been read whole before anything was written.
   Bitmap copy;
-  Bitmap* from = source;
+  const Bitmap* from = read;
   int64_t offsetX = span.dx, offsetY = span.dy;
   if (source == target) {
     copy.width = count;
@@ -270,13 +285,11 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   auto srcRow32 = [&](int row) { return from->Row(int(row + offsetY)) + (span.x0 + offsetX); };
   auto srcRow1 = [&](int row) { return from->MonoRow(int(row + offsetY)) + (span.x0 + offsetX); };
 
-  const bool pattern = platform::UsesPattern(code);
   COLORREF brushColour = 0;
   if (pattern) {
-    const platform::Brush* brush = Resolve(destContext->brush);
+    const platform::Brush* brush = destContext->brushObject;
     brushColour = brush ? brush->color : 0;
   }
-  const unsigned nibble = code & 0xF;
 
   // A copy of whole rows between surfaces of one format and width is one block.
   if (nibble == 0xC && !pattern && from->bitsPerPixel == target->bitsPerPixel &&

@@ -106,7 +106,7 @@ int64_t FirstTrue(int64_t lo, int64_t hi, Pred pred) {
 class RoundedBox {
  public:
   RoundedBox(int64_t width, int64_t height, int64_t ellipseWidth, int64_t ellipseHeight)
-      : width_(width), height_(height) {
+      : height_(height) {
     ellipseWidth = std::clamp<int64_t>(ellipseWidth, 0, width);
     ellipseHeight = std::clamp<int64_t>(ellipseHeight, 0, height);
     // An ellipse of two pixels or less rounds nothing away.
@@ -181,7 +181,7 @@ class RoundedBox {
     return Nearest(crossing, maxColumn_, [&](int64_t x) { return F(x, j); });
   }
 
-  int64_t width_, height_;
+  int64_t height_;
   bool rounded_ = false;
   double a_ = 0, b_ = 0, a2_ = 0, b2_ = 0;
   int64_t columns_ = 0, maxRow_ = 0, maxColumn_ = 0;
@@ -391,11 +391,21 @@ bool MoveToEx(HDC dc, int x, int y, POINT* previous) {
 // Draws from the current position up to (x, y) with the current pen and moves there.
 bool LineTo(HDC dc, int x, int y) {
   platform::DeviceContext* context = Resolve(dc);
-  Bitmap* surface = context ? Resolve(context->bitmap) : nullptr;
-  const platform::Pen* pen = context ? Resolve(context->pen) : nullptr;
-  if (!surface || !pen) return false;
+  if (!context) return false;
+  Bitmap* surface = context->bitmapObject;
+  const platform::Pen* pen = context->penObject;
   const POINT from = context->position;
   context->position = POINT{x, y};
+  if (surface->Deferred()) {
+    // A one-pixel horizontal line paints one span of one row; anything else settles it all.
+    if (pen->width <= 1 && from.y == y && from.x != x) {
+      const Clip c = ClipToSurface(*surface, std::min<int64_t>(from.x, int64_t(x) + 1), y,
+                                   std::max<int64_t>(from.x + int64_t(1), x), int64_t(y) + 1);
+      if (!c.Empty()) platform::PrepareToPaint(*surface, c);
+    } else {
+      platform::Settle(*surface);
+    }
+  }
   const Ink ink = InkOf(pen->color);
   if (pen->width <= 1) {
     platform::ThinLine(*surface, from.x, from.y, x, y, ink);
@@ -413,10 +423,10 @@ bool LineTo(HDC dc, int x, int y) {
 bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth,
                int ellipseHeight) {
   platform::DeviceContext* context = Resolve(dc);
-  Bitmap* surface = context ? Resolve(context->bitmap) : nullptr;
-  const platform::Pen* pen = context ? Resolve(context->pen) : nullptr;
-  const platform::Brush* brush = context ? Resolve(context->brush) : nullptr;
-  if (!surface || !pen || !brush) return false;
+  if (!context) return false;
+  Bitmap* surface = context->bitmapObject;
+  const platform::Pen* pen = context->penObject;
+  const platform::Brush* brush = context->brushObject;
 
   int64_t l = std::min(left, right), r = std::max(left, right);
   int64_t t = std::min(top, bottom), b = std::max(top, bottom);
@@ -430,6 +440,7 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   }
   const int64_t width = r - l, height = b - t;
   if (width <= 1 || height <= 1) return true;
+  const Clip box = ClipToSurface(*surface, l, t, r, b);
   const int64_t ew = std::llabs(int64_t(ellipseWidth)), eh = std::llabs(int64_t(ellipseHeight));
 
   const Ink penInk = InkOf(pen->color), brushInk = InkOf(brush->color);
@@ -448,10 +459,10 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     const platform::RoundedBox shape(width, height, ew, eh);
     if (!shape.Rounded() && penInk.pixel == brushInk.pixel && penInk.bit == brushInk.bit) {
       // Outline and inside in one colour: every pixel of the box, as one block.
-      const Clip c = ClipToSurface(*surface, l, t, r, b);
-      if (!c.Empty()) platform::FillBlock(*surface, c.left, c.top, c.right, c.bottom, penInk);
+      if (!box.Empty()) platform::PaintBlock(*surface, box, penInk);
       return true;
     }
+    if (surface->Deferred()) platform::Settle(*surface);
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t j = y - t;
       const int64_t inset = shape.Inset(j);
@@ -468,6 +479,7 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   // A wide pen: the ring between the figure and the figure shrunk by the pen's width on every
   // side. The inner corners are rounded like the pen's centre line (ellipse less one pen
   // width), and square corners are rounded by the pen's own disc on the outside.
+  if (surface->Deferred()) platform::Settle(*surface);
   const platform::RoundedBox outer(width, height, std::max(ew, w), std::max(eh, w));
   const int64_t innerWidth = width - 2 * w, innerHeight = height - 2 * w;
   const platform::RoundedBox inner(std::max<int64_t>(innerWidth, 0),
@@ -512,13 +524,13 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
 // FillRect: a rectangle filled with a brush, right and bottom excluded. An inverted rectangle
 // fills its swapped (normalised) form.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  Bitmap* surface = SelectedBitmap(dc);
+  Bitmap* surface = platform::SelectedBitmapAsIs(dc);
   const platform::Brush* b = Resolve(brush);
   if (!surface || !b || !rect) return 0;
   const Clip c =
       ClipToSurface(*surface, std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
                     std::max(rect->left, rect->right), std::max(rect->top, rect->bottom));
-  if (!c.Empty()) platform::FillBlock(*surface, c.left, c.top, c.right, c.bottom, InkOf(b->color));
+  if (!c.Empty()) platform::PaintBlock(*surface, c, InkOf(b->color));
   return 1;
 }
 

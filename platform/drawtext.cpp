@@ -264,7 +264,8 @@ int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format) {
   if (const size_t nul = text.find(u'\0'); nul != StringView::npos) text = text.substr(0, nul);
 
   auto lock = platform::text::TextLock();
-  const FontInstance* font = platform::text::InstanceOf(*fontObject, platform::ScreenDpi());
+  const int dpi = platform::ResolutionOf(*context, platform::Resolve(context->bitmap)).y;
+  const FontInstance* font = platform::text::InstanceOf(*fontObject, dpi);
   if (font == nullptr) return 0;
 
   const bool calcRect = (format & DT_CALCRECT) != 0;

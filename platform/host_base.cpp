@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "larkspur/resolution.h"
 #include "platform/objects.h"
 
 namespace larkspur {
@@ -19,15 +20,19 @@ namespace larkspur {
 // =============================================================================================
 SurfacePixels ReadSurface(gdi::HDC dc) {
   if (!dc) return {};
-  const platform::Bitmap* b = platform::SelectedBitmap(dc);
-  if (!b || b->Mono() || b->pixels.empty()) return {};
+  // Reading leaves a copy made by Image sharing the surface's pixels.
+  platform::Bitmap* found = platform::SelectedBitmapAsIs(dc);
+  if (!found) return {};
+  const platform::Bitmap* b = &platform::PixelsToRead(*found);
+  if (b->Mono() || b->pixels.empty()) return {};
   return {b->pixels.data(), b->width, b->height};
 }
 
 // =============================================================================================
 // [SECTION] Construction and the surface
 // =============================================================================================
-HostBase::HostBase(int width, int height, COLORREF fill) : fill_(fill) {
+HostBase::HostBase(int width, int height, COLORREF fill, int dpi)
+    : fill_(fill), dpi_(gdi::ValidDpi(dpi) ? dpi : gdi::kDefaultDpi) {
   CreateSurface(std::max(width, 0), std::max(height, 0), nullptr, 0, 0);
 }
 
@@ -48,14 +53,21 @@ void HostBase::ResizeSurface(int width, int height) {
   CreateSurface(width, height, &old, oldWidth, oldHeight);
 }
 
+void HostBase::SetSurfaceResolution(int dpi) {
+  if (!gdi::ValidDpi(dpi) || dpi == dpi_) return;
+  dpi_ = dpi;
+  if (dc_) gdi::SetDCResolution(dc_, dpi, dpi);
+}
+
 void HostBase::CreateSurface(int width, int height, const std::vector<uint32_t>* keep,
                              int keepWidth, int keepHeight) {
   ReleaseSurface();
   width_ = width;
   height_ = height;
   shapeValid_ = false;
-  dc_ = gdi::CreateCompatibleDC(gdi::HDC{});
+  dc_ = gdi::CreateCompatibleDCAt(dpi_, dpi_);
   if (!dc_ || width <= 0 || height <= 0) return;
+  // A screen bitmap: 32 bits, drawing at the resolution of the context.
   bitmap_ = gdi::CreateCompatibleBitmap(gdi::HDC{}, width, height);
   if (!bitmap_) {
     ReleaseSurface();  // a context over no bitmap would only hide the failure
@@ -100,10 +112,7 @@ void HostBase::SurfaceUpdated(const RECT& area) {
 }
 
 int HostBase::Dpi() {
-  const gdi::HDC screen = gdi::GetDC(gdi::HWND{});
-  const int dpi = gdi::GetDeviceCaps(screen, gdi::LOGPIXELSY);
-  gdi::ReleaseDC(gdi::HWND{}, screen);
-  return dpi > 0 ? dpi : 96;
+  return dpi_;
 }
 
 // =============================================================================================
@@ -250,7 +259,10 @@ PictureRef HostBase::Image() {
   if (props_.autoRedraw == kFalse) return MakeEmptyPicture();
   const SurfacePixels p = Pixels();
   if (!p) return MakeEmptyPicture();
-  const gdi::HBITMAP copy = platform::CreateBitmap32(p.width, p.height, p.data);
+  // The mask step asks for a copy after every repaint; the pixels are copied only if the
+  // surface is drawn on while the copy still needs them, and the next full repaint hands the
+  // old buffer over instead.
+  const gdi::HBITMAP copy = platform::CopyBitmapDeferred(bitmap_);
   if (!copy) throw HostError("Image: out of resources");
   PictureRef picture = Picture::FromBitmap(copy, p.width, p.height);
   if (!picture) {
@@ -291,17 +303,28 @@ const std::vector<uint8_t>& HostBase::Shape() {
         shape_[size_t(y) * size_t(width_) + size_t(x)] = included(x, y) ? 1 : 0;
   };
   if (mask->Type() == PICTYPE_BITMAP) {
-    platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{mask->Handle()});
-    if (!b) return shape_;
+    platform::Bitmap* found = platform::ResolveAsIs(gdi::HBITMAP{mask->Handle()});
+    if (!found) return shape_;
+    const platform::Bitmap* b = &platform::PixelsToRead(*found);
     if (b->Mono()) {
       fill(b->width, b->height, [&](int x, int y) {
         const COLORREF c = b->bits[size_t(y) * size_t(b->width) + size_t(x)] ? 0xFFFFFF : 0;
         return !hasKey || c != key;
       });
     } else {
-      fill(b->width, b->height, [&](int x, int y) {
-        return !hasKey || (b->pixels[size_t(y) * size_t(b->width) + size_t(x)] & 0xFFFFFF) != key;
-      });
+      // The common case (a transparent button's mask is a copy of its surface, every repaint):
+      // one tight loop per row.
+      const int cw = std::min(b->width, width_), ch = std::min(b->height, height_);
+      for (int y = 0; y < ch; ++y) {
+        // Byte stores may alias anything: the promise that they do not lets the loop vectorise.
+        const uint32_t* __restrict__ in = b->Row(y);
+        uint8_t* __restrict__ out = shape_.data() + size_t(y) * size_t(width_);
+        if (!hasKey) {
+          std::fill_n(out, cw, uint8_t{1});
+          continue;
+        }
+        for (int x = 0; x < cw; ++x) out[x] = (in[x] & 0xFFFFFF) != key ? 1 : 0;
+      }
     }
   } else if (mask->Type() == PICTYPE_ICON) {
     platform::Icon* icon = platform::Resolve(gdi::HICON{mask->Handle()});

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "platform/pixel_pool.h"
+#include "platform/raster.h"
 
 namespace larkspur::platform {
 
@@ -62,14 +63,17 @@ struct Platform {
   gdi::HBRUSH whiteBrush;
   gdi::HFONT systemFont;
   gdi::HPALETTE defaultPalette;
+  // The same objects resolved once, for the contexts that start out holding them.
+  Bitmap* monoBitmapObject = nullptr;
+  Bitmap* screenBitmapObject = nullptr;
+  Pen* blackPenObject = nullptr;
+  Brush* whiteBrushObject = nullptr;
 
   struct Injection {
     int skip = 0;
     int count = 0;
   };
   std::array<Injection, 8> failures{};
-
-  int dpi = 96;
 
   Platform() {
     Bitmap mono;
@@ -97,6 +101,11 @@ struct Platform {
     systemFont = gdi::HFONT(fonts.Add(std::move(system)));
 
     defaultPalette = gdi::HPALETTE(palettes.Add(Palette{0, true}));
+
+    monoBitmapObject = bitmaps.Get(monoBitmap.value);
+    screenBitmapObject = bitmaps.Get(screenBitmap.value);
+    blackPenObject = pens.Get(blackPen.value);
+    whiteBrushObject = brushes.Get(whiteBrush.value);
   }
 
   // True when an injected failure claims this creation.
@@ -125,9 +134,11 @@ bool ValidSize(int width, int height) {
          int64_t(width) * height <= kMaxPixels;
 }
 
-// A zeroed (black) bitmap in the table, or a null handle.
 // A new bitmap: black, or holding a copy of `pixels` (32 bits per pixel only).
-gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* pixels = nullptr) {
+// With `borrowed`, a 32-bit bitmap without a buffer, for a copy whose pixels are still its
+// lender's.
+gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* pixels = nullptr,
+                       bool borrowed = false) {
   Platform& p = P();
   if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Bitmap)) return {};
   Bitmap bitmap;
@@ -137,8 +148,13 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
   const size_t count = size_t(width) * size_t(height);
   if (bitsPerPixel == 1) {
     bitmap.bits = AcquireBits(count);
-  } else {
-    bitmap.pixels = pixels ? AcquirePixels(pixels, count) : AcquirePixels(count);
+  } else if (pixels) {
+    bitmap.pixels = AcquirePixels(pixels, count);
+  } else if (!borrowed) {
+    // Black only in name until a pixel is read or part of it drawn: a repaint's first fill
+    // covers the whole bitmap, so zeroing it would be a pass over memory for nothing.
+    bitmap.pixels = AcquirePixelsToOverwrite(count);
+    bitmap.pendingCount = height;
   }
   const uint32_t handle = p.bitmaps.Add(std::move(bitmap));
   if (handle == 0) return {};
@@ -153,7 +169,122 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
 // =============================================================================================
 Bitmap* SelectedBitmap(gdi::HDC dc) {
   DeviceContext* context = Resolve(dc);
-  return context ? Resolve(context->bitmap) : nullptr;
+  if (!context) return nullptr;
+  Bitmap* b = context->bitmapObject;
+  if (b->Deferred()) Settle(*b);
+  return b;
+}
+Bitmap* SelectedBitmapAsIs(gdi::HDC dc) {
+  DeviceContext* context = Resolve(dc);
+  return context ? context->bitmapObject : nullptr;
+}
+
+// =============================================================================================
+// [SECTION] Deferred contents
+// =============================================================================================
+// Only 32-bit bitmaps defer; a lender never has pending rows, and no bitmap both lends and
+// borrows.
+namespace {
+void Unlink(Bitmap& copy, Bitmap& lender) {
+  copy.lender = 0;
+  lender.borrower = 0;
+}
+Bitmap& Other(uint32_t handle) {
+  return *ResolveAsIs(gdi::HBITMAP(handle));
+}
+void DropPendingRows(Bitmap& bitmap) {
+  bitmap.pendingRows.clear();
+  bitmap.pendingCount = 0;
+}
+}  // namespace
+
+void PrepareRows(Bitmap& bitmap, int y0, int y1, bool wholeRows) {
+  if (bitmap.pendingCount == 0 || y0 >= y1) return;
+  if (bitmap.pendingRows.empty()) {
+    // Every row pending. A small bitmap is written out at once: keeping track of its rows
+    // costs more than filling it.
+    constexpr size_t kTrackRowsFrom = 4096;  // pixels
+    const bool all = y0 == 0 && y1 == bitmap.height;
+    if (all || bitmap.pixels.size() < kTrackRowsFrom) {
+      if (!(all && wholeRows))
+        FillPixels(bitmap.pixels.data(), bitmap.pixels.size(), bitmap.pendingColor);
+      DropPendingRows(bitmap);
+      return;
+    }
+    bitmap.pendingRows.assign(size_t(bitmap.height), 1);
+  }
+  for (int y = y0; y < y1; ++y) {
+    uint8_t& pending = bitmap.pendingRows[size_t(y)];
+    if (!pending) continue;
+    if (!wholeRows) FillPixels(bitmap.Row(y), size_t(bitmap.width), bitmap.pendingColor);
+    pending = 0;
+    if (--bitmap.pendingCount == 0) {
+      DropPendingRows(bitmap);
+      return;
+    }
+  }
+}
+
+void FillDeferred(Bitmap& bitmap, uint32_t pixel) {
+  bitmap.pendingRows.clear();  // empty with every row pending: all of them
+  bitmap.pendingCount = bitmap.height;
+  bitmap.pendingColor = pixel;
+}
+
+void Settle(Bitmap& bitmap) {
+  PrepareRows(bitmap, 0, bitmap.height, false);
+  if (bitmap.lender != 0) {
+    Bitmap& lender = Other(bitmap.lender);
+    bitmap.pixels = AcquirePixels(lender.pixels.data(), lender.pixels.size());
+    Unlink(bitmap, lender);
+  }
+  if (bitmap.borrower != 0) {
+    Bitmap& copy = Other(bitmap.borrower);
+    copy.pixels = AcquirePixels(bitmap.pixels.data(), bitmap.pixels.size());
+    Unlink(copy, bitmap);
+  }
+}
+
+void SettleForOverwrite(Bitmap& bitmap) {
+  const size_t count = size_t(bitmap.width) * size_t(bitmap.height);
+  DropPendingRows(bitmap);
+  if (bitmap.lender != 0) {
+    Unlink(bitmap, Other(bitmap.lender));
+    bitmap.pixels = AcquirePixelsToOverwrite(count);
+  }
+  if (bitmap.borrower != 0) {
+    // The copy keeps the present pixels by taking the buffer they are in.
+    Bitmap& copy = Other(bitmap.borrower);
+    copy.pixels = std::move(bitmap.pixels);
+    Unlink(copy, bitmap);
+    bitmap.pixels = AcquirePixelsToOverwrite(count);
+  }
+}
+
+const Bitmap& PixelsToRead(Bitmap& bitmap) {
+  PrepareRows(bitmap, 0, bitmap.height, false);
+  return bitmap.lender != 0 ? Other(bitmap.lender) : bitmap;
+}
+
+gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
+  Bitmap* from = Resolve(source);  // settled: nothing pending, lending to nobody, borrowing nothing
+  if (!from) return {};
+  if (from->Mono()) {
+    const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 1);
+    if (copy) ResolveAsIs(copy)->bits = from->bits;
+    return copy;
+  }
+  const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 32, nullptr, true);
+  if (!copy) return {};
+  ResolveAsIs(copy)->lender = source.value;  // slots never move, so `from` is still valid
+  from->borrower = copy.value;
+  return copy;
+}
+
+Resolution ResolutionOf(gdi::HDC dc) {
+  const DeviceContext* context = Resolve(dc);
+  if (!context) return {};
+  return ResolutionOf(*context, context->bitmapObject);
 }
 
 // =============================================================================================
@@ -201,18 +332,11 @@ ObjectCounts LiveObjects() {
 
 void FailCreations(gdi::ObjType type, int count, int skip) {
   Platform& p = P();
-  if (type == ObjType::None) {
+  if (type == ObjType::Null) {
     p.failures.fill({});
     return;
   }
   p.failures[size_t(type)] = {std::max(skip, 0), std::max(count, 0)};
-}
-
-void SetScreenDpi(int dpi) {
-  P().dpi = dpi > 0 ? dpi : 96;
-}
-int ScreenDpi() {
-  return P().dpi;
 }
 
 }  // namespace larkspur::platform
@@ -236,9 +360,22 @@ DeviceContext DefaultContext(bool screen) {
   dc.bitmap = screen ? p.screenBitmap : p.monoBitmap;
   dc.pen = p.blackPen;
   dc.brush = p.whiteBrush;
+  dc.bitmapObject = screen ? p.screenBitmapObject : p.monoBitmapObject;
+  dc.penObject = p.blackPenObject;
+  dc.brushObject = p.whiteBrushObject;
   dc.font = p.systemFont;
   dc.palette = p.defaultPalette;
   return dc;
+}
+
+// An object for selection bookkeeping: a bitmap's deferred contents stay deferred.
+template <typename H>
+auto* Lookup(H handle) {
+  if constexpr (std::is_same_v<H, HBITMAP>) {
+    return platform::ResolveAsIs(handle);
+  } else {
+    return Resolve(handle);
+  }
 }
 
 // Stock objects are shared by every context and never deleted, so no selection of them is
@@ -247,7 +384,7 @@ DeviceContext DefaultContext(bool screen) {
 template <typename H>
 void Drop(H handle, H stock) {
   if (handle == stock) return;
-  if (auto* object = Resolve(handle); object && !object->stock) --object->selectedInto;
+  if (auto* object = Lookup(handle); object && !object->stock) --object->selectedInto;
 }
 
 // Drops the context's hold on each object it has selected.
@@ -261,9 +398,12 @@ void UnselectAll(DeviceContext& dc) {
 }
 
 // A fresh context holds only stock objects, so there is nothing to count.
-HDC NewContext(bool screen) {
+HDC NewContext(bool screen, platform::Resolution resolution = {}) {
   auto& p = P();
-  const uint32_t handle = p.dcs.Add(DefaultContext(screen));
+  DeviceContext context = DefaultContext(screen);
+  context.dpiX = resolution.x;
+  context.dpiY = resolution.y;
+  const uint32_t handle = p.dcs.Add(std::move(context));
   if (handle == 0) return {};
   ++(screen ? p.live.screenDcs : p.live.dcs);
   return HDC(handle);
@@ -281,7 +421,26 @@ void RemoveContext(HDC handle, DeviceContext& dc) {
 HDC CreateCompatibleDC(HDC reference) {
   if (reference && !Resolve(reference)) return {};
   if (P().InjectedFailure(ObjType::DC)) return {};
-  return NewContext(false);
+  return NewContext(false, reference ? platform::ResolutionOf(reference) : platform::Resolution{});
+}
+
+HDC CreateCompatibleDCAt(int dpiX, int dpiY) {
+  if (!ValidDpi(dpiX) || !ValidDpi(dpiY)) return {};
+  if (P().InjectedFailure(ObjType::DC)) return {};
+  return NewContext(false, {dpiX, dpiY});
+}
+
+bool SetDCResolution(HDC dc, int dpiX, int dpiY) {
+  DeviceContext* context = Resolve(dc);
+  if (!context || !ValidDpi(dpiX) || !ValidDpi(dpiY)) return false;
+  context->dpiX = dpiX;
+  context->dpiY = dpiY;
+  // A bitmap made for no device already draws at the context's resolution.
+  if (Bitmap* selected = context->bitmapObject; selected && selected->dpiX > 0) {
+    selected->dpiX = dpiX;
+    selected->dpiY = dpiY;
+  }
+  return true;
 }
 
 bool DeleteDC(HDC dc) {
@@ -308,12 +467,20 @@ int ReleaseDC(HWND, HDC dc) {
 // =============================================================================================
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
   int bitsPerPixel = 32;  // a null context means the screen
+  platform::Resolution resolution{0, 0};  // a screen bitmap draws at the resolution of its context
   if (dc) {
-    Bitmap* selected = platform::SelectedBitmap(dc);
+    const DeviceContext* context = Resolve(dc);
+    Bitmap* selected = context ? context->bitmapObject : nullptr;
     if (!selected) return {};
     bitsPerPixel = selected->bitsPerPixel;
+    resolution = platform::ResolutionOf(*context, selected);
   }
-  return platform::NewBitmap(width, height, bitsPerPixel);
+  const HBITMAP handle = platform::NewBitmap(width, height, bitsPerPixel);
+  if (Bitmap* bitmap = Resolve(handle)) {
+    bitmap->dpiX = resolution.x;
+    bitmap->dpiY = resolution.y;
+  }
+  return handle;
 }
 
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPixel,
@@ -321,9 +488,10 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
   if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return {};
   const HBITMAP handle = platform::NewBitmap(width, height, int(bitsPerPixel));
   if (!handle || !bits) return handle;
-  Bitmap* bitmap = Resolve(handle);
+  Bitmap* bitmap = platform::ResolveAsIs(handle);
   if (bitsPerPixel == 32) {
     std::memcpy(bitmap->pixels.data(), bits, bitmap->pixels.size() * sizeof(uint32_t));
+    platform::SettleForOverwrite(*bitmap);  // nothing pending: the pixels are all written
     return handle;
   }
   // Monochrome rows are padded to 16 bits; the leftmost pixel is the high bit of its byte.
@@ -384,15 +552,21 @@ namespace {
 
 // Makes `object` current in `slot` and returns what it replaces. Pens, brushes, fonts and
 // palettes may be selected into any number of contexts at once.
-template <typename H>
-H Reselect(H& slot, H object, H stock) {
-  auto* incoming = Resolve(object);
+template <typename H, typename T = std::remove_pointer_t<decltype(Lookup(H{}))>>
+H Reselect(H& slot, H object, H stock, T** selected = nullptr) {
+  T* incoming = Lookup(object);
   if (!incoming) return H{};
   const H previous = slot;
   if (previous == object) return previous;
-  Drop(previous, stock);
+  if (selected) {
+    // The outgoing object is at hand too.
+    if (previous != stock && !(*selected)->stock) --(*selected)->selectedInto;
+  } else {
+    Drop(previous, stock);
+  }
   if (!incoming->stock) ++incoming->selectedInto;
   slot = object;
+  if (selected) *selected = incoming;
   return previous;
 }
 
@@ -402,21 +576,22 @@ H Reselect(H& slot, H object, H stock) {
 // its own surface.
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
   DeviceContext* context = Resolve(dc);
-  Bitmap* incoming = Resolve(bitmap);
+  Bitmap* incoming = platform::ResolveAsIs(bitmap);
   if (!context || !incoming || context->screen) return {};
   if (context->bitmap == bitmap) return bitmap;
   if (!incoming->stock && incoming->selectedInto > 0) return {};
-  return Reselect(context->bitmap, bitmap, P().monoBitmap);
+  return Reselect(context->bitmap, bitmap, P().monoBitmap, &context->bitmapObject);
 }
 
 HPEN SelectObject(HDC dc, HPEN pen) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->pen, pen, P().blackPen) : HPEN{};
+  return context ? Reselect(context->pen, pen, P().blackPen, &context->penObject) : HPEN{};
 }
 
 HBRUSH SelectObject(HDC dc, HBRUSH brush) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->brush, brush, P().whiteBrush) : HBRUSH{};
+  return context ? Reselect(context->brush, brush, P().whiteBrush, &context->brushObject)
+                 : HBRUSH{};
 }
 
 HFONT SelectObject(HDC dc, HFONT font) {
@@ -432,6 +607,13 @@ bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
   auto* object = table.Get(handle);
   if (!object || object->stock || object->selectedInto > 0) return false;
   if constexpr (std::is_same_v<std::remove_pointer_t<decltype(object)>, Bitmap>) {
+    // A copy still borrowing this bitmap's pixels takes the buffer over.
+    if (object->borrower != 0) {
+      Bitmap* copy = platform::ResolveAsIs(HBITMAP(object->borrower));
+      copy->pixels = std::move(object->pixels);
+      copy->lender = 0;
+    }
+    if (object->lender != 0) platform::ResolveAsIs(HBITMAP(object->lender))->borrower = 0;
     platform::ReleasePixels(std::move(object->pixels));
     platform::ReleaseBits(std::move(object->bits));
   }
@@ -464,12 +646,14 @@ bool DeleteObject(HGDIOBJ object) {
 // [SECTION] Device capabilities, MulDiv, attributes
 // =============================================================================================
 int GetDeviceCaps(HDC dc, int index) {
-  Bitmap* surface = platform::SelectedBitmap(dc);
+  const DeviceContext* context = Resolve(dc);
+  Bitmap* surface = context ? context->bitmapObject : nullptr;
   if (!surface) return 0;
   switch (index) {
     case LOGPIXELSX:
+      return platform::ResolutionOf(*context, surface).x;
     case LOGPIXELSY:
-      return platform::ScreenDpi();
+      return platform::ResolutionOf(*context, surface).y;
     case BITSPIXEL:
       return surface->bitsPerPixel;
     case PLANES:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "larkspur/gdi.h"
+#include "larkspur/resolution.h"
 #include "larkspur/types.h"
 
 namespace larkspur::platform {
@@ -37,10 +38,31 @@ struct Bitmap {
   std::vector<uint8_t> bits;     // bitsPerPixel 1: width * height, each 0 or 1
   int selectedInto = 0;          // how many contexts hold it (0 or 1)
   bool stock = false;            // the 1x1 monochrome bitmap of fresh memory contexts
+  // The resolution of the context it was made compatible with; 0 for a bitmap made for the
+  // screen or for no device (pictures, CreateBitmap), which draws at its context's resolution.
+  int dpiX = 0;
+  int dpiY = 0;
+
+  // Contents not yet in the buffer, so that a pass over the pixels happens only when something
+  // needs it. Resolve settles them before anyone outside the drawing code sees the pixels.
+  //  - pending rows (32-bit only): every pixel of a row whose flag is set is `pendingColor`,
+  //    whatever its buffer holds (a new bitmap is black this way, a whole-surface fill leaves
+  //    the rows that later figures paint over unwritten);
+  //  - lender: this bitmap is a copy of bitmap `lender` taken without copying, and its buffer is
+  //    empty; `borrower` is the other end of that link.
+  std::vector<uint8_t> pendingRows;  // one flag per row; empty while all rows or none are
+  int pendingCount = 0;
+  uint32_t pendingColor = 0;
+  uint32_t lender = 0;
+  uint32_t borrower = 0;
 
   bool Mono() const { return bitsPerPixel == 1; }
+  bool Deferred() const { return pendingCount != 0 || lender != 0 || borrower != 0; }
+  bool Linked() const { return lender != 0 || borrower != 0; }
   uint32_t* Row(int y) { return pixels.data() + size_t(y) * size_t(width); }
   uint8_t* MonoRow(int y) { return bits.data() + size_t(y) * size_t(width); }
+  const uint32_t* Row(int y) const { return pixels.data() + size_t(y) * size_t(width); }
+  const uint8_t* MonoRow(int y) const { return bits.data() + size_t(y) * size_t(width); }
 };
 
 struct Pen {
@@ -85,12 +107,19 @@ struct DeviceContext {
   gdi::HBITMAP bitmap;
   gdi::HPEN pen;
   gdi::HBRUSH brush;
+  // The selected bitmap, pen and brush themselves, so drawing calls skip resolving them: a
+  // selected object cannot be deleted and slots never move, so these stay valid while selected.
+  Bitmap* bitmapObject = nullptr;
+  Pen* penObject = nullptr;
+  Brush* brushObject = nullptr;
   gdi::HFONT font;
   gdi::HPALETTE palette;
   COLORREF textColor = 0x000000;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = gdi::OPAQUE;
   POINT position;
+  int dpiX = gdi::kDefaultDpi;  // the device's own; see ResolutionOf
+  int dpiY = gdi::kDefaultDpi;
 };
 
 namespace detail {
@@ -184,6 +213,10 @@ extern ObjectTables objectTables;
 
 }  // namespace detail
 
+// Puts a bitmap's deferred contents into its buffer (and a borrower's into the borrower's), so
+// that its pixels may be read and written directly.
+void Settle(Bitmap& bitmap);
+
 // ---------------------------------------------------------------------------------------------
 // Resolving handles
 // ---------------------------------------------------------------------------------------------
@@ -192,7 +225,15 @@ extern ObjectTables objectTables;
 inline DeviceContext* Resolve(gdi::HDC dc) {
   return detail::objectTables.dcs.Get(dc.value);
 }
+// A bitmap comes back with its pixels in place (see Settle).
 inline Bitmap* Resolve(gdi::HBITMAP bitmap) {
+  Bitmap* b = detail::objectTables.bitmaps.Get(bitmap.value);
+  if (b && b->Deferred()) Settle(*b);
+  return b;
+}
+// The same, leaving deferred contents where they are: for code that looks only at the size and
+// format, or settles for itself (SettleForOverwrite, PixelsToRead).
+inline Bitmap* ResolveAsIs(gdi::HBITMAP bitmap) {
   return detail::objectTables.bitmaps.Get(bitmap.value);
 }
 inline Pen* Resolve(gdi::HPEN pen) {
@@ -213,6 +254,34 @@ inline Icon* Resolve(gdi::HICON icon) {
 
 // The bitmap selected in a context (the screen context has a 32-bit bitmap of its own).
 Bitmap* SelectedBitmap(gdi::HDC dc);
+Bitmap* SelectedBitmapAsIs(gdi::HDC dc);
+
+// Prepares a bitmap whose every pixel is about to be written without being read: deferred
+// contents are dropped instead of settled, and a borrower takes the old buffer with it.
+void SettleForOverwrite(Bitmap& bitmap);
+// Every row of a 32-bit bitmap becomes `pixel`, without writing it yet.
+void FillDeferred(Bitmap& bitmap, uint32_t pixel);
+// Before rows y0 .. y1 - 1 of a bitmap without links are painted: pending rows among them are
+// written out, unless the painting covers them whole (`wholeRows`), which just clears them.
+void PrepareRows(Bitmap& bitmap, int y0, int y1, bool wholeRows);
+// The bitmap whose buffer holds `bitmap`'s pixels, for reading only: its lender while it is a
+// copy taken without copying, else itself (its pending rows written out).
+const Bitmap& PixelsToRead(Bitmap& bitmap);
+// A new bitmap holding the pixels `source` has now, without copying them: the copy is made only
+// when one of the two is next written (or `source` deleted, which hands its buffer over).
+gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source);
+
+// The resolution a context draws at: that of its bitmap when the bitmap was made for a device,
+// else the context's own. The default resolution for a stale handle.
+struct Resolution {
+  int x = gdi::kDefaultDpi;
+  int y = gdi::kDefaultDpi;
+};
+inline Resolution ResolutionOf(const DeviceContext& dc, const Bitmap* selected) {
+  if (selected && selected->dpiX > 0) return {selected->dpiX, selected->dpiY};
+  return {dc.dpiX, dc.dpiY};
+}
+Resolution ResolutionOf(gdi::HDC dc);
 
 // ---------------------------------------------------------------------------------------------
 // Making objects from pixels (picture codecs, hosts)
@@ -244,12 +313,8 @@ struct ObjectCounts {
 ObjectCounts LiveObjects();
 
 // Makes the next `count` creations of the given type fail (after `skip` successful ones), as if
-// the platform were out of resources. ObjType::None clears every pending failure.
+// the platform were out of resources. ObjType::Null clears every pending failure.
 void FailCreations(gdi::ObjType type, int count = 1, int skip = 0);
-
-// The screen's resolution, reported by GetDeviceCaps(LOGPIXELSX/LOGPIXELSY) on every context.
-void SetScreenDpi(int dpi);
-int ScreenDpi();
 
 // The desktop colour scheme behind system colours 0..30; nullopt leaves a number unassigned.
 // The default is the classic grey scheme.

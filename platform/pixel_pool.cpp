@@ -9,8 +9,11 @@ namespace {
 template <typename T>
 class BufferPool {
  public:
-  // A buffer of `count` elements: copied from `source`, or zeroed when there is none.
-  std::vector<T> Acquire(size_t count, const T* source) {
+  enum class Fill { Zero, Copy, Leftovers };
+
+  // A buffer of `count` elements: zeroed, copied from `source`, or holding whatever a recycled
+  // buffer held (zeroes when it is new).
+  std::vector<T> Acquire(size_t count, const T* source, Fill fill) {
     // The smallest free buffer that holds `count`, unless it would waste more than half of it.
     size_t best = free_.size();
     for (size_t i = 0; i < free_.size(); ++i) {
@@ -19,15 +22,21 @@ class BufferPool {
       if (best == free_.size() || cap < free_[best].capacity()) best = i;
     }
     if (best == free_.size()) {
-      return source ? std::vector<T>(source, source + count) : std::vector<T>(count);
+      return fill == Fill::Copy ? std::vector<T>(source, source + count) : std::vector<T>(count);
     }
     std::vector<T> buffer = std::move(free_[best]);
     free_.erase(free_.begin() + std::ptrdiff_t(best));
     bytes_ -= buffer.capacity() * sizeof(T);
-    if (source) {
-      buffer.assign(source, source + count);  // fits the capacity: one copy, no zeroing first
-    } else {
-      buffer.resize(count);  // value-initialises: the fresh bitmap is black
+    switch (fill) {
+      case Fill::Copy:
+        buffer.assign(source, source + count);  // fits the capacity: one copy, no zeroing first
+        break;
+      case Fill::Zero:
+        buffer.assign(count, T{});
+        break;
+      case Fill::Leftovers:
+        buffer.resize(count);  // writes only what the buffer did not hold before
+        break;
     }
     return buffer;
   }
@@ -38,7 +47,7 @@ class BufferPool {
       std::vector<T>().swap(buffer);
       return;
     }
-    buffer.clear();
+    // Kept at its size, so that a buffer handed out for overwriting needs no zeroing.
     // Oldest first out, so a changing working set settles on the sizes in use now.
     while (!free_.empty() && (free_.size() >= kPoolMaxBuffers || bytes_ + size > kPoolMaxBytes)) {
       bytes_ -= free_.front().capacity() * sizeof(T);
@@ -70,14 +79,19 @@ BufferPool<uint8_t>& Bits() {
 
 }  // namespace
 
+using PixelFill = BufferPool<uint32_t>::Fill;
+
 std::vector<uint32_t> AcquirePixels(size_t count) {
-  return Pixels().Acquire(count, nullptr);
+  return Pixels().Acquire(count, nullptr, PixelFill::Zero);
 }
 std::vector<uint32_t> AcquirePixels(const uint32_t* source, size_t count) {
-  return Pixels().Acquire(count, source);
+  return Pixels().Acquire(count, source, PixelFill::Copy);
+}
+std::vector<uint32_t> AcquirePixelsToOverwrite(size_t count) {
+  return Pixels().Acquire(count, nullptr, PixelFill::Leftovers);
 }
 std::vector<uint8_t> AcquireBits(size_t count) {
-  return Bits().Acquire(count, nullptr);
+  return Bits().Acquire(count, nullptr, BufferPool<uint8_t>::Fill::Zero);
 }
 void ReleasePixels(std::vector<uint32_t>&& buffer) {
   Pixels().Release(std::move(buffer));

@@ -96,4 +96,31 @@ inline Clip ClipToSurface(const Bitmap& surface, int64_t left, int64_t top, int6
               int(std::min<int64_t>(bottom, surface.height))};
 }
 
+// Settles a surface (resolved as it is) before the pixels of `c` are written, none of them read:
+// a figure that covers every pixel makes the old contents moot, and one that covers whole rows
+// makes theirs moot.
+inline void PrepareToPaint(Bitmap& surface, const Clip& c) {
+  if (!surface.Deferred()) return;
+  if (c.left == 0 && c.top == 0 && c.right == surface.width && c.bottom == surface.height) {
+    SettleForOverwrite(surface);
+  } else if (surface.Linked()) {
+    Settle(surface);
+  } else {
+    PrepareRows(surface, c.top, c.bottom, c.left == 0 && c.right == surface.width);
+  }
+}
+
+// A block of one colour (`c` clipped, not empty). One that covers a 32-bit surface whole is
+// only noted: the rows later figures paint over are then never written twice.
+inline void PaintBlock(Bitmap& surface, const Clip& c, Ink ink) {
+  if (!surface.Mono() && c.left == 0 && c.top == 0 && c.right == surface.width &&
+      c.bottom == surface.height) {
+    SettleForOverwrite(surface);
+    FillDeferred(surface, ink.pixel);
+    return;
+  }
+  PrepareToPaint(surface, c);
+  FillBlock(surface, c.left, c.top, c.right, c.bottom, ink);
+}
+
 }  // namespace larkspur::platform

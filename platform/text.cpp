@@ -552,7 +552,9 @@ std::shared_ptr<const FontInstance> InstanceFor(const gdi::LOGFONTA& logFont, in
 }
 
 const FontInstance* InstanceOf(FontObject& font, int dpi) {
-  if (font.instance == nullptr || font.instanceDpi != dpi) {
+  // Only the default height depends on the resolution, so other fonts keep their instance when
+  // contexts of different resolutions take turns with them.
+  if (font.instance == nullptr || (font.logFont.lfHeight == 0 && font.instanceDpi != dpi)) {
     font.instance = InstanceFor(font.logFont, dpi);
     font.instanceDpi = dpi;
   }

@@ -9,6 +9,13 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation fontconfig
+  libx11-dev doxygen
+  # The real-window tests: an X server of their own, real input, and screenshots.
+  xvfb xdotool imagemagick
+  # The Qt host (hosts/qt), its tests and `larkspur show`.
+  qt6-base-dev
+  # the clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Redraws the pictures the README shows (docs/): the gallery and the example forms. Look at the
-# pictures before committing them.
+# pictures before committing them. Then builds the API reference into build/docs/api.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -15,3 +15,4 @@ done
 "$larkspur" play examples/fading.json examples/fading.play --gif docs/fading.gif >/dev/null
 bash scripts/designer-shot.sh
 echo "Wrote the pictures in docs/"
+bash scripts/apidocs.sh

@@ -12,18 +12,13 @@ cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 # The embedding example, built as a separate project against the installed package.
-rm -rf build/stage build/embed
+rm -rf build/stage
 cmake --install build/release --prefix "$PWD/build/stage" >/dev/null
-cmake -S examples/embed -B build/embed -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$PWD/build/stage" >/dev/null
-cmake --build build/embed -j "$jobs"
-build/embed/embed build/embed/embed.png
-# ...and once more through pkg-config.
-pc_dir=$(dirname "$(find build/stage -name larkspur.pc | head -n1)")
-# shellcheck disable=SC2046
-c++ -std=c++20 -O1 examples/embed/main.cpp -o build/embed/embed-pkgconfig \
-  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs larkspur)
-build/embed/embed-pkgconfig build/embed/embed-pkgconfig.png
+bash scripts/embed.sh build/stage build/embed
+bash scripts/shared.sh
+bash scripts/apidocs.sh
+# The Qt example, against the same installed package (CMake and pkg-config).
+bash scripts/qt_example.sh "$PWD/build/stage"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_WERROR=ON -DLARKSPUR_SANITIZE=ON \
   -DLARKSPUR_BUILD_BENCH=OFF >/dev/null
@@ -31,3 +26,6 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+bash scripts/clang.sh
+bash scripts/fuzz-smoke.sh

@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "larkspur/enums.h"
+#include "larkspur/resolution.h"
 #include "tools/commands.h"
 
 namespace {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   renderCmd->add_option("--advance", render.advanceMs, "Run the clock this many milliseconds")
       ->check(CLI::Range(0, 3600000));
   renderCmd->add_option("--dpi", render.dpi, "The form's resolution in dots per inch")
-      ->check(CLI::IsMember({96, 120, 144, 192}))
+      ->check(CLI::Range(larkspur::gdi::kMinDpi, larkspur::gdi::kMaxDpi))
       ->capture_default_str();
   AddScale(*renderCmd, render.scale);
   renderCmd->add_flag("--allow-outside-pictures", render.allowOutsidePictures,

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "hosts/headless/event_recorder.h"
 #include "larkspur/headless/form.h"
+#include "larkspur/resolution.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 
@@ -23,8 +25,10 @@ namespace larkspur::headless {
 
 namespace {
 
-bool SupportedDpi(int dpi) {
-  return dpi == 96 || dpi == 120 || dpi == 144 || dpi == 192;
+void CheckDpi(int dpi) {
+  if (!gdi::ValidDpi(dpi))
+    throw std::invalid_argument("dpi must be between " + std::to_string(gdi::kMinDpi) + " and " +
+                                std::to_string(gdi::kMaxDpi));
 }
 
 bool Inside(const RECT& r, int x, int y) {
@@ -46,11 +50,9 @@ char16_t Lower(char16_t c) {
 Form::Form(int width, int height, int dpi)
     : width_(width), height_(height), font_(MakeFont(u"MS Sans Serif", 8.25)) {
   if (width <= 0 || height <= 0) throw std::invalid_argument("form size must be positive");
-  if (!SupportedDpi(dpi)) throw std::invalid_argument("dpi must be 96, 120, 144 or 192");
+  CheckDpi(dpi);
   hwnd_ = NextHandle();
-  previousDpi_ = platform::ScreenDpi();
   dpi_ = dpi;
-  platform::SetScreenDpi(dpi);
 }
 
 Form::~Form() {
@@ -63,7 +65,6 @@ Form::~Form() {
   }
   for (auto& site : sites_) site->control_.reset();
   sites_.clear();
-  platform::SetScreenDpi(previousDpi_);
 }
 
 void Form::Resize(int width, int height) {
@@ -73,9 +74,20 @@ void Form::Resize(int width, int height) {
 }
 
 void Form::SetDpi(int dpi) {
-  if (!SupportedDpi(dpi)) throw std::invalid_argument("dpi must be 96, 120, 144 or 192");
+  CheckDpi(dpi);
   dpi_ = dpi;
-  platform::SetScreenDpi(dpi);
+  for (Site* site : Sites())
+    site->SetSurfaceResolution(dpi);
+}
+
+int Form::DesignWidth() const {
+  return designSize_ ? DesignLengthOf(width_, dpi_, designSize_->width)
+                     : DesignLengthOf(width_, dpi_);
+}
+
+int Form::DesignHeight() const {
+  return designSize_ ? DesignLengthOf(height_, dpi_, designSize_->height)
+                     : DesignLengthOf(height_, dpi_);
 }
 
 void Form::SetFont(FontRef font) {
@@ -517,7 +529,7 @@ void Form::Advance(int64_t milliseconds) {
       continue;
     }
     ++timer->ticks_;
-    Run([&] {
+    Run([&, timer = timer] {  // a structured binding cannot be captured by clang 14
       if (journalNotifications_) site.Notify(std::string("Timer ") + timer->name_);
       site.control_->OnTimer(timer->id_);
     });
@@ -567,7 +579,7 @@ void Form::ComposeInto(std::vector<uint32_t>& pixels) {
     }
     Site* s = z.site;
     if (!s->visible_) continue;
-    platform::Bitmap* b = s->SurfaceBitmap();
+    const platform::Bitmap* b = s->SurfaceToRead();
     if (!b) continue;
     const int w = std::min(b->width, s->Width()), h = std::min(b->height, s->Height());
     const int x0 = std::max(0, -s->left_), x1 = std::min(w, width_ - s->left_);

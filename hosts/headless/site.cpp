@@ -169,7 +169,7 @@ class Site::CheckedStore final : public PropertyBag {
 // [SECTION] Construction and the surface
 // =============================================================================================
 Site::Site(Form& form, std::string name, int left, int top, int width, int height, gdi::HWND hwnd)
-    : HostBase(width, height, Translate(kButtonFace, 0xC0C0C0)),
+    : HostBase(width, height, Translate(kButtonFace, 0xC0C0C0), form.dpi_),
       form_(form),
       name_(std::move(name)),
       left_(left),
@@ -183,6 +183,16 @@ Site::~Site() {
   control_.reset();  // the control may still reach its host while it goes
   form_.Unschedule(fading_);
   form_.Unschedule(over_);
+}
+
+Placement Site::Design() const {
+  const int dpi = form_.dpi_;
+  if (!design_)
+    return {DesignLengthOf(left_, dpi), DesignLengthOf(top_, dpi), DesignLengthOf(Width(), dpi),
+            DesignLengthOf(Height(), dpi)};
+  return {DesignLengthOf(left_, dpi, design_->left), DesignLengthOf(top_, dpi, design_->top),
+          DesignLengthOf(Width(), dpi, design_->width),
+          DesignLengthOf(Height(), dpi, design_->height)};
 }
 
 void Site::Move(int left, int top) {
@@ -318,14 +328,21 @@ platform::Bitmap* Site::SurfaceBitmap() const {
   return SurfaceDC() ? platform::SelectedBitmap(SurfaceDC()) : nullptr;
 }
 
+// Reading leaves a copy made by Image sharing the surface's pixels; writing through
+// SurfaceBitmap would make the copy take them first.
+const platform::Bitmap* Site::SurfaceToRead() const {
+  platform::Bitmap* b = SurfaceDC() ? platform::SelectedBitmapAsIs(SurfaceDC()) : nullptr;
+  return b ? &platform::PixelsToRead(*b) : nullptr;
+}
+
 COLORREF Site::SurfacePixel(int x, int y) const {
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = SurfaceToRead();
   if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return gdi::CLR_INVALID;
   return b->pixels[size_t(y) * size_t(b->width) + size_t(x)] & 0xFFFFFF;
 }
 
 std::vector<uint32_t> Site::SurfacePixels() const {
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = SurfaceToRead();
   if (!b) return {};
   std::vector<uint32_t> out(b->pixels);
   for (uint32_t& p : out) p &= 0xFFFFFF;
@@ -337,7 +354,7 @@ void Site::FillSurface(COLORREF color) {
 }
 
 bool Site::WritePng(const std::string& path, std::string* error) const {
-  const platform::Bitmap* b = SurfaceBitmap();
+  const platform::Bitmap* b = SurfaceToRead();
   if (!b) {
     if (error) *error = "the site " + name_ + " has no surface";
     return false;
@@ -348,10 +365,6 @@ bool Site::WritePng(const std::string& path, std::string* error) const {
 // =============================================================================================
 // [SECTION] Host: the window and the resolution
 // =============================================================================================
-int Site::Dpi() {
-  return form_.dpi_;
-}
-
 gdi::HWND Site::hWnd() {
   Check("hWnd");
   return hwnd_;

@@ -12,6 +12,8 @@
 // [SECTION] Host: ambient properties, reports, window system
 #include "larkspur/qt/button_widget.h"
 
+#include <larkspur/resolution.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QBitmap>
@@ -24,6 +26,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -356,29 +359,45 @@ float ButtonWidget::ToSurface(qreal logical) const {
 // stay one device pixel.
 void ButtonWidget::MatchSurfaceToWidget() {
   const qreal dpr = devicePixelRatioF();
+  // Fonts and scale units follow the screen the widget is on, at device pixels.
+  const qreal logical = logicalDpiY() > 0 ? logicalDpiY() : gdi::kDefaultDpi;
+  const int dpi = std::clamp(int(std::lround(logical * dpr)), gdi::kMinDpi, gdi::kMaxDpi);
+  const bool newResolution = dpi != SurfaceDpi();
+  SetSurfaceResolution(dpi);
   const int w = int(std::lround(width() * dpr)), h = int(std::lround(height() * dpr));
-  if (w == SurfaceWidth() && h == SurfaceHeight()) return;
-  ResizeSurface(w, h);
-  ApplyMask();
-  if (started_ && !terminated_) Run("Resize", [&] { button_->OnResize(); });
+  const bool newSize = w != SurfaceWidth() || h != SurfaceHeight();
+  if (newSize) {
+    ResizeSurface(w, h);
+    ApplyMask();
+  }
+  if (!started_ || terminated_) return;
+  if (newSize) {
+    Run("Resize", [&] { button_->OnResize(); });
+  } else if (newResolution) {
+    Run("Paint", [&] { button_->OnPaint(); });  // the same size, drawn for another screen
+  }
 }
 
 void ButtonWidget::SurfaceChanged(const RECT& area) {
   if (!button_) return;
+  // Every visible change ends in a repaint, so this is where screen readers hear of it.
+  ReportAccessibleChanges(*this, accessibleBits_);
+  if (painting_) return;  // the paint under way shows these pixels
   surfaceFresh_ = true;
   const qreal dpr = devicePixelRatioF();
   update(QRect(QPoint(int(std::floor(area.left / dpr)), int(std::floor(area.top / dpr))),
                QPoint(int(std::ceil(area.right / dpr)), int(std::ceil(area.bottom / dpr))))
              .adjusted(0, 0, -1, -1));
-  if (Props().backStyle == 0) ApplyMask();  // the control may have replaced the mask's pixels
-  // Every visible change ends in a repaint, so this is where screen readers hear of it.
-  ReportAccessibleChanges(*this, accessibleBits_);
 }
 
 void ButtonWidget::paintEvent(QPaintEvent* /*event*/) {
   MatchSurfaceToWidget();  // a move to a screen of another ratio arrives as a paint
   // A paint the button caused has its pixels already; any other is an expose it repaints for.
-  if (!surfaceFresh_ && started_ && !terminated_) Run("Paint", [&] { button_->OnPaint(); });
+  if (!surfaceFresh_ && started_ && !terminated_) {
+    painting_ = true;
+    Run("Paint", [&] { button_->OnPaint(); });
+    painting_ = false;
+  }
   surfaceFresh_ = false;
   const SurfacePixels p = Pixels();
   if (!p) return;
@@ -538,10 +557,16 @@ void ButtonWidget::HostPropertyChanged(HostProperty which, const HostProperties&
 // follow it, and the see-through pixels belong to the window behind.
 void ButtonWidget::ApplyMask() {
   if (Props().backStyle != 0 || SurfaceWidth() <= 0 || SurfaceHeight() <= 0) {
+    appliedShape_.clear();
     if (!mask().isEmpty()) clearMask();
     return;
   }
   const std::vector<uint8_t>& shape = Shape();
+  // A transparent button hands over a new mask picture with every repaint, and its shape
+  // rarely changes: rebuilding the region (and Qt's clipping of every sibling) only when it did
+  // keeps a fading form cheap.
+  if (shape == appliedShape_ && !mask().isEmpty()) return;
+  appliedShape_ = shape;
   const int w = SurfaceWidth(), h = SurfaceHeight();
   const qreal dpr = devicePixelRatioF();
   QRegion region;
@@ -593,12 +618,6 @@ void ButtonWidget::ApplyCursor() {
       break;
   }
   unsetCursor();
-}
-
-int ButtonWidget::Dpi() {
-  // Scale units follow the screen the widget is on, at the surface's (device) pixels.
-  const qreal dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-  return int(std::lround(dpi * devicePixelRatioF()));
 }
 
 // =============================================================================================

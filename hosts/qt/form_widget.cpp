@@ -8,6 +8,7 @@
 
 #include <larkspur/formfile.h>
 #include <larkspur/headless/property_bag.h>
+#include <larkspur/resolution.h>
 
 namespace larkspur::qt {
 
@@ -46,6 +47,10 @@ FormWidget::~FormWidget() {
 void FormWidget::Load(const std::filesystem::path& file) {
   formfile::LoadOptions options;
   options.show = false;
+  // The file's geometry is pixels at 96 dpi; on a screen of another logical resolution the
+  // loader scales it as the platform scales twips.
+  options.dpi = std::clamp(logicalDpiY() > 0 ? logicalDpiY() : gdi::kDefaultDpi, gdi::kMinDpi,
+                           gdi::kMaxDpi);
   formfile::FormDocument doc = formfile::LoadForm(file, options);
   headless::Form& form = *doc.form;
   resize(form.Width(), form.Height());
@@ -61,6 +66,10 @@ void FormWidget::Load(const std::filesystem::path& file) {
     b.SetTabStop(site.TabStop());
   }
   auto counterpart = [&](headless::Site* site) { return site ? Find(site->Name()) : nullptr; };
+  tabOrder_.clear();
+  for (headless::Site* site : form.TabOrder())
+    if (ButtonWidget* b = counterpart(site)) tabOrder_.push_back(b);
+  for (size_t i = 1; i < tabOrder_.size(); ++i) QWidget::setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
   SetDefault(counterpart(form.Default()));
   SetCancel(counterpart(form.Cancel()));
 }
@@ -74,12 +83,14 @@ ButtonWidget& FormWidget::AddButton(const std::string& name, int left, int top, 
 }
 
 void FormWidget::Adopt(ButtonWidget& button) {
-  if (!buttons_.empty()) QWidget::setTabOrder(buttons_.back(), &button);
+  if (!tabOrder_.empty()) QWidget::setTabOrder(tabOrder_.back(), &button);
   buttons_.push_back(&button);
+  tabOrder_.push_back(&button);
 }
 
 void FormWidget::Forget(ButtonWidget& button) {
   buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), &button), buttons_.end());
+  tabOrder_.erase(std::remove(tabOrder_.begin(), tabOrder_.end(), &button), tabOrder_.end());
   if (default_ == &button) default_ = nullptr;
   if (cancel_ == &button) cancel_ = nullptr;
 }
@@ -130,7 +141,7 @@ bool FormWidget::TakeKey(ButtonWidget& from, int16_t keyCode) {
 
 bool FormWidget::AltKey(char16_t character) {
   const QChar wanted = QChar(character).toLower();
-  for (ButtonWidget* b : buttons_) {
+  for (ButtonWidget* b : tabOrder_) {
     if (!b->isVisible() || !b->isEnabled()) continue;
     const String& keys = b->Props().accessKeys;
     if (std::none_of(keys.begin(), keys.end(), [&](char16_t c) { return QChar(c).toLower() == wanted; }))

@@ -1,10 +1,11 @@
-// Button: the push-button control.
-//
-// One class with plain fields and private procedures. The host's program sees the accessors
-// (get_/put_/putref_ as in the dual interface), the four methods and the eleven events (through
-// the Host's EventSink); the container sees the Control notifications. Every visible change ends
-// in one Redraw, and nothing else draws.
-//
+/// @file
+/// Button: the push-button control.
+///
+/// One class with plain fields and private procedures. The host's program sees the accessors
+/// (get_/put_/putref_ as in the dual interface), the four methods and the eleven events (through
+/// the Host's EventSink); the container sees the Control notifications. Every visible change ends
+/// in one Redraw, and nothing else draws.
+
 // Where the procedures live:
 //   control/lifecycle.cpp     InitProperties, the host notifications, Refresh, ShowAboutBox
 //   control/persistence.cpp   ReadProperties, WriteProperties
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include <larkspur/enums.h>
+#include <larkspur/export.h>
 #include <larkspur/gdi.h>
 #include <larkspur/host.h>
 #include <larkspur/ole.h>
@@ -37,35 +39,50 @@
 
 namespace larkspur {
 
-// Colour helpers with no state (SplitColor takes a single-precision colour, as its callers
-// convert their 32-bit RGB value first; every value in 0..0xFFFFFF converts exactly).
-void SplitColor(float color, int32_t& red, int32_t& green, int32_t& blue);
-COLORREF MakeRGB(int32_t red, int32_t green, int32_t blue);
-COLORREF OffsetColor(COLORREF color, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue);
+/// Splits an RGB value into its channels. It takes a single-precision colour, as its callers
+/// convert their 32-bit RGB value first; every value in 0..0xFFFFFF converts exactly.
+LARKSPUR_API void SplitColor(float color, int32_t& red, int32_t& green, int32_t& blue);
+/// Joins three channels into an RGB value.
+LARKSPUR_API COLORREF MakeRGB(int32_t red, int32_t green, int32_t blue);
+/// Adds a signed offset to each channel of a colour.
+LARKSPUR_API COLORREF OffsetColor(COLORREF color, int16_t deltaRed, int16_t deltaGreen,
+                                  int16_t deltaBlue);
 
-// Caption text helper: the text cut before its first NUL character.
-String TrimCaption(StringView text);
+/// Caption text helper: the text cut before its first NUL character.
+LARKSPUR_API String TrimCaption(StringView text);
 
-// The state of a running (or the last) caption fade.
+/// The state of a running (or the last) caption fade.
 struct FadeStateRecord {
-  int16_t FadeStepCount = 0;
-  int16_t FadeHalfCycles = 0;
+  int16_t FadeStepCount = 0;   ///< ticks taken in the current half cycle
+  int16_t FadeHalfCycles = 0;  ///< half cycles completed
+  /// The colours a fade runs between, the current caption colour and the change per tick.
+  ///@{
   int32_t FadeStartRed = 0, FadeStartGreen = 0, FadeStartBlue = 0;
   int32_t FadeEndRed = 0, FadeEndGreen = 0, FadeEndBlue = 0;
   int32_t FadeRed = 0, FadeGreen = 0, FadeBlue = 0;
   int32_t FadeIncRed = 0, FadeIncGreen = 0, FadeIncBlue = 0;
+  ///@}
 };
 
-class Button final : public Control {
+/// The push-button control. A program reaches it through the accessors below (or late-bound
+/// through dispatch.h) and hears of it through the Host's EventSink; the container drives it
+/// through the Control notifications.
+
+class LARKSPUR_API Button final : public Control {
  public:
-  // The button keeps a reference to its host, which must outlive it. All private state starts
-  // zero; the container then sends InitProperties or ReadProperties.
+  /// The button keeps a reference to its host, which must outlive it. All private state starts
+  /// zero; the container then sends InitProperties or ReadProperties.
   explicit Button(Host& host);
   ~Button() override;
+  /// Not copyable: a button belongs to its site.
+  ///@{
   Button(const Button&) = delete;
   Button& operator=(const Button&) = delete;
+  ///@}
 
-  // ---- Control notifications ------------------------------------------------------------------
+  /// @name Control notifications
+  /// What the container sends; see Control.
+  ///@{
   void InitProperties() override;
   void ReadProperties(PropertyBag& store) override;
   void WriteProperties(PropertyBag& store) override;
@@ -87,113 +104,270 @@ class Button final : public Control {
   void OnGotFocus() override;
   void OnLostFocus() override;
   void OnTimer(TimerId timer) override;
+  ///@}
 
   // ---- Methods ---------------------------------------------------------------------------------
+  /// Repaints the button completely.
   void Refresh();
+  /// Does nothing here (there is no about box); returns an empty Variant.
   Variant ShowAboutBox();
+  /// Starts a caption fade from FadeColorStart to FadeColorEnd; returns an empty Variant.
   Variant StartFading();
+  /// Stops a running caption fade; returns an empty Variant.
   Variant StopFading();
 
   // ---- Properties, in interface order -----------------------------------------------------------
+  /// `BackColor`: the background colour of the button.
+  ///@{
   OLE_COLOR get_BackColor() const { return BackColor; }
   void put_BackColor(OLE_COLOR value);
+  ///@}
+  /// `Caption`: the text written on the button; "&" marks the access key.
+  ///@{
   String get_Caption() const { return Caption; }
   void put_Caption(StringView value);
+  ///@}
+  /// `ForeColor`: the colour of the caption.
+  ///@{
   OLE_COLOR get_ForeColor() const { return ForeColor; }
   void put_ForeColor(OLE_COLOR value);
+  ///@}
+  /// `Enabled`: whether the button responds to the user (held by the host).
+  ///@{
   Bool16 get_Enabled();
   void put_Enabled(Bool16 value);
+  ///@}
+  /// `Font`: the font of the caption.
+  ///@{
   FontRef get_Font() const { return Font; }
   void putref_Font(FontRef value);
+  ///@}
+  /// `Appearance`: the visual style (an ecAppearance value). Setting it is a preset: it also sets
+  /// the colours, BorderWidth, CornerRounded, CaptionEffect and the other properties the style
+  /// uses, which may then be changed one by one.
+  ///@{
   int32_t get_Appearance() const { return Appearance; }
   void put_Appearance(int32_t value);
+  ///@}
+  /// `BeTransparent`: whether the pixels of BeTransparentColor are cut out of the button.
+  ///@{
   Bool16 get_BeTransparent() const { return BeTransparent; }
   void put_BeTransparent(Bool16 value);
+  ///@}
+  /// `BeTransparentColor`: the colour cut out of the button while BeTransparent is true.
+  ///@{
   OLE_COLOR get_BeTransparentColor() const { return BeTransparentColor; }
   void put_BeTransparentColor(OLE_COLOR value);
+  ///@}
+  /// `hwnd`: the handle of the button's window (read-only).
   int32_t get_hwnd();
+  /// `MaskColor`: the colour of a picture that is drawn transparent.
+  ///@{
   OLE_COLOR get_MaskColor() const { return MaskColor; }
   void put_MaskColor(OLE_COLOR value);
+  ///@}
+  /// `MouseIcon`: the custom pointer shown over the button (held by the host).
+  ///@{
   PictureRef get_MouseIcon();
   void putref_MouseIcon(PictureRef value);
+  ///@}
+  /// `MousePointer`: the kind of pointer shown over the button (held by the host).
+  ///@{
   int16_t get_MousePointer();
   void put_MousePointer(int16_t value);
+  ///@}
+  /// `Picture`: the picture drawn on the button in the normal state, and in every state whose own
+  /// picture slot holds no object.
+  ///@{
   PictureRef get_Picture() const { return Picture; }
   void putref_Picture(PictureRef value);
+  ///@}
+  /// `RightToLeft`: whether the caption reads right to left (held by the host).
+  ///@{
   Bool16 get_RightToLeft();
   void put_RightToLeft(Bool16 value);
+  ///@}
+  /// `BackOver`: the background colour while the pointer is over the button.
+  ///@{
   OLE_COLOR get_BackOver() const { return BackOver; }
   void put_BackOver(OLE_COLOR value);
+  ///@}
+  /// `BorderColor`: the border colour of the styles with a single border colour.
+  ///@{
   OLE_COLOR get_BorderColor() const { return BorderColor; }
   void put_BorderColor(OLE_COLOR value);
+  ///@}
+  /// `BorderColorDark`: the dark border colour.
+  ///@{
   OLE_COLOR get_BorderColorDark() const { return BorderColorDark; }
   void put_BorderColorDark(OLE_COLOR value);
+  ///@}
+  /// `BorderColorMedium`: the medium border colour.
+  ///@{
   OLE_COLOR get_BorderColorMedium() const { return BorderColorMedium; }
   void put_BorderColorMedium(OLE_COLOR value);
+  ///@}
+  /// `BorderColorLight`: the light border colour.
+  ///@{
   OLE_COLOR get_BorderColorLight() const { return BorderColorLight; }
   void put_BorderColorLight(OLE_COLOR value);
+  ///@}
+  /// `BorderDrawEvent`: when the border is drawn (an ecEvents value).
+  ///@{
   int32_t get_BorderDrawEvent() const { return BorderDrawEvent; }
   void put_BorderDrawEvent(int32_t value);
+  ///@}
+  /// `BorderWidth`: the width of the border in the styles that draw one.
+  ///@{
   int16_t get_BorderWidth() const { return BorderWidth; }
   void put_BorderWidth(int16_t value);
+  ///@}
+  /// `CaptionAlign`: the alignment of the caption in its area (an ecAlignment value).
+  ///@{
   int32_t get_CaptionAlign() const { return CaptionAlign; }
   void put_CaptionAlign(int32_t value);
+  ///@}
+  /// `CaptionEffect`: the effect drawn under the caption (an ecCaptioneffect value).
+  ///@{
   int32_t get_CaptionEffect() const { return CaptionEffect; }
   void put_CaptionEffect(int32_t value);
+  ///@}
+  /// `CaptionEffectEvent`: when the caption effect is drawn (an ecEvents value).
+  ///@{
   int32_t get_CaptionEffectEvent() const { return CaptionEffectEvent; }
   void put_CaptionEffectEvent(int32_t value);
+  ///@}
+  /// `CaptionOffsetX`: a horizontal adjustment of the caption, in pixels.
+  ///@{
   int16_t get_CaptionOffsetX() const { return CaptionOffsetX; }
   void put_CaptionOffsetX(int16_t value);
+  ///@}
+  /// `CaptionOffsetY`: a vertical adjustment of the caption, in pixels.
+  ///@{
   int16_t get_CaptionOffsetY() const { return CaptionOffsetY; }
   void put_CaptionOffsetY(int16_t value);
+  ///@}
+  /// `CaptionPosition`: where the caption goes relative to the picture (an ecCaptionPos value).
+  ///@{
   int32_t get_CaptionPosition() const { return CaptionPosition; }
   void put_CaptionPosition(int32_t value);
+  ///@}
+  /// `CornerRounded`: the radius of rounded corners, in the styles that round them.
+  ///@{
   int16_t get_CornerRounded() const { return CornerRounded; }
   void put_CornerRounded(int16_t value);
+  ///@}
+  /// `DropDepth`: how far, in pixels, caption and picture move while they are dropped.
+  ///@{
   int16_t get_DropDepth() const { return DropDepth; }
   void put_DropDepth(int16_t value);
+  ///@}
+  /// `DropEvent`: when caption and picture are dropped (an ecEvents value).
+  ///@{
   int32_t get_DropEvent() const { return DropEvent; }
   void put_DropEvent(int32_t value);
+  ///@}
+  /// `DropMode`: what drops: the caption, the picture or both (an ecDropMode value).
+  ///@{
   int32_t get_DropMode() const { return DropMode; }
   void put_DropMode(int32_t value);
+  ///@}
+  /// `FadeColorEnd`: the colour a caption fade goes to.
+  ///@{
   OLE_COLOR get_FadeColorEnd() const { return FadeColorEnd; }
   void put_FadeColorEnd(OLE_COLOR value);
+  ///@}
+  /// `FadeColorStart`: the colour a caption fade starts from.
+  ///@{
   OLE_COLOR get_FadeColorStart() const { return FadeColorStart; }
   void put_FadeColorStart(OLE_COLOR value);
+  ///@}
+  /// `FadeCycle`: how many times the caption fades; -1 repeats without end.
+  ///@{
   int16_t get_FadeCycle() const { return FadeCycle; }
   void put_FadeCycle(int16_t value);
+  ///@}
+  /// `FadeEvent`: when the caption fades (an ecFadeEvents value).
+  ///@{
   int32_t get_FadeEvent() const { return FadeEvent; }
   void put_FadeEvent(int32_t value);
+  ///@}
+  /// `FadeStep`: how much the caption colour changes per fade tick.
+  ///@{
   int16_t get_FadeStep() const { return FadeStep; }
   void put_FadeStep(int16_t value);
+  ///@}
+  /// `ForeHighlight`: the caption colour while the button is highlighted.
+  ///@{
   OLE_COLOR get_ForeHighlight() const { return ForeHighlight; }
   void put_ForeHighlight(OLE_COLOR value);
+  ///@}
+  /// `ForeHighlightEvent`: when the caption is highlighted (an ecEvents value).
+  ///@{
   int32_t get_ForeHighlightEvent() const { return ForeHighlightEvent; }
   void put_ForeHighlightEvent(int32_t value);
+  ///@}
+  /// `ForeDisable`: the caption colour while the button is disabled.
+  ///@{
   OLE_COLOR get_ForeDisable() const { return ForeDisable; }
   void put_ForeDisable(OLE_COLOR value);
+  ///@}
+  /// `ShowFocus`: whether the focus rectangle is drawn.
+  ///@{
   Bool16 get_ShowFocus() const { return ShowFocus; }
   void put_ShowFocus(Bool16 value);
+  ///@}
+  /// `PictureDisabled`: the picture of the disabled state; a new button holds an empty picture
+  /// here.
+  ///@{
   PictureRef get_PictureDisabled() const { return PictureDisabled; }
   void putref_PictureDisabled(PictureRef value);
+  ///@}
+  /// `PictureDown`: the picture of the pressed state; a new button holds an empty picture here.
+  ///@{
   PictureRef get_PictureDown() const { return PictureDown; }
   void putref_PictureDown(PictureRef value);
+  ///@}
+  /// `PictureFocus`: the picture of the focused state; a new button holds an empty picture here.
+  ///@{
   PictureRef get_PictureFocus() const { return PictureFocus; }
   void putref_PictureFocus(PictureRef value);
+  ///@}
+  /// `PictureOver`: the picture of the hovered state; a new button holds an empty picture here.
+  ///@{
   PictureRef get_PictureOver() const { return PictureOver; }
   void putref_PictureOver(PictureRef value);
+  ///@}
+  /// `PicturePosition`: where the picture goes on the button (an ecAlignment value).
+  ///@{
   int32_t get_PicturePosition() const { return PicturePosition; }
   void put_PicturePosition(int32_t value);
+  ///@}
+  /// `PictureOffsetX`: a horizontal adjustment of the picture, in pixels.
+  ///@{
   int16_t get_PictureOffsetX() const { return PictureOffsetX; }
   void put_PictureOffsetX(int16_t value);
+  ///@}
+  /// `PictureOffsetY`: a vertical adjustment of the picture, in pixels.
+  ///@{
   int16_t get_PictureOffsetY() const { return PictureOffsetY; }
   void put_PictureOffsetY(int16_t value);
+  ///@}
+  /// `ToggleMode`: whether a click toggles the button between up and down.
+  ///@{
   Bool16 get_ToggleMode() const { return ToggleMode; }
   void put_ToggleMode(Bool16 value);
+  ///@}
+  /// `ToggleValue`: whether a toggle button is down.
+  ///@{
   Bool16 get_ToggleValue() const { return ToggleValue; }
   void put_ToggleValue(Bool16 value);
+  ///@}
+  /// `AutoColor`: whether the border colours are derived from BackColor.
+  ///@{
   Bool16 get_AutoColor() const { return AutoColor; }
   void put_AutoColor(Bool16 value);
+  ///@}
 
   // The interaction state as the button shows it, for a host's accessibility layer.
   bool ShowsPressed() const { return IsTrue(IsPressed); }
@@ -202,7 +376,8 @@ class Button final : public Control {
  private:
   friend struct ButtonProbe;  // tests read the private state through this
 
-  // ---- Lifecycle, colours, caption text, transparency -------------------------------------------
+  // ---- Lifecycle, colours, caption text, transparency
+  // -------------------------------------------
   COLORREF TranslateColor(OLE_COLOR color);
   void UpdateColors();
   void UpdateAccessKeys();
@@ -214,7 +389,8 @@ class Button final : public Control {
   template <typename Io>
   void PersistProperties(Io& io);
 
-  // ---- Rendering --------------------------------------------------------------------------------
+  // ---- Rendering
+  // --------------------------------------------------------------------------------
   void Redraw();
   void DrawBackground();
   void DrawBorder();
@@ -239,7 +415,8 @@ class Button final : public Control {
   bool EventHolds(int32_t ecEventsValue) const;
   COLORREF FaceColor() const;
 
-  // ---- Interaction ------------------------------------------------------------------------------
+  // ---- Interaction
+  // ------------------------------------------------------------------------------
   void ClickAction();
   void HoverTick();
   void StartFade();
@@ -247,10 +424,12 @@ class Button final : public Control {
   int32_t FadeDelta(int32_t startChannel, int32_t endChannel);
   void FadeTick();
 
-  // ---- The host ---------------------------------------------------------------------------------
+  // ---- The host
+  // ---------------------------------------------------------------------------------
   Host* host_;
 
-  // ---- Property storage (host-held properties live in the Host) ---------------------------------
+  // ---- Property storage (host-held properties live in the Host)
+  // ---------------------------------
   OLE_COLOR BackColor = 0;
   String Caption;
   OLE_COLOR ForeColor = 0;
@@ -297,7 +476,8 @@ class Button final : public Control {
   Bool16 ToggleValue = kFalse;
   Bool16 AutoColor = kFalse;
 
-  // ---- Private state ----------------------------------------------------------------------------
+  // ---- Private state
+  // ----------------------------------------------------------------------------
   Bool16 IsHidden = kFalse;
   Bool16 MouseIsOver = kFalse;
   Bool16 IsPressed = kFalse;
@@ -341,9 +521,9 @@ class Button final : public Control {
   gdi::HBRUSH OldBrush;
 };
 
-// Runs one step of a procedure that carries on after a failure: a host failure inside `step` is
-// swallowed and the caller goes on with its next statement. Drawing calls report failure by
-// their result and need no such wrapper.
+/// Runs one step of a procedure that carries on after a failure: a host failure inside `step` is
+/// swallowed and the caller goes on with its next statement. Drawing calls report failure by
+/// their result and need no such wrapper.
 template <typename Step>
 inline void SkipOnFailure(Step&& step) {
   try {

@@ -1,8 +1,9 @@
-// The seven enumerations of the button, as values and display texts.
-//
-// Every enumeration is 32-bit and a property of such a type stores any value it is given; only
-// the values listed here have names. The display texts are the members' names in the type
-// library, spaces included.
+/// @file
+/// The seven enumerations of the button, as values and display texts.
+///
+/// Every enumeration is 32-bit and a property of such a type stores any value it is given; only
+/// the values listed here have names. The display texts are the members' names in the type
+/// library, spaces included.
 #pragma once
 
 #include <array>
@@ -13,22 +14,24 @@
 
 namespace larkspur {
 
+/// One named value of an enumeration.
 struct EnumMember {
-  int32_t value;
-  std::string_view name;
+  int32_t value;          ///< the value
+  std::string_view name;  ///< its display text
 };
 
+/// An enumeration of the type library: its name and its named values.
 struct EnumInfo {
-  std::string_view name;
-  std::span<const EnumMember> members;
+  std::string_view name;                ///< "ecAppearance", ...
+  std::span<const EnumMember> members;  ///< in value order
 
-  // The display text of a value, or nothing for a value outside the enumeration.
+  /// The display text of a value, or nothing for a value outside the enumeration.
   std::optional<std::string_view> NameOf(int32_t value) const {
     for (const auto& m : members)
       if (m.value == value) return m.name;
     return std::nullopt;
   }
-  // The value of a display text (exact match), or nothing.
+  /// The value of a display text (exact match), or nothing.
   std::optional<int32_t> ValueOf(std::string_view text) const {
     for (const auto& m : members)
       if (m.name == text) return m.value;
@@ -36,8 +39,10 @@ struct EnumInfo {
   }
 };
 
-// ecAppearance: the visual style.
+/// ecAppearance: the visual style.
 namespace appearance {
+/// The named values.
+///@{
 inline constexpr int32_t k3d = 0;
 inline constexpr int32_t kFlat = 1;
 inline constexpr int32_t kXPStandard = 2;
@@ -48,10 +53,13 @@ inline constexpr int32_t kOffice2003 = 6;
 inline constexpr int32_t kOffice2003WithBorder = 7;
 inline constexpr int32_t kOffice2003LeftBorder = 8;
 inline constexpr int32_t kOffice2003RightBorder = 9;
+///@}
 }  // namespace appearance
 
-// ecEvents: when a border, caption effect, drop or highlight applies.
+/// ecEvents: when a border, caption effect, drop or highlight applies.
 namespace events {
+/// The named values.
+///@{
 inline constexpr int32_t kAlways = 0;
 inline constexpr int32_t kNever = 1;
 inline constexpr int32_t kOnFocus = 2;
@@ -59,36 +67,48 @@ inline constexpr int32_t kOnClick = 3;
 inline constexpr int32_t kOnMouseOver = 4;
 inline constexpr int32_t kOnFocusOrMouseOver = 5;
 inline constexpr int32_t kOnFocusOrMouseOverOrClick = 6;
+///@}
 }  // namespace events
 
-// ecFadeEvents: what starts caption fading.
+/// ecFadeEvents: what starts caption fading.
 namespace fade_events {
+/// The named values.
+///@{
 inline constexpr int32_t kByMethods = 0;
 inline constexpr int32_t kOnFocus = 1;
 inline constexpr int32_t kOnClick = 2;
 inline constexpr int32_t kOnMouseOver = 3;
 inline constexpr int32_t kOnFocusOrMouseOver = 4;
 inline constexpr int32_t kOnFocusOrMouseOverOrClick = 5;
+///@}
 }  // namespace fade_events
 
-// ecDropMode: what moves by DropDepth.
+/// ecDropMode: what moves by DropDepth.
 namespace drop_mode {
+/// The named values.
+///@{
 inline constexpr int32_t kCaptionAndPicture = 0;
 inline constexpr int32_t kOnlyCaption = 1;
 inline constexpr int32_t kOnlyPicture = 2;
+///@}
 }  // namespace drop_mode
 
-// ecCaptionPos: caption position relative to the picture.
+/// ecCaptionPos: caption position relative to the picture.
 namespace caption_pos {
+/// The named values.
+///@{
 inline constexpr int32_t kLeftOfPicture = 0;
 inline constexpr int32_t kRightOfPicture = 1;
 inline constexpr int32_t kTopOfPicture = 2;
 inline constexpr int32_t kBottomOfPicture = 3;
 inline constexpr int32_t kAbovePicture = 4;
+///@}
 }  // namespace caption_pos
 
-// ecAlignment: nine-point alignment.
+/// ecAlignment: nine-point alignment.
 namespace alignment {
+/// The named values.
+///@{
 inline constexpr int32_t kTopLeft = 0;
 inline constexpr int32_t kTopCenter = 1;
 inline constexpr int32_t kTopRight = 2;
@@ -98,16 +118,22 @@ inline constexpr int32_t kMiddleRight = 5;
 inline constexpr int32_t kBottomLeft = 6;
 inline constexpr int32_t kBottomCenter = 7;
 inline constexpr int32_t kBottomRight = 8;
+///@}
 }  // namespace alignment
 
-// ecCaptioneffect: caption relief.
+/// ecCaptioneffect: caption relief.
 namespace caption_effect {
+/// The named values.
+///@{
 inline constexpr int32_t kNone = 0;
 inline constexpr int32_t kShadowed = 1;
 inline constexpr int32_t kEmbossed = 2;
 inline constexpr int32_t kEngraved = 3;
+///@}
 }  // namespace caption_effect
 
+/// The named values of each enumeration with their display texts.
+///@{
 inline constexpr std::array<EnumMember, 10> kAppearanceMembers{{
     {0, "3d"},
     {1, "flat"},
@@ -166,7 +192,10 @@ inline constexpr std::array<EnumMember, 4> kCaptionEffectMembers{{
     {2, "Embossed"},
     {3, "Engraved"},
 }};
+///@}
 
+/// The seven enumerations.
+///@{
 inline constexpr EnumInfo ecAppearance{"ecAppearance", kAppearanceMembers};
 inline constexpr EnumInfo ecEvents{"ecEvents", kEventsMembers};
 inline constexpr EnumInfo ecFadeEvents{"ecFadeEvents", kFadeEventsMembers};
@@ -174,8 +203,9 @@ inline constexpr EnumInfo ecDropMode{"ecDropMode", kDropModeMembers};
 inline constexpr EnumInfo ecCaptionPos{"ecCaptionPos", kCaptionPosMembers};
 inline constexpr EnumInfo ecAlignment{"ecAlignment", kAlignmentMembers};
 inline constexpr EnumInfo ecCaptioneffect{"ecCaptioneffect", kCaptionEffectMembers};
+///@}
 
-// In type-library order.
+/// Every enumeration, in type-library order.
 inline constexpr std::array<const EnumInfo*, 7> kAllEnums{
     &ecAppearance, &ecEvents,    &ecFadeEvents,   &ecDropMode,
     &ecCaptionPos, &ecAlignment, &ecCaptioneffect};

@@ -1,19 +1,22 @@
-// Form files: a headless form and its buttons as one JSON document.
-//
-//   {"form": {"width": 240, "height": 80, "font": {...}, "backColor": 2147483663,
-//             "default": "OK"},
-//    "controls": [{"type": "Larkspur.Button", "name": "OK", "left": 10, "top": 10,
-//                  "width": 100, "height": 28, "properties": {...}, "state": {"hover": true}}]}
-//
-// "properties" holds the control's persisted keys (formfile/json_store.h has the spelling of
-// each kind of value); "state" is no part of the control's data: it asks for hover, press or
-// focus to be brought about through real input after loading (ApplyStates).
-//
-// Loading stops at the first fault and throws one FormFileError naming the file, the control
-// and the key. Saving writes a temporary file beside the target and renames it over the target,
-// so a failed save leaves the previous file as it was; a symbolic link at the target is followed
-// (the file it names is replaced, the link stays), a character device or FIFO is written into,
-// and any other kind of file is refused. Only regular files are loaded.
+/// @file
+/// Form files: a headless form and its buttons as one JSON document.
+///
+/// @verbatim
+///   {"form": {"width": 240, "height": 80, "font": {...}, "backColor": 2147483663,
+///             "default": "OK"},
+///    "controls": [{"type": "Larkspur.Button", "name": "OK", "left": 10, "top": 10,
+///                  "width": 100, "height": 28, "properties": {...}, "state": {"hover": true}}]}
+/// @endverbatim
+///
+/// "properties" holds the control's persisted keys (formfile/json_store.h has the spelling of
+/// each kind of value); "state" is no part of the control's data: it asks for hover, press or
+/// focus to be brought about through real input after loading (ApplyStates).
+///
+/// Loading stops at the first fault and throws one FormFileError naming the file, the control
+/// and the key. Saving writes a temporary file beside the target and renames it over the target,
+/// so a failed save leaves the previous file as it was; a symbolic link at the target is followed
+/// (the file it names is replaced, the link stays), a character device or FIFO is written into,
+/// and any other kind of file is refused. Only regular files are loaded.
 #pragma once
 
 #include <filesystem>
@@ -26,87 +29,101 @@
 #include <vector>
 
 #include <larkspur/button.h>
+#include <larkspur/export.h>
 #include <larkspur/formfile/errors.h>
 #include <larkspur/headless/form.h>
 
 namespace larkspur::formfile {
 
+/// The "type" of a Button in a form file.
 inline constexpr std::string_view kButtonType = "Larkspur.Button";
 
-// What the "state" object of a control asks for.
+/// What the "state" object of a control asks for.
 struct ControlState {
-  bool hover = false;
-  bool pressed = false;
-  bool focus = false;
+  bool hover = false;    ///< the pointer rests over the control
+  bool pressed = false;  ///< the primary mouse button is held down on it
+  bool focus = false;    ///< it has the focus
+  /// Whether any state is asked for.
   bool Any() const { return hover || pressed || focus; }
+  /// Compares every state.
   friend bool operator==(const ControlState&, const ControlState&) = default;
 };
 
+/// How LoadForm and ParseForm load a form.
 struct LoadOptions {
-  // Picture paths may be absolute or lead out of the form's folder.
+  /// Picture paths may be absolute or lead out of the form's folder.
   bool allowOutsidePictures = false;
-  // The form's resolution (96, 120, 144 or 192).
+  /// The form's resolution, 72 to 480. The file's positions and sizes are pixels at 96 dpi and
+  /// are scaled to it (larkspur/resolution.h); saving writes them back at 96 dpi.
   int dpi = 96;
-  // Show every site after loading it (a hidden site is neither drawn nor reachable by input).
+  /// Show every site after loading it (a hidden site is neither drawn nor reachable by input).
   bool show = true;
 };
 
-// A loaded form: the headless form with one site per control, in the file's order (which is
-// also the z-order and the tab order), and the states the file asks for.
-struct FormDocument {
-  std::unique_ptr<headless::Form> form;
-  std::filesystem::path file;  // as given to LoadForm; empty for a form parsed from text
+/// A loaded form: the headless form with one site per control, in the file's order (which is
+/// also the z-order and the tab order), and the states the file asks for.
+struct LARKSPUR_API FormDocument {
+  std::unique_ptr<headless::Form> form;  ///< the loaded form
+  std::filesystem::path file;  ///< as given to LoadForm; empty for a form parsed from text
+  /// One control of the file.
   struct Entry {
-    headless::Site* site = nullptr;
-    ControlState state;
+    headless::Site* site = nullptr;  ///< its site on the form
+    ControlState state;              ///< the state the file asks for
   };
-  std::vector<Entry> controls;
+  std::vector<Entry> controls;  ///< in the file's order
 
+  /// The site of a control by name; null when there is none.
   headless::Site* Find(std::string_view name) const;
-  // The button of a control; throws FormFileError when there is none of that name.
+  /// The button of a control; throws FormFileError when there is none of that name.
   Button& button(std::string_view name) const;
 };
 
-// Reads and loads a form file.
-FormDocument LoadForm(const std::filesystem::path& file, const LoadOptions& options = {});
-// Loads a form from its text; picture paths are relative to `folder`, and messages name
-// `fileName`.
-FormDocument ParseForm(std::string_view text, const std::filesystem::path& folder,
-                       const std::string& fileName = "form", const LoadOptions& options = {});
+/// Reads and loads a form file.
+LARKSPUR_API FormDocument LoadForm(const std::filesystem::path& file,
+                                   const LoadOptions& options = {});
+/// Loads a form from its text; picture paths are relative to `folder`, and messages name
+/// `fileName`.
+LARKSPUR_API FormDocument ParseForm(std::string_view text, const std::filesystem::path& folder,
+                                    const std::string& fileName = "form",
+                                    const LoadOptions& options = {});
 
+/// How FormToJson and SaveForm write a form.
 struct SaveOptions {
-  int indent = 2;
-  // "state" objects to write, by control name (FormDocument's are used by its overload).
+  int indent = 2;  ///< spaces per level; negative: one line
+  /// "state" objects to write, by control name (FormDocument's are used by its overload).
   std::map<std::string, ControlState, std::less<>> states;
 };
 
-// The form as JSON text, its picture paths relative to `folder`. Every site must hold a
-// Button; WriteProperties of each is called once.
-std::string FormToJson(headless::Form& form, const std::filesystem::path& folder,
-                       const SaveOptions& options = {}, const std::string& fileName = "form");
-// Writes the form to `file` atomically; throws FormFileError (and leaves `file` untouched) on
-// any failure.
-void SaveForm(headless::Form& form, const std::filesystem::path& file,
-              const SaveOptions& options = {});
-void SaveForm(const FormDocument& document, const std::filesystem::path& file,
-              SaveOptions options = {});
-// The text SaveForm writes to `file`, for a caller that puts it in place itself (with other
-// outputs of the same run); throws FormFileError as SaveForm does.
-std::string SaveText(const FormDocument& document, const std::filesystem::path& file,
-                     SaveOptions options = {});
+/// The form as JSON text, its picture paths relative to `folder`. Every site must hold a
+/// Button; WriteProperties of each is called once.
+LARKSPUR_API std::string FormToJson(headless::Form& form, const std::filesystem::path& folder,
+                                    const SaveOptions& options = {},
+                                    const std::string& fileName = "form");
+/// Writes the form (or a loaded document, with its states) to `file` atomically; throws
+/// FormFileError (and leaves `file` untouched) on any failure.
+///@{
+LARKSPUR_API void SaveForm(headless::Form& form, const std::filesystem::path& file,
+                           const SaveOptions& options = {});
+LARKSPUR_API void SaveForm(const FormDocument& document, const std::filesystem::path& file,
+                           SaveOptions options = {});
+///@}
+/// The text SaveForm writes to `file`, for a caller that puts it in place itself (with other
+/// outputs of the same run); throws FormFileError as SaveForm does.
+LARKSPUR_API std::string SaveText(const FormDocument& document, const std::filesystem::path& file,
+                                  SaveOptions options = {});
 
-// Brings one control into a state through real input: focus; then the pointer to its centre;
-// for hover the clock runs until a hover tick has seen the pointer; for pressed the primary
-// button goes down (which also gives the focus), and without hover the pointer then leaves
-// with the button held (the capture keeps the press) and the clock runs until a hover tick has
-// seen it leave. A disabled or hidden control takes none of these, as with real input.
-void ApplyState(headless::Form& form, headless::Site& site, const ControlState& state);
+/// Brings one control into a state through real input: focus; then the pointer to its centre;
+/// for hover the clock runs until a hover tick has seen the pointer; for pressed the primary
+/// button goes down (which also gives the focus), and without hover the pointer then leaves
+/// with the button held (the capture keeps the press) and the clock runs until a hover tick has
+/// seen it leave. A disabled or hidden control takes none of these, as with real input.
+LARKSPUR_API void ApplyState(headless::Form& form, headless::Site& site, const ControlState& state);
 
-// Applies every control's state in the file's order, with `overrides` (by control name)
-// replacing the file's state of a control. There is one pointer and one primary button: a
-// later hover or press takes them from an earlier one, exactly as a user's would. An override
-// naming no control throws FormFileError.
-void ApplyStates(FormDocument& document,
-                 const std::map<std::string, ControlState, std::less<>>& overrides = {});
+/// Applies every control's state in the file's order, with `overrides` (by control name)
+/// replacing the file's state of a control. There is one pointer and one primary button: a
+/// later hover or press takes them from an earlier one, exactly as a user's would. An override
+/// naming no control throws FormFileError.
+LARKSPUR_API void ApplyStates(
+    FormDocument& document, const std::map<std::string, ControlState, std::less<>>& overrides = {});
 
 }  // namespace larkspur::formfile

@@ -12,8 +12,10 @@
 //                      injection lives here; a HostError thrown from it reaches the control)
 //   HostPropertyChanged after a host-held property changed (cursor, mask, enabled state)
 //   SurfaceChanged     after the control copied pixels onto the surface
-//   Dpi                the resolution ScaleX and ScaleY convert at (default: the platform's)
+//   Dpi                the resolution ScaleX and ScaleY convert at (default: the surface's)
 #pragma once
+
+#include <larkspur/export.h>
 
 #include <cstdint>
 #include <string_view>
@@ -22,6 +24,7 @@
 #include <larkspur/gdi.h>
 #include <larkspur/host.h>
 #include <larkspur/ole.h>
+#include <larkspur/resolution.h>
 #include <larkspur/types.h>
 
 namespace larkspur {
@@ -74,7 +77,7 @@ struct HostProperties {
 // ---------------------------------------------------------------------------------------------
 // The base of a control site
 // ---------------------------------------------------------------------------------------------
-class HostBase : public Host {
+class LARKSPUR_API HostBase : public Host {
  public:
   ~HostBase() override;
   HostBase(const HostBase&) = delete;
@@ -121,6 +124,12 @@ class HostBase : public Host {
   int SurfaceWidth() const { return width_; }
   int SurfaceHeight() const { return height_; }
   gdi::HDC SurfaceDC() const { return dc_; }  // null when creating the surface failed
+  // The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
+  // follow it. A window moved to a screen of another resolution sets the new one.
+  int SurfaceDpi() const { return dpi_; }
+  // The resolution of the window's screen changed (kMinDpi..kMaxDpi; others are ignored): the
+  // surface, and every surface made for it from now on, draws at `dpi`.
+  void SetSurfaceResolution(int dpi);
   SurfacePixels Pixels() const { return ReadSurface(dc_); }
   // Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
   // is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
@@ -129,12 +138,14 @@ class HostBase : public Host {
   const std::vector<uint8_t>& Shape();
 
  protected:
-  // A surface of the given size filled with `fill` (non-positive sizes: no surface).
-  HostBase(int width, int height, COLORREF fill);
+  // A surface of the given size filled with `fill` (non-positive sizes: no surface), a context
+  // of `dpi` pixels per inch, which the control's fonts follow (larkspur/resolution.h).
+  HostBase(int width, int height, COLORREF fill, int dpi = gdi::kDefaultDpi);
   // Gives the surface a new size, keeping what fits of the old pixels at the top-left and
   // filling the rest with the fill colour. An allocation the platform refuses leaves the site
   // without a surface (hDC null), and the control's drawing then fails by its results.
   void ResizeSurface(int width, int height);
+  int SurfaceResolution() const { return dpi_; }
 
   virtual void BeforeHostCall(std::string_view /*member*/) {}
   virtual void HostPropertyChanged(HostProperty /*which*/, const HostProperties& /*before*/) {}
@@ -150,6 +161,7 @@ class HostBase : public Host {
 
   HostProperties props_;
   COLORREF fill_;
+  int dpi_;
   int width_ = 0, height_ = 0;
   gdi::HDC dc_;
   gdi::HBITMAP bitmap_, oldBitmap_;

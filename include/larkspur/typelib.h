@@ -1,7 +1,8 @@
-// The type library of the control, as data: the library's identity, the class, its dispatch
-// interface `_Button` (properties and methods in interface order) and its event interface
-// `__Button`, the seven enumerations and the property pages. The dispatch layer, the
-// command-line `describe` and the form files all read these tables.
+/// @file
+/// The type library of the control, as data: the library's identity, the class, its dispatch
+/// interface `_Button` (properties and methods in interface order) and its event interface
+/// `__Button`, the seven enumerations and the property pages. The dispatch layer, the
+/// command-line `describe` and the form files all read these tables.
 #pragma once
 
 #include <array>
@@ -11,102 +12,120 @@
 #include <string_view>
 
 #include <larkspur/enums.h>
+#include <larkspur/export.h>
 
 namespace larkspur::typelib {
 
-// A globally unique identifier in its registry spelling, braces included.
+/// A globally unique identifier in its registry spelling, braces included.
 using Guid = std::string_view;
 
+/// The type library's identity.
 struct Library {
-  std::string_view name;
+  std::string_view name;  ///< the library's name
+  /// The version, 19.1; the library's own version (version.h) follows it.
+  ///@{
   uint16_t majorVersion;
   uint16_t minorVersion;
-  uint32_t locale;
-  std::string_view helpString;
-  Guid guid;
+  ///@}
+  uint32_t locale;              ///< the locale identifier, 0 for neutral
+  std::string_view helpString;  ///< the description a designer shows
+  Guid guid;                    ///< the library's identifier
 };
 
+/// The control's class.
 struct ClassInfo {
-  std::string_view name;
-  std::string_view progId;
-  Guid clsid;
-  Guid defaultInterface;  // _Button: dual, hidden
-  Guid eventInterface;    // __Button: dispatch only, the source interface
+  std::string_view name;    ///< "Button"
+  std::string_view progId;  ///< the programmatic identifier, "Larkspur.Button"
+  Guid clsid;               ///< the class identifier
+  Guid defaultInterface;    ///< _Button: dual, hidden
+  Guid eventInterface;      ///< __Button: dispatch only, the source interface
 };
 
-// How a member is typed, for dispatch conversions and for describing it.
+/// How a member is typed, for dispatch conversions and for describing it.
 enum class ValueType : uint8_t {
-  None,     // methods and events without a result
-  Variant,  // a method result: always empty
-  Integer,  // 16-bit integer
-  Long,     // 32-bit integer
-  Boolean,  // 16-bit Boolean
+  Void,     ///< methods and events without a result
+  Variant,  ///< a method result: always empty
+  Integer,  ///< 16-bit integer
+  Long,     ///< 32-bit integer
+  Boolean,  ///< 16-bit Boolean
   String,
-  Color,        // OLE_COLOR (unsigned 32-bit)
-  Single,       // 32-bit floating point (event coordinates)
-  Font,         // IFontDisp
-  Picture,      // IPictureDisp
-  Enumeration,  // one of the seven enumerations (32-bit)
+  Color,        ///< OLE_COLOR (unsigned 32-bit)
+  Single,       ///< 32-bit floating point (event coordinates)
+  Font,         ///< IFontDisp
+  Picture,      ///< IPictureDisp
+  Enumeration,  ///< one of the seven enumerations (32-bit)
 };
 
+/// What kind of member it is, and how a property may be reached.
 enum class Access : uint8_t {
-  ReadWrite,
-  ReadOnly,
-  ReadPutRef,  // read, and set by reference only (fonts and pictures)
-  Method,
-  Event,
+  ReadWrite,   ///< a property that can be read and set
+  ReadOnly,    ///< a property that can only be read
+  ReadPutRef,  ///< read, and set by reference only (fonts and pictures)
+  Method,      ///< a method
+  Event,       ///< an event of the event interface
 };
 
+/// A parameter of an event.
 struct Param {
-  std::string_view name;
-  ValueType type;
+  std::string_view name;  ///< its name
+  ValueType type;         ///< its type
 };
 
+/// A member of an interface: a property, a method or an event.
 struct Member {
-  std::string_view name;
-  int32_t dispid;
-  ValueType type;
-  const EnumInfo* enumeration;  // for ValueType::Enumeration
-  Access access;
-  std::string_view helpString;        // empty where a member has none
-  std::string_view newInstance;       // display text of a new instance's value
-  std::string_view persistedDefault;  // empty: not persisted
-  std::span<const Param> params;      // events only
+  std::string_view name;              ///< as dispatch finds it (case-insensitive)
+  int32_t dispid;                     ///< its dispatch identifier
+  ValueType type;                     ///< the property's type, or the result of a method
+  const EnumInfo* enumeration;        ///< for ValueType::Enumeration
+  Access access;                      ///< what kind of member it is
+  std::string_view helpString;        ///< empty where a member has none
+  std::string_view newInstance;       ///< display text of a new instance's value
+  std::string_view persistedDefault;  ///< empty: not persisted
+  std::span<const Param> params;      ///< events only
 };
 
+/// Standard DISPIDs: the value member (`ShowAboutBox` here) and the font.
+///@{
 inline constexpr int32_t DISPID_VALUE = 0;
 inline constexpr int32_t DISPID_FONT = -512;
+///@}
 
-extern const Library kLibrary;
-extern const ClassInfo kButtonClass;
+extern LARKSPUR_API const Library kLibrary;        ///< the type library
+extern LARKSPUR_API const ClassInfo kButtonClass;  ///< the Button class
 
-// `_Button`: 50 properties with Refresh between Font and Appearance, then ShowAboutBox,
-// StartFading and StopFading.
-std::span<const Member> Interface();
-// `__Button`: the eleven events in DISPID order.
-std::span<const Member> Events();
+/// `_Button`: 50 properties with Refresh between Font and Appearance, then ShowAboutBox,
+/// StartFading and StopFading.
+LARKSPUR_API std::span<const Member> Interface();
+/// `__Button`: the eleven events in DISPID order.
+LARKSPUR_API std::span<const Member> Events();
 
-// The GUID of each enumeration, in the order of kAllEnums.
-std::span<const Guid> EnumGuids();
+/// The GUID of each enumeration, in the order of kAllEnums.
+LARKSPUR_API std::span<const Guid> EnumGuids();
 
-// Property pages offered to form designers, in order.
-std::span<const std::string_view> PropertyPages();
+/// Property pages offered to form designers, in order.
+LARKSPUR_API std::span<const std::string_view> PropertyPages();
 
-// Looks a member of `_Button` up by DISPID or by name (case-insensitive, as dispatch does).
-const Member* FindMember(int32_t dispid);
-const Member* FindMember(std::string_view name);
-const Member* FindEvent(std::string_view name);
+/// Looks a member of `_Button` up by DISPID or by name (case-insensitive, as dispatch does);
+/// null when there is none.
+///@{
+LARKSPUR_API const Member* FindMember(int32_t dispid);
+LARKSPUR_API const Member* FindMember(std::string_view name);
+///@}
+/// Looks an event of `__Button` up by name (case-insensitive); null when there is none.
+LARKSPUR_API const Member* FindEvent(std::string_view name);
 
-// The member a user interface edits by default (`Caption`).
+/// The member a user interface edits by default (`Caption`).
 inline constexpr std::string_view kUserInterfaceDefault = "Caption";
 
-// Interface names, as a form designer shows them.
-inline constexpr std::string_view kDefaultInterfaceName = "_Button";  // dual, hidden
-inline constexpr std::string_view kEventInterfaceName = "__Button";   // dispatch only, source
+/// Interface names, as a form designer shows them.
+inline constexpr std::string_view kDefaultInterfaceName = "_Button";  ///< dual, hidden
+inline constexpr std::string_view kEventInterfaceName = "__Button";   ///< dispatch only, source
 
-// The standard names of the types of the members, as a property browser shows them
-// ("OLE_COLOR", "Integer", "ecAppearance", ...).
-std::string_view TypeName(const Member& member);
-std::string_view TypeName(ValueType type);
+/// The standard names of the types of the members, as a property browser shows them
+/// ("OLE_COLOR", "Integer", "ecAppearance", ...).
+///@{
+LARKSPUR_API std::string_view TypeName(const Member& member);
+LARKSPUR_API std::string_view TypeName(ValueType type);
+///@}
 
 }  // namespace larkspur::typelib

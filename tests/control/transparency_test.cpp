@@ -19,7 +19,7 @@ class Transparency : public ::testing::Test {
     probe.BeTransparentColor() = 0x80000005;  // a system colour: the host gets it as stored
     probe.UpdateColors();
   }
-  void TearDown() override { platform::FailCreations(gdi::ObjType::None); }
+  void TearDown() override { platform::FailCreations(gdi::ObjType::Null); }
 
   testing::FakeHost host{40, 20};
   Button button{host};
@@ -102,7 +102,7 @@ TEST_F(Transparency, MaskStepFollowsOnlyADrawnSurface) {
     const platform::ObjectCounts before = platform::LiveObjects();
     if (row.bitmapFails) platform::FailCreations(gdi::ObjType::Bitmap);
     p.Redraw();
-    platform::FailCreations(gdi::ObjType::None);
+    platform::FailCreations(gdi::ObjType::Null);
     EXPECT_EQ(h.maskUpdates, row.maskUpdates) << row.name;
     h.maskPicture = nullptr;  // the host's copy of the image is the host's to release
     EXPECT_EQ(platform::LiveObjects(), before) << row.name;

@@ -393,7 +393,7 @@ TEST(ChangeType, ConvertsAsADispatchLayerDoes) {
       {MakeFont(u"A", 8), ValueType::Picture, DISP_E_TYPEMISMATCH, {}},
       {MakeFont(u"A", 8), ValueType::Long, DISP_E_TYPEMISMATCH, {}},
       {NoObject{}, ValueType::String, DISP_E_TYPEMISMATCH, {}},
-      {int32_t(1), ValueType::None, DISP_E_TYPEMISMATCH, {}},
+      {int32_t(1), ValueType::Void, DISP_E_TYPEMISMATCH, {}},
   };
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& row = rows[i];

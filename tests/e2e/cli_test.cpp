@@ -461,7 +461,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndPrintTheUsage) {
       {},
       {"frobnicate"},
       {"render"},
-      {"render", "form.json", "--dpi", "100"},
+      {"render", "form.json", "--dpi", "71"},
+      {"render", "form.json", "--dpi", "481"},
+      {"render", "form.json", "--dpi", "96x"},
       {"gallery", "--scale", "0"},
       {"new", "--appearance", "Shiny"},
   };

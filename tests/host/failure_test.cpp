@@ -159,7 +159,7 @@ TEST(Failures, PlatformAllocationsCanFail) {
   platform::FailCreations(gdi::ObjType::DC);
   s.Resize(40, 10);
   EXPECT_FALSE(s.hDC());
-  platform::FailCreations(gdi::ObjType::None);
+  platform::FailCreations(gdi::ObjType::Null);
 }
 
 }  // namespace

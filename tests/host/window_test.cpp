@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/objects.h"
 #include "platform/png.h"
@@ -110,6 +113,57 @@ TEST(Surface, ImageIsACopyOfTheSurfaceWhileAutoRedrawIsOn) {
   platform::Bitmap* copy = platform::Resolve(gdi::HBITMAP{image->Handle()});
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->pixels[0] & 0xFFFFFF, 0x2080E0u) << "the picture is what was drawn before";
+}
+
+// Image's copy shares the surface's pixels until one side changes; every way the surface can
+// change afterwards must leave the copy as it was.
+TEST(Surface, ImageKeepsItsPixelsWhateverHappensToTheSurface) {
+  const std::pair<const char*, std::function<void(Site&)>> changes[] = {
+      {"one pixel drawn", [](Site& s) { gdi::SetPixelV(s.SurfaceDC(), 3, 2, 0x0000FF); }},
+      {"whole surface copied over",
+       [](Site& s) {
+         const gdi::HDC dc = gdi::CreateCompatibleDC(gdi::HDC{});
+         const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(gdi::HDC{}, 20, 10);
+         const gdi::HBITMAP kept = gdi::SelectObject(dc, bitmap);
+         const RECT all{0, 0, 20, 10};
+         const gdi::HBRUSH brush = gdi::CreateSolidBrush(0x00FF00);
+         gdi::FillRect(dc, &all, brush);
+         gdi::BitBlt(s.SurfaceDC(), 0, 0, 20, 10, dc, 0, 0, gdi::SRCCOPY);
+         gdi::SelectObject(dc, kept);
+         gdi::DeleteObject(brush);
+         gdi::DeleteObject(bitmap);
+         gdi::DeleteDC(dc);
+       }},
+      {"filled by the host", [](Site& s) { s.FillSurface(0x123456); }},
+      {"resized", [](Site& s) { s.Resize(30, 12); }},
+      {"another copy taken, then one pixel drawn",
+       [](Site& s) {
+         const PictureRef second = s.Image();
+         gdi::SetPixelV(s.SurfaceDC(), 0, 0, 0x0000FF);
+       }},
+  };
+  const platform::ObjectCounts before = platform::LiveObjects();
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    {
+      FormRig rig;
+      Site& s = rig.Add("S", 0, 0, 20, 10);
+      FormRig::Probe(s).margin = 0;
+      s.SetAutoRedraw(kTrue);
+      s.Paint();
+      const std::vector<uint32_t> drawn = s.SurfacePixels();
+      PictureRef image = s.Image();
+      ASSERT_TRUE(image);
+      change(s);
+      const platform::Bitmap* copy = platform::Resolve(gdi::HBITMAP{image->Handle()});
+      ASSERT_NE(copy, nullptr);
+      std::vector<uint32_t> pixels = copy->pixels;
+      for (uint32_t& p : pixels) p &= 0xFFFFFF;
+      EXPECT_EQ(pixels, drawn);
+      EXPECT_NE(s.SurfacePixels(), drawn) << "the change reached the surface";
+    }
+  }
+  EXPECT_EQ(platform::LiveObjects(), before);
 }
 
 TEST(Surface, ResizeKeepsThePictureAndTellsTheControl) {
@@ -237,17 +291,32 @@ TEST(Composition, PngOfTheFormAndOfOneSurface) {
 }
 
 TEST(Form, RejectsUnsupportedResolutionsAndScalesAtItsOwn) {
-  EXPECT_THROW(headless::Form(10, 10, 100), std::invalid_argument);
+  for (int dpi : {71, 481, 0, -96})
+    EXPECT_THROW(headless::Form(10, 10, dpi), std::invalid_argument);
   EXPECT_THROW(headless::Form(0, 10), std::invalid_argument);
-  for (int dpi : {96, 120, 144, 192}) {
+  for (int dpi : {72, 96, 100, 120, 144, 192, 480}) {
     FormRig rig(10, 10, dpi);
     Site& s = rig.Add("S", 0, 0, 5, 5);
-    EXPECT_EQ(platform::ScreenDpi(), dpi);
+    EXPECT_EQ(gdi::GetDeviceCaps(s.hDC(), gdi::LOGPIXELSX), dpi);
+    EXPECT_EQ(gdi::GetDeviceCaps(s.hDC(), gdi::LOGPIXELSY), dpi);
     EXPECT_FLOAT_EQ(s.ScaleX(2540, vbHimetric, vbPixels), float(dpi));
     EXPECT_FLOAT_EQ(s.ScaleY(float(dpi), vbPixels, vbTwips), 1440.0f);
     EXPECT_THROW(s.ScaleX(1, 42, vbPixels), HostError);
+    // The screen, and so every other form, keeps its own resolution.
+    const gdi::HDC screen = gdi::CreateCompatibleDC(gdi::HDC{});
+    EXPECT_EQ(gdi::GetDeviceCaps(screen, gdi::LOGPIXELSY), gdi::kDefaultDpi);
+    gdi::DeleteDC(screen);
   }
-  EXPECT_EQ(platform::ScreenDpi(), 96) << "the form gives the resolution back";
+}
+
+TEST(Form, SetDpiChangesTheSurfacesOfItsSites) {
+  FormRig rig(10, 10, 96);
+  Site& s = rig.Add("S", 0, 0, 5, 5);
+  rig.form.SetDpi(150);
+  EXPECT_EQ(gdi::GetDeviceCaps(s.hDC(), gdi::LOGPIXELSY), 150);
+  EXPECT_FLOAT_EQ(s.ScaleX(1440, vbTwips, vbPixels), 150.0f);
+  EXPECT_THROW(rig.form.SetDpi(500), std::invalid_argument);
+  EXPECT_EQ(rig.form.Dpi(), 150);
 }
 
 }  // namespace

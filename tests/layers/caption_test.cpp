@@ -16,7 +16,6 @@ using layers::LayerBench;
 // ---- FontToLogFont ----------------------------------------------------------------------------
 struct LogFontBench : LayerBench {
   LogFontBench() : LayerBench(20, 10) {}
-  ~LogFontBench() { platform::SetScreenDpi(96); }
   gdi::LOGFONTA Convert(const FontRef& font) {
     gdi::LOGFONTA lf{};
     probe.FontToLogFont(font, surface.dc(), lf);
@@ -37,7 +36,7 @@ TEST(FontToLogFont, HeightIsTheRoundedPointSizeScaledByTheResolution) {
   };
   for (const Row& r : rows) {
     LogFontBench t;
-    platform::SetScreenDpi(r.dpi);
+    ASSERT_TRUE(gdi::SetDCResolution(t.surface.dc(), r.dpi, r.dpi));
     EXPECT_EQ(t.Convert(MakeFont(u"Arial", r.size)).lfHeight, r.height)
         << "size " << r.size << " dpi " << r.dpi;
   }
@@ -340,7 +339,7 @@ TEST(DrawCaption, EmptyCaptionAndFailedFontLeaveNothingBehind) {
     const auto before = platform::LiveObjects();
     platform::FailCreations(gdi::ObjType::Font);
     t.Caption({0, 0, 120, 40});
-    platform::FailCreations(gdi::ObjType::None);
+    platform::FailCreations(gdi::ObjType::Null);
     EXPECT_EQ(platform::LiveObjects(), before);
     EXPECT_GT(t.surface.Count(kText), 0) << "drawn in the context's default font";
   }

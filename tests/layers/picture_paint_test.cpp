@@ -335,7 +335,7 @@ TEST_F(PaintTest, FailedCreationsLeakNothingAndStayInsideTheRectangle) {
         const platform::ObjectCounts before = platform::LiveObjects();
         platform::FailCreations(type, 1, skip);
         Paint(dest, 2, 2, 3, 3, *picture);
-        platform::FailCreations(gdi::ObjType::None);
+        platform::FailCreations(gdi::ObjType::Null);
         EXPECT_EQ(platform::LiveObjects(), before);
         for (int y = 0; y < 7; ++y)
           for (int x = 0; x < 7; ++x)

@@ -5,7 +5,9 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,42 @@ TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {
   // The hover timer is running (access keys start hover polling); deleting must stop it.
   delete w;
   QTest::qWait(30);  // a tick of a timer left running would reach a deleted button
+}
+
+}  // namespace
+}  // namespace larkspur::qt_test
+
+namespace larkspur::qt_test {
+namespace {
+
+TEST(FormFileOnQt, TakesTheFilesCancelButtonAndTabOrder) {
+  App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath("tabs.json").toStdString();
+  std::ofstream(path) << R"({"form": {"width": 300, "height": 40, "default": "A", "cancel": "C"},
+    "controls": [
+      {"type": "Larkspur.Button", "name": "A", "left": 0, "top": 0, "width": 90, "height": 30,
+       "tabIndex": 2},
+      {"type": "Larkspur.Button", "name": "B", "left": 100, "top": 0, "width": 90, "height": 30,
+       "tabIndex": 0},
+      {"type": "Larkspur.Button", "name": "C", "left": 200, "top": 0, "width": 90, "height": 30,
+       "tabIndex": 1}]})";
+  FormWidget form{std::filesystem::path(path)};
+  ASSERT_EQ(form.TabOrder().size(), 3u);
+  EXPECT_EQ(form.TabOrder()[0]->name(), "B");
+  EXPECT_EQ(form.TabOrder()[1]->name(), "C");
+  EXPECT_EQ(form.TabOrder()[2]->name(), "A");
+  EXPECT_EQ(form.Buttons()[0]->name(), "A") << "z-order stays the file's order";
+  EXPECT_EQ(form.Cancel(), form.Find("C"));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.Find("B")->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return form.Find("B")->hasFocus(); }));
+  QTest::keyClick(form.Find("B"), Qt::Key_Tab);
+  EXPECT_TRUE(form.Find("C")->hasFocus());
+  QTest::keyClick(form.Find("C"), Qt::Key_Tab);
+  EXPECT_TRUE(form.Find("A")->hasFocus());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ struct Rig {
     site.FillSurface(kBefore);
     mask = site.Props().maskPicture;
   }
-  ~Rig() { platform::FailCreations(gdi::ObjType::None); }
+  ~Rig() { platform::FailCreations(gdi::ObjType::Null); }
   Button& button() { return site.As<Button>(); }
   bool SurfaceUntouched() {
     for (uint32_t p : site.SurfacePixels())
@@ -50,7 +50,7 @@ TEST(RedrawOnHeadlessHost, WithoutABitmapNothingRunsAndNothingLeaks) {
       platform::FailCreations(gdi::ObjType::Bitmap);
     }
     EXPECT_NO_THROW(rig.button().Refresh());
-    platform::FailCreations(gdi::ObjType::None);
+    platform::FailCreations(gdi::ObjType::Null);
     EXPECT_EQ(platform::LiveObjects(), before) << "host fails " << hostFails;
     EXPECT_TRUE(rig.probe.ShadeTable().empty()) << "no layer may run";
     EXPECT_EQ(rig.site.Props().maskPicture, rig.mask) << "no mask step";
@@ -63,7 +63,7 @@ TEST(RedrawOnHeadlessHost, WithoutAMemoryContextNothingHappens) {
   const auto before = platform::LiveObjects();
   platform::FailCreations(gdi::ObjType::DC);
   EXPECT_NO_THROW(rig.button().Refresh());
-  platform::FailCreations(gdi::ObjType::None);
+  platform::FailCreations(gdi::ObjType::Null);
   EXPECT_EQ(platform::LiveObjects(), before);
   EXPECT_TRUE(rig.probe.ShadeTable().empty());
   EXPECT_EQ(rig.site.Props().maskPicture, rig.mask);
@@ -114,7 +114,7 @@ TEST(RedrawOnHeadlessHost, FailedCreationsAnywhereLeakNothing) {
         const auto before = platform::LiveObjects();
         platform::FailCreations(type, 1, skip);
         EXPECT_NO_THROW(rig.button().Refresh());
-        platform::FailCreations(gdi::ObjType::None);
+        platform::FailCreations(gdi::ObjType::Null);
         // A host image that could not be made leaves no mask picture, so the old one is gone.
         auto expected = before;
         if (IsTrue(rig.probe.BeTransparent()) && !rig.site.Props().maskPicture) --expected.bitmaps;

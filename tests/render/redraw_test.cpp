@@ -37,7 +37,7 @@ class ScaledHost : public testing::FakeHost {
 
 class RedrawTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::FailCreations(gdi::ObjType::None); }
+  void TearDown() override { platform::FailCreations(gdi::ObjType::Null); }
 };
 
 TEST_F(RedrawTest, SizeIsRoundedHalfToEvenAndKeptWhenItDoesNotFit) {
@@ -128,7 +128,7 @@ TEST_F(RedrawTest, WithoutABitmapTheContextIsDeletedAndNoLayerRuns) {
       platform::FailCreations(gdi::ObjType::Bitmap);
     }
     s.Redraw();
-    platform::FailCreations(gdi::ObjType::None);
+    platform::FailCreations(gdi::ObjType::Null);
     EXPECT_EQ(platform::LiveObjects(), objects) << "host fails: " << hostFails;
     EXPECT_TRUE(s.probe.ShadeTable().empty()) << "host fails: " << hostFails;
     EXPECT_EQ(s.probe.DrawDC(), drawDCBefore);
@@ -278,7 +278,7 @@ TEST_F(RedrawTest, FailedPensAndBrushesLeakNothing) {
       const auto before = platform::LiveObjects();
       platform::FailCreations(type, 2, skip);
       s.Redraw();
-      platform::FailCreations(gdi::ObjType::None);
+      platform::FailCreations(gdi::ObjType::Null);
       EXPECT_EQ(platform::LiveObjects(), before) << "skip " << skip;
     }
   }

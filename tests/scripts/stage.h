@@ -13,6 +13,8 @@
 //   cover X Y W H | uncover      a plain window placed over the form, or removed again
 //   hide S | show S | disable S | enable S
 //   startfading S | stopfading S the methods, as the program calls them
+//   refresh S                    the Refresh method
+//   default S | cancel S         the form's default or cancel button
 //
 // Before each step B1's surface is filled with a colour the button never paints, so a step can
 // tell whether B1 repainted. After each step the stage notes B1's state as seven characters:
@@ -32,6 +34,7 @@
 
 #include "larkspur/button.h"
 #include "larkspur/headless/form.h"
+#include "tests/scripts/interaction_scripts.h"
 #include "tests/support/button_probe.h"
 
 namespace larkspur::scripts {
@@ -62,6 +65,13 @@ struct Stage {
   }
 
   headless::Site& SiteNamed(const std::string& name) { return name == "B2" ? b2 : b1; }
+
+  // A script's set-up and prelude; the journal starts after them.
+  void Prepare(const Script& script) {
+    script.setup(probe1);
+    ForEachStep(script.prelude, [this](const std::string& step) { Do(step); });
+    form.ClearJournal();
+  }
 
   // What the programs saw during the step: the events and keystroke requests, "B1.Click".
   std::vector<std::string> Seen(size_t from) const {
@@ -165,6 +175,12 @@ struct Stage {
         site.As<Button>().StartFading();
       } else if (verb == "stopfading") {
         site.As<Button>().StopFading();
+      } else if (verb == "refresh") {
+        site.As<Button>().Refresh();
+      } else if (verb == "default") {
+        form.SetDefault(&site);
+      } else if (verb == "cancel") {
+        form.SetCancel(&site);
       } else {
         ADD_FAILURE() << "unknown script step: " << step;
       }

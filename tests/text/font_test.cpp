@@ -88,7 +88,6 @@ TEST(FontInstance, HeightRules) {
       {INT32_MIN, text::kMaxPixelSize, text::kMaxPixelSize, 2 * text::kMaxPixelSize},
       {INT32_MAX, 0, text::kMaxPixelSize, 2 * text::kMaxPixelSize},
   };
-  platform::SetScreenDpi(96);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.lfHeight);
     auto font = InstanceOf(MakeFont("Arial", row.lfHeight));

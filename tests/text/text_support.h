@@ -38,7 +38,7 @@ inline LOGFONTA Sans11() {
 // The instance a LOGFONT draws with (at the screen resolution).
 inline std::shared_ptr<const platform::text::FontInstance> InstanceOf(const LOGFONTA& lf) {
   auto lock = platform::text::TextLock();
-  return platform::text::InstanceFor(lf, platform::ScreenDpi());
+  return platform::text::InstanceFor(lf, gdi::kDefaultDpi);
 }
 
 class Canvas {

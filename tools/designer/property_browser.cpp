@@ -332,7 +332,7 @@ void PropertyBrowser::OpenEditor(QTreeWidgetItem* item) {
   };
 
   QWidget* editor = nullptr;
-  const ValueType type = member ? member->type : ValueType::None;
+  const ValueType type = member ? member->type : ValueType::Void;
   if (type == ValueType::Enumeration || type == ValueType::Boolean ||
       row.kind == Kind::FormDefault || row.kind == Kind::FormCancel) {
     auto* box = new QComboBox(tree_);

@@ -1,22 +1,25 @@
-// A property store over the "properties" object of one control in a form file.
-//
-// Values are converted to the type of the value the control asks for, guided by the member's
-// type in the type library (so a colour key takes "&H8000000F&" and an enumeration key takes a
-// display text such as "XP Standard"):
-//
-//   kind          JSON written                       JSON also read
-//   colour        unsigned 32-bit integer            "0x8000000F", "&H8000000F&", negatives
-//   enumeration   integer                            a member's display text
-//   16-bit        integer                            a number with a fraction (rounded half-even)
-//   Boolean       true / false                       an integer (the 16-bit value as it is)
-//   string        string
-//   font          {"name","size","bold","italic",    missing members from the default font
-//                  "underline","strikethrough","charset"}
-//   picture       "path/relative.png", "" (empty),   absent: the default (no object)
-//                 {"base64": "..."}, null (no object)
-//
-// A value that cannot be converted throws PropertyValueError (a HostError) naming the key.
-// WriteProperty leaves out a value equal to its default and removes an older value of the key.
+/// @file
+/// A property store over the "properties" object of one control in a form file.
+///
+/// Values are converted to the type of the value the control asks for, guided by the member's
+/// type in the type library (so a colour key takes "&H8000000F&" and an enumeration key takes a
+/// display text such as "XP Standard"):
+///
+/// @verbatim
+///   kind          JSON written                       JSON also read
+///   colour        unsigned 32-bit integer            "0x8000000F", "&H8000000F&", negatives
+///   enumeration   integer                            a member's display text
+///   16-bit        integer                            a number with a fraction (rounded half-even)
+///   Boolean       true / false                       an integer (the 16-bit value as it is)
+///   string        string
+///   font          {"name","size","bold","italic",    missing members from the default font
+///                  "underline","strikethrough","charset"}
+///   picture       "path/relative.png", "" (empty),   absent: the default (no object)
+///                 {"base64": "..."}, null (no object)
+/// @endverbatim
+///
+/// A value that cannot be converted throws PropertyValueError (a HostError) naming the key.
+/// WriteProperty leaves out a value equal to its default and removes an older value of the key.
 #pragma once
 
 #include <cstddef>
@@ -26,57 +29,74 @@
 #include <string>
 #include <string_view>
 
+#include <larkspur/export.h>
 #include <larkspur/formfile/errors.h>
 #include <larkspur/host.h>
 
 namespace larkspur::formfile {
 
+/// Where a store finds and writes its pictures.
 struct StoreOptions {
-  // Picture paths are read and written relative to this folder (the form file's folder).
+  /// Picture paths are read and written relative to this folder (the form file's folder).
   std::filesystem::path formFolder = ".";
-  // Lets picture paths be absolute or lead out of formFolder; refused otherwise.
+  /// Lets picture paths be absolute or lead out of formFolder; refused otherwise.
   bool allowOutsidePictures = false;
-  // Pictures already loaded while reading one form, by resolved path, so that a file used by
-  // many controls is decoded once. Optional.
+  /// Pictures already loaded while reading one form, by resolved path, so that a file used by
+  /// many controls is decoded once. Optional.
   std::map<std::string, PictureRef>* pictureCache = nullptr;
 };
 
-class JsonPropertyStore final : public PropertyBag {
+/// A PropertyBag over the JSON "properties" object of one control.
+class LARKSPUR_API JsonPropertyStore final : public PropertyBag {
  public:
+  /// An empty store.
   explicit JsonPropertyStore(StoreOptions options = {});
   ~JsonPropertyStore() override;
+  /// Movable, not copyable.
+  ///@{
   JsonPropertyStore(JsonPropertyStore&&) noexcept;
   JsonPropertyStore& operator=(JsonPropertyStore&&) noexcept;
+  ///@}
 
-  // A store over the JSON text of one "properties" object. Malformed JSON or a value that is
-  // not an object throws FormFileError (with the line of the fault).
+  /// A store over the JSON text of one "properties" object. Malformed JSON or a value that is
+  /// not an object throws FormFileError (with the line of the fault).
   static JsonPropertyStore Parse(std::string_view jsonText, StoreOptions options = {});
 
   Variant ReadProperty(std::string_view key, const Variant& defaultValue) override;
   void WriteProperty(std::string_view key, const Variant& value,
                      const Variant& defaultValue) override;
 
+  /// Whether a key is present; the number of keys.
+  ///@{
   bool Has(std::string_view key) const;
   size_t Size() const;
-  // The object as JSON text (indent < 0: on one line).
+  ///@}
+  /// The object as JSON text (indent < 0: on one line).
   std::string Dump(int indent = 2) const;
 
+  /// The store's options.
+  ///@{
   const StoreOptions& Options() const { return options_; }
   void SetOptions(StoreOptions options) { options_ = std::move(options); }
+  ///@}
 
-  // The JSON object itself, for the form loader (formfile/json_detail.h).
   struct Impl;
+  /// The JSON object itself, for the form loader (formfile/json_detail.h).
+  ///@{
   Impl& impl() { return *impl_; }
   const Impl& impl() const { return *impl_; }
+  ///@}
 
  private:
   StoreOptions options_;
   std::unique_ptr<Impl> impl_;
 };
 
-// Base64 (the standard alphabet, with padding) for embedded pictures. Decode refuses anything
-// that is not well-formed base64 (whitespace aside).
-std::string EncodeBase64(std::string_view bytes);
-bool DecodeBase64(std::string_view text, std::string& out);
+/// Base64 (the standard alphabet, with padding) for embedded pictures. Decode refuses anything
+/// that is not well-formed base64 (whitespace aside).
+///@{
+LARKSPUR_API std::string EncodeBase64(std::string_view bytes);
+LARKSPUR_API bool DecodeBase64(std::string_view text, std::string& out);
+///@}
 
 }  // namespace larkspur::formfile

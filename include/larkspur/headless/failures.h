@@ -1,34 +1,42 @@
-// Failure injection for the headless container: a set of call names that fail on demand.
-//
-// A name is the Host member as the control calls it ("AmbientFont", "Enabled" for the getter,
-// "SetEnabled" for the setter), a timer switch ("timerOver.SetEnabled", "timerFading.Enabled"),
-// a store operation ("ReadProperty", "WriteProperty", or one key: "ReadProperty:Caption") or a
-// report ("PropertyChanged", "PropertyChanged:Caption"). A failing call throws HostError.
+/// @file
+/// Failure injection for the headless container: a set of call names that fail on demand.
+///
+/// A name is the Host member as the control calls it ("AmbientFont", "Enabled" for the getter,
+/// "SetEnabled" for the setter), a timer switch ("timerOver.SetEnabled", "timerFading.Enabled"),
+/// a store operation ("ReadProperty", "WriteProperty", or one key: "ReadProperty:Caption") or a
+/// report ("PropertyChanged", "PropertyChanged:Caption"). A failing call throws HostError.
 #pragma once
 
 #include <map>
 #include <string>
 #include <string_view>
 
+#include <larkspur/export.h>
+
 namespace larkspur::headless {
 
-class FailurePlan {
+/// Which host calls of a site fail, and how often.
+class LARKSPUR_API FailurePlan {
  public:
-  static constexpr int kAlways = -1;
+  static constexpr int kAlways = -1;  ///< fail every call until cleared
 
-  // The next `times` calls of `name` fail (kAlways: every call until cleared), after `skip`
-  // calls that succeed.
+  /// The next `times` calls of `name` fail (kAlways: every call until cleared), after `skip`
+  /// calls that succeed.
   void Fail(std::string name, int times = kAlways, int skip = 0);
+  /// Forgets the plan for `name`, or for every name.
+  ///@{
   void Clear(std::string_view name);
   void Clear();
+  ///@}
+  /// Whether no call is planned to fail.
   bool Empty() const { return entries_.empty(); }
 
-  // Throws HostError when `name` is due to fail; counts the failure.
+  /// Throws HostError when `name` is due to fail; counts the failure.
   void Check(std::string_view name);
-  // Checks `name`, then `name:key`.
+  /// Checks `name`, then `name:key`.
   void Check(std::string_view name, std::string_view key);
 
-  // How many calls of `name` have failed so far (cleared entries forget their count).
+  /// How many calls of `name` have failed so far (cleared entries forget their count).
   int Raised(std::string_view name) const;
 
  private:

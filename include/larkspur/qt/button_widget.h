@@ -20,10 +20,13 @@
 // event loop; the widget reports it with the signal HostFailure and carries on.
 #pragma once
 
+#include <larkspur/export.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QWidget>
 
@@ -35,7 +38,7 @@ namespace larkspur::qt {
 
 class FormWidget;
 
-class ButtonWidget : public QWidget, public HostBase {
+class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   Q_OBJECT
 
  public:
@@ -126,7 +129,6 @@ class ButtonWidget : public QWidget, public HostBase {
   // ---- HostBase hooks ------------------------------------------------------------------------
   void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
   void SurfaceChanged(const RECT& area) override;
-  int Dpi() override;
 
  private:
   friend class FormWidget;
@@ -153,8 +155,10 @@ class ButtonWidget : public QWidget, public HostBase {
   bool started_ = false;
   bool terminated_ = false;
   bool surfaceFresh_ = false;   // the surface holds pixels no paint event has shown yet
+  bool painting_ = false;       // an expose is repainting the surface
   bool swallowRelease_ = false;  // the press was a double click's second: no Click
   uint32_t accessibleBits_ = 0;  // the state assistive technology was last told of
+  std::vector<uint8_t> appliedShape_;  // the shape the window mask was made from
 };
 
 }  // namespace larkspur::qt

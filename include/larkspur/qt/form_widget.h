@@ -4,7 +4,7 @@
 //   form.show();
 //
 // The form holds its ButtonWidgets in the file's order, which is also the z-order (later on
-// top) and the tab order. It gives each button the ambient properties of a form: DisplayName is
+// top), and in the file's tab order. It gives each button the ambient properties of a form: DisplayName is
 // the button's name, Font the form's font, DisplayAsDefault true for the default button. Enter
 // reaches the default button (unless it has the focus) and Escape the cancel button, each as
 // the access-key notification 13 or 27; Alt+character reaches the first button in tab order
@@ -12,6 +12,8 @@
 //
 // Geometry is in pixels of the form; a form file's positions and sizes are pixels at 96 dpi.
 #pragma once
+
+#include <larkspur/export.h>
 
 #include <filesystem>
 #include <string>
@@ -24,7 +26,7 @@
 
 namespace larkspur::qt {
 
-class FormWidget : public QWidget {
+class LARKSPUR_API FormWidget : public QWidget {
   Q_OBJECT
 
  public:
@@ -43,7 +45,9 @@ class FormWidget : public QWidget {
   ButtonWidget& AddButton(const std::string& name, int left, int top, int width, int height,
                           PropertyBag* store = nullptr);
   ButtonWidget* Find(std::string_view name) const;
+  // In z-order, bottom first (a form file's order), and in tab order.
   const std::vector<ButtonWidget*>& Buttons() const { return buttons_; }
+  const std::vector<ButtonWidget*>& TabOrder() const { return tabOrder_; }
   // Button `name`'s control; throws std::out_of_range when there is none of that name.
   Button& button(std::string_view name) const;
 
@@ -76,7 +80,8 @@ class FormWidget : public QWidget {
   void Forget(ButtonWidget& button);  // a button going away
   void Load(const std::filesystem::path& file);
 
-  std::vector<ButtonWidget*> buttons_;  // children, in tab order
+  std::vector<ButtonWidget*> buttons_;  // children, bottom first
+  std::vector<ButtonWidget*> tabOrder_;
   ButtonWidget* default_ = nullptr;
   ButtonWidget* cancel_ = nullptr;
   FontRef font_;

@@ -1,0 +1,144 @@
+// The Qt host's costs, with the headless host's in the same run as the peer.
+//
+//   QtHost/paint/120x32/XPStandard      an expose of one button: the OnPaint repaint and the
+//                                        widget's paint into a QImage (QWidget::render)
+//   Headless/paint/120x32/XPStandard    the same repaint on the headless host (the peer)
+//   Floor/QWidget::render/120x32        Qt's own part: render a widget that draws a ready image
+//   QtHost/fade/1000/round50ms          1,000 buttons fading on one shown form: the GUI thread's
+//                                        CPU time of one 50 ms round of real timers, repaints of
+//                                        the window included (manual time, per round)
+//
+// The application runs on the offscreen platform, so no display is needed.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "larkspur/button.h"
+#include "larkspur/headless/form.h"
+#include "larkspur/qt/form_widget.h"
+#include "tests/support/button_probe.h"
+
+namespace larkspur {
+namespace {
+
+constexpr int32_t kXPStandard = 2;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "larkspur_bench";
+  static char* argv[] = {name, nullptr};
+  static std::unique_ptr<QApplication> app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+  }();
+  return *app;
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_QtPaint(benchmark::State& state) {
+  App();
+  qt::FormWidget form;
+  qt::ButtonWidget& w = form.AddButton("Command1", 0, 0, 120, 32);
+  w.button().put_Appearance(kXPStandard);
+  form.show();
+  QCoreApplication::processEvents();
+  QImage image(120, 32, QImage::Format_RGB32);
+  for (auto _ : state) {
+    w.render(&image);  // an expose: the button repaints, then the widget shows its surface
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_QtPaint)->Name("QtHost/paint/120x32/XPStandard");
+
+// The floor of the Qt paint: QWidget::render of a widget that only draws a ready 120 x 32
+// image of the same format, without any repaint of ours.
+class ImageWidget final : public QWidget {
+ public:
+  ImageWidget() : image_(120, 32, QImage::Format_RGBX8888) {
+    image_.fill(Qt::gray);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(120, 32);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), image_);
+  }
+
+ private:
+  QImage image_;
+};
+
+void BM_QtPaintFloor(benchmark::State& state) {
+  App();
+  ImageWidget w;
+  w.show();
+  QCoreApplication::processEvents();
+  QImage image(120, 32, QImage::Format_RGB32);
+  for (auto _ : state) {
+    w.render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_QtPaintFloor)->Name("Floor/QWidget::render/120x32");
+
+void BM_HeadlessPaint(benchmark::State& state) {
+  headless::Form form(120, 32);
+  form.SetJournaling(false, false);
+  headless::Site& site = form.AddControl<Button>("Command1", 0, 0, 120, 32);
+  site.InitNew();
+  site.As<Button>().put_Appearance(kXPStandard);
+  site.Show();
+  for (auto _ : state) site.Paint();
+}
+BENCHMARK(BM_HeadlessPaint)->Name("Headless/paint/120x32/XPStandard");
+
+void BM_QtFadeRound(benchmark::State& state) {
+  App();
+  constexpr int kButtons = 1000, kColumns = 25;
+  qt::FormWidget form;
+  form.resize(kColumns * 120, (kButtons / kColumns) * 32);
+  for (int i = 0; i < kButtons; ++i)
+    form.AddButton("Command" + std::to_string(i + 1), (i % kColumns) * 120, (i / kColumns) * 32,
+                   120, 32);
+  form.show();
+  QCoreApplication::processEvents();
+  for (qt::ButtonWidget* b : form.Buttons()) {
+    ButtonProbe{b->button()}.FadeCycle() = -1;  // fading without end
+    b->button().StartFading();
+  }
+  QEventLoop loop;
+  QTimer round;
+  round.setTimerType(Qt::PreciseTimer);
+  round.setSingleShot(true);
+  QObject::connect(&round, &QTimer::timeout, &loop, &QEventLoop::quit);
+  for (auto _ : state) {
+    const double before = ThreadCpuSeconds();
+    round.start(50);
+    loop.exec();  // every button's fade tick and the repaints they cause
+    state.SetIterationTime(ThreadCpuSeconds() - before);
+  }
+  state.SetItemsProcessed(state.iterations() * kButtons);
+}
+BENCHMARK(BM_QtFadeRound)
+    ->Name("QtHost/fade/1000/round50ms")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+}  // namespace
+}  // namespace larkspur

@@ -1,0 +1,288 @@
+// A form in a real window: `larkspur show` on an X server of the test's own, driven by the real
+// pointer and keyboard (xdotool), seen through the events it prints and the window's pixels,
+// which must equal the headless render of the same form in the same state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/png.h"
+#include "tests/desktop/process.h"
+
+namespace larkspur::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kDialog = fs::path(LARKSPUR_SOURCE_DIR) / "examples" / "dialog.json";
+constexpr milliseconds kPatience{10000};  // for anything the window system must deliver
+
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // red in the low byte
+};
+
+struct Event {
+  std::string control, name;
+  json args;
+};
+
+// Where two pictures first differ, or nothing when they are equal.
+std::optional<std::string> FirstDifference(const Pixels& seen, const Pixels& wanted) {
+  if (seen.width != wanted.width || seen.height != wanted.height)
+    return "the window is " + std::to_string(seen.width) + " x " + std::to_string(seen.height) +
+           ", the render " + std::to_string(wanted.width) + " x " + std::to_string(wanted.height);
+  for (int y = 0; y < seen.height; ++y)
+    for (int x = 0; x < seen.width; ++x) {
+      const size_t i = size_t(y) * size_t(seen.width) + size_t(x);
+      if (seen.rgb[i] != wanted.rgb[i]) {
+        std::ostringstream m;
+        m << std::hex << "first differing pixel (" << std::dec << x << ", " << y << "): window 0x"
+          << std::hex << seen.rgb[i] << ", render 0x" << wanted.rgb[i];
+        return m.str();
+      }
+    }
+  return std::nullopt;
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("larkspur-window-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* tool : {"xdotool", "import"}) {
+      tools_[tool] = FindProgram(tool);
+      ASSERT_FALSE(tools_[tool].empty())
+          << tool << " is not installed (scripts/deps.sh installs xdotool and imagemagick)";
+    }
+    display_.emplace(640, 480, 96);
+    ASSERT_TRUE(display_->Started()) << display_->Failure();
+  }
+  void TearDown() override {
+    show_.reset();
+    display_.reset();
+    fs::remove_all(dir_);
+  }
+
+  std::vector<std::string> Env() const { return {display_->Env(), "QT_QPA_PLATFORM=xcb"}; }
+
+  // Runs `tool` with `args` on the test's display; its output, or a failure of the test.
+  std::string Run(const std::string& tool, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{tools_.count(tool) ? tools_[tool] : tool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string why;
+    const auto out = RunToEnd(argv, Env(), kPatience, &why);
+    if (!out) ADD_FAILURE() << why;
+    return out.value_or("");
+  }
+  std::string Xdo(const std::vector<std::string>& args) { return Run("xdotool", args); }
+
+  // Opens the form in a window and finds where it lies on the screen.
+  void Open(const fs::path& form) {
+    show_.emplace(std::vector<std::string>{LARKSPUR_CLI, "show", form.string()}, Env());
+    ASSERT_TRUE(show_->Started()) << show_->Failure();
+    std::string why;
+    const auto found = RunToEnd({tools_["xdotool"], "search", "--sync", "--onlyvisible", "--pid",
+                                 std::to_string(show_->Pid())},
+                                Env(), kPatience, &why);
+    std::istringstream ids(found.value_or(""));
+    ids >> window_;
+    ASSERT_FALSE(window_.empty()) << "no window of larkspur show appeared (" << why
+                                  << "): " << show_->Errors();
+    std::map<std::string, int> geometry;
+    std::istringstream shell(Xdo({"getwindowgeometry", "--shell", window_}));
+    for (std::string line; std::getline(shell, line);)
+      if (const size_t eq = line.find('='); eq != std::string::npos && line[0] != 'S')
+        geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    origin_ = {geometry["X"], geometry["Y"]};
+    const json doc = json::parse(std::ifstream(form));
+    for (const json& c : doc["controls"])
+      controls_[c["name"]] = {c.value("left", 0), c.value("top", 0), c["width"], c["height"]};
+    Settle();
+  }
+
+  // Screen coordinates of a form pixel, or of a point of a control (its centre by default).
+  std::vector<std::string> At(int x, int y) {
+    return {std::to_string(origin_.first + x), std::to_string(origin_.second + y)};
+  }
+  std::vector<std::string> On(const std::string& control, int dx = 0, int dy = 0) {
+    const auto [left, top, width, height] = controls_.at(control);
+    return At(left + width / 2 + dx, top + height / 2 + dy);
+  }
+  void MoveTo(const std::vector<std::string>& point) { Xdo({"mousemove", point[0], point[1]}); }
+
+  std::vector<Event> Events() {
+    std::vector<Event> events;
+    for (const std::string& line : show_->Lines()) {
+      const json j = json::parse(line, nullptr, false);
+      if (j.is_object() && j.contains("event"))
+        events.push_back({j.value("control", ""), j["event"], j.value("args", json::object())});
+    }
+    return events;
+  }
+  // Events from the mark on, of one control, leaving out the pointer's moves and the hover
+  // poll's MouseOver reports (their number depends on real time).
+  std::vector<std::string> Since(const std::string& control, bool keepHover = false) {
+    std::vector<std::string> names;
+    const std::vector<Event> all = Events();
+    for (size_t i = mark_; i < all.size(); ++i)
+      if (all[i].control == control && all[i].name != "MouseMove" &&
+          (keepHover || all[i].name != "MouseOver"))
+        names.push_back(all[i].name);
+    return names;
+  }
+  void Mark() { mark_ = Events().size(); }
+  // Waits until `control` has raised `name` after the mark.
+  bool WaitEvent(const std::string& control, const std::string& name) {
+    return show_->WaitFor(
+        [&](const std::vector<std::string>&) {
+          const std::vector<std::string> seen = Since(control, true);
+          return std::find(seen.begin(), seen.end(), name) != seen.end();
+        },
+        kPatience);
+  }
+  // Lets what the window system still has in flight arrive: pointer and key events are
+  // delivered asynchronously, and the hover poll looks every 10 ms.
+  void Settle() {
+    Xdo({"sync"});
+    show_->Lines(milliseconds(300));
+  }
+
+  Pixels Screenshot() {
+    const fs::path png = dir_ / "window.png";
+    Run("import", {"-window", window_, "png:" + png.string()});
+    return Decode(png);
+  }
+  Pixels Render(const std::vector<std::string>& flags) {
+    const fs::path png = dir_ / "render.png";
+    std::vector<std::string> args{"render", kDialog.string(), "-o", png.string()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    std::string why;
+    std::vector<std::string> argv{LARKSPUR_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (!RunToEnd(argv, {}, kPatience, &why)) ADD_FAILURE() << why;
+    return Decode(png);
+  }
+  static Pixels Decode(const fs::path& png) {
+    std::ifstream in(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    Pixels p;
+    EXPECT_TRUE(platform::DecodePng(bytes, p.width, p.height, p.rgb)) << png;
+    for (uint32_t& v : p.rgb) v &= 0xFFFFFF;
+    return p;
+  }
+  // The window shows what the headless host draws for the form with `flags`.
+  void ExpectLooksLikeRender(const std::vector<std::string>& flags, const char* when) {
+    const auto difference = FirstDifference(Screenshot(), Render(flags));
+    EXPECT_FALSE(difference) << when << ": " << *difference;
+  }
+
+  fs::path dir_;
+  std::map<std::string, std::string> tools_;
+  std::optional<VirtualDisplay> display_;
+  std::optional<Child> show_;
+  std::string window_;
+  std::pair<int, int> origin_;
+  std::map<std::string, std::tuple<int, int, int, int>> controls_;
+  size_t mark_ = 0;
+};
+
+TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
+  Open(kDialog);
+  if (HasFatalFailure()) return;
+  ExpectLooksLikeRender({}, "at rest");
+
+  // A fast pass across OK and out: one MouseOut ends it, whatever the hover poll saw between.
+  Mark();
+  MoveTo(At(10, 69));
+  for (int x = 20; x <= 120; x += 25) MoveTo(At(x, 69));
+  MoveTo(At(118, 20));
+  EXPECT_TRUE(WaitEvent("OK", "MouseOut")) << "no MouseOut after the pass";
+  Settle();
+  {
+    const std::vector<std::string> hover = Since("OK", true);
+    EXPECT_EQ(std::count(hover.begin(), hover.end(), "MouseOut"), 1);
+    EXPECT_EQ(hover.empty() ? "" : hover.back(), "MouseOut") << "a MouseOver after the MouseOut";
+  }
+  ExpectLooksLikeRender({}, "after the pass");
+
+  // A click: the press gives OK the focus.
+  MoveTo(On("OK"));
+  Mark();
+  Xdo({"click", "1"});
+  EXPECT_TRUE(WaitEvent("OK", "Click"));
+  EXPECT_EQ(Since("OK"), (std::vector<std::string>{"MouseDown", "MouseUp", "Click"}));
+  MoveTo(At(10, 10));
+  EXPECT_TRUE(WaitEvent("OK", "MouseOut"));
+  Settle();
+  ExpectLooksLikeRender({"--focus", "OK"}, "after clicking OK");
+
+  // Alt+C, Cancel's access key: Cancel takes the focus and clicks.
+  Mark();
+  Xdo({"key", "alt+c"});
+  EXPECT_TRUE(WaitEvent("Cancel", "Click"));
+  Settle();
+  EXPECT_EQ(std::count(Since("OK").begin(), Since("OK").end(), "Click"), 0);
+  ExpectLooksLikeRender({"--focus", "Cancel"}, "after Alt+C");
+
+  // Tab: the focus moves on (round to OK).
+  Xdo({"key", "Tab"});
+  Settle();
+  ExpectLooksLikeRender({"--focus", "OK"}, "after Tab");
+
+  // A double click: the second press arrives as the double click.
+  MoveTo(On("Cancel"));
+  Mark();
+  Xdo({"click", "--repeat", "2", "--delay", "60", "1"});
+  EXPECT_TRUE(WaitEvent("Cancel", "DblClick"));
+  Settle();
+  EXPECT_EQ(Since("Cancel"),
+            (std::vector<std::string>{"MouseDown", "MouseUp", "Click", "DblClick", "MouseUp"}));
+
+  // Pressed on OK, dragged out and released outside: no Click.
+  MoveTo(On("OK"));
+  Mark();
+  Xdo({"mousedown", "1"});
+  EXPECT_TRUE(WaitEvent("OK", "MouseDown"));
+  MoveTo(At(200, 20));
+  Xdo({"mouseup", "1"});
+  EXPECT_TRUE(WaitEvent("OK", "MouseUp")) << "the capture did not bring the release to OK";
+  EXPECT_TRUE(WaitEvent("OK", "MouseOut"));
+  Settle();
+  {
+    // The poll may see the pointer leave before or after the release.
+    std::vector<std::string> seen = Since("OK");
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"MouseDown", "MouseOut", "MouseUp"}))
+        << "no Click for a release outside";
+  }
+  ExpectLooksLikeRender({"--focus", "OK"}, "after the press released outside");
+
+  EXPECT_FALSE(show_->Ended()) << "larkspur show ended: " << show_->Errors();
+}
+
+// What a user who cannot start the display is told.
+TEST(VirtualDisplay, ReportsWhyItCannotStart) {
+  const char* path = std::getenv("PATH");
+  const std::string kept = path ? path : "";
+  setenv("PATH", "/nonexistent", 1);
+  VirtualDisplay display(100, 100, 96);
+  setenv("PATH", kept.c_str(), 1);
+  EXPECT_FALSE(display.Started());
+  EXPECT_NE(display.Failure().find("Xvfb is not installed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace larkspur::desktop
