@@ -507,6 +507,25 @@ TEST_F(Designer, APictureFromOutsideTheFormsFolderIsCopiedInOrEmbedded) {
   }
 }
 
+TEST_F(Designer, AFailedSaveSaysWhyAndKeepsTheChangesUnsaved) {
+  DragNewButton({16, 16}, {96, 40});
+  const auto blocker = dir.path() / "not-a-folder";
+  std::ofstream(blocker) << "a file where the form's folder should be";
+  QString said;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    said = box->text();
+    box->accept();
+  });
+  EXPECT_FALSE(window->SaveAs(QString::fromStdString((blocker / "form.json").string())));
+  EXPECT_FALSE(said.isEmpty());
+  EXPECT_TRUE(said.contains("not-a-folder")) << said.toStdString();
+  EXPECT_TRUE(window->isWindowModified());
+  EXPECT_TRUE(window->document().File().empty()) << "the form keeps no file it could not write";
+  EXPECT_EQ(Read(blocker), "a file where the form's folder should be");
+}
+
 TEST_F(Designer, RecentFilesListTheLastSavedOrOpenedFirstAndOpenThem) {
   QSettings().remove("recentFiles");
   DragNewButton({16, 16}, {96, 40});
