@@ -68,6 +68,7 @@ Bool16 Button::get_RightToLeft() {
 // ---------------------------------------------------------------------------------------------
 // Both names are reported, "BackColor" first: the hover colour follows the back colour.
 void Button::put_BackColor(OLE_COLOR value) {
+  RequireProperties("BackColor");
   BackColor = value;
   BackOver = value;
   host_->PropertyChanged("BackColor");
@@ -77,6 +78,7 @@ void Button::put_BackColor(OLE_COLOR value) {
 }
 
 void Button::put_Caption(StringView value) {
+  RequireProperties("Caption");
   Caption = String(value);
   Caption = TrimCaption(Caption);
   host_->PropertyChanged("Caption");
@@ -85,6 +87,7 @@ void Button::put_Caption(StringView value) {
 }
 
 void Button::put_ForeColor(OLE_COLOR value) {
+  RequireProperties("ForeColor");
   ForeColor = value;
   host_->PropertyChanged("ForeColor");
   UpdateColors();
@@ -92,12 +95,17 @@ void Button::put_ForeColor(OLE_COLOR value) {
 }
 
 void Button::put_Enabled(Bool16 value) {
+  RequireProperties("Enabled");
   host_->SetEnabled(value);
   host_->PropertyChanged("Enabled");
   Redraw();
 }
 
+// A font that cannot be drawn or saved is refused before anything changes.
 void Button::putref_Font(FontRef value) {
+  RequireProperties("Font");
+  if (const char* fault = value ? FontFault(*value) : nullptr)
+    throw HostError(std::string("invalid property value: ") + fault, CTL_E_INVALIDPROPERTYVALUE);
   Font = std::move(value);
   host_->PropertyChanged("Font");
   Redraw();
@@ -106,6 +114,7 @@ void Button::putref_Font(FontRef value) {
 // Any value is kept; only 0..9 bring a preset. The transparency settings are applied again in
 // every case, since a preset may have switched BeTransparent.
 void Button::put_Appearance(int32_t value) {
+  RequireProperties("Appearance");
   Appearance = value;
   host_->PropertyChanged("Appearance");
   if (Appearance >= appearance::k3d && Appearance <= appearance::kOffice2003RightBorder)
@@ -116,6 +125,7 @@ void Button::put_Appearance(int32_t value) {
 
 // ApplyTransparency repaints only when the button becomes transparent.
 void Button::put_BeTransparent(Bool16 value) {
+  RequireProperties("BeTransparent");
   BeTransparent = value;
   host_->PropertyChanged("BeTransparent");
   UpdateColors();
@@ -123,6 +133,7 @@ void Button::put_BeTransparent(Bool16 value) {
 }
 
 void Button::put_BeTransparentColor(OLE_COLOR value) {
+  RequireProperties("BeTransparentColor");
   BeTransparentColor = value;
   host_->PropertyChanged("BeTransparentColor");
   UpdateColors();
@@ -130,6 +141,7 @@ void Button::put_BeTransparentColor(OLE_COLOR value) {
 }
 
 void Button::put_MaskColor(OLE_COLOR value) {
+  RequireProperties("MaskColor");
   MaskColor = value;
   host_->PropertyChanged("MaskColor");
   UpdateColors();
@@ -138,23 +150,27 @@ void Button::put_MaskColor(OLE_COLOR value) {
 
 // A picture the host refuses leaves the host's icon as it was; the change is reported anyway.
 void Button::putref_MouseIcon(PictureRef value) {
+  RequireProperties("MouseIcon");
   SkipOnFailure([&] { host_->SetMouseIcon(std::move(value)); });
   SkipOnFailure([&] { host_->PropertyChanged("MouseIcon"); });
 }
 
 // As MouseIcon: a pointer value the host refuses raises nothing and is reported all the same.
 void Button::put_MousePointer(int16_t value) {
+  RequireProperties("MousePointer");
   SkipOnFailure([&] { host_->SetMousePointer(value); });
   SkipOnFailure([&] { host_->PropertyChanged("MousePointer"); });
 }
 
 void Button::putref_Picture(PictureRef value) {
+  RequireProperties("Picture");
   Picture = std::move(value);
   host_->PropertyChanged("Picture");
   Redraw();
 }
 
 void Button::put_RightToLeft(Bool16 value) {
+  RequireProperties("RightToLeft");
   host_->SetRightToLeft(value);
   host_->PropertyChanged("RightToLeft");
   Redraw();
@@ -162,12 +178,14 @@ void Button::put_RightToLeft(Bool16 value) {
 
 // The hover colour shows only while hovered, so it waits for the repaint that hovering brings.
 void Button::put_BackOver(OLE_COLOR value) {
+  RequireProperties("BackOver");
   BackOver = value;
   host_->PropertyChanged("BackOver");
   UpdateColors();
 }
 
 void Button::put_BorderColor(OLE_COLOR value) {
+  RequireProperties("BorderColor");
   BorderColor = value;
   host_->PropertyChanged("BorderColor");
   UpdateColors();
@@ -175,6 +193,7 @@ void Button::put_BorderColor(OLE_COLOR value) {
 }
 
 void Button::put_BorderColorDark(OLE_COLOR value) {
+  RequireProperties("BorderColorDark");
   BorderColorDark = value;
   host_->PropertyChanged("BorderColorDark");
   UpdateColors();
@@ -182,6 +201,7 @@ void Button::put_BorderColorDark(OLE_COLOR value) {
 }
 
 void Button::put_BorderColorMedium(OLE_COLOR value) {
+  RequireProperties("BorderColorMedium");
   BorderColorMedium = value;
   host_->PropertyChanged("BorderColorMedium");
   UpdateColors();
@@ -189,6 +209,7 @@ void Button::put_BorderColorMedium(OLE_COLOR value) {
 }
 
 void Button::put_BorderColorLight(OLE_COLOR value) {
+  RequireProperties("BorderColorLight");
   BorderColorLight = value;
   host_->PropertyChanged("BorderColorLight");
   UpdateColors();
@@ -196,12 +217,14 @@ void Button::put_BorderColorLight(OLE_COLOR value) {
 }
 
 void Button::put_BorderDrawEvent(int32_t value) {
+  RequireProperties("BorderDrawEvent");
   BorderDrawEvent = value;
   host_->PropertyChanged("BorderDrawEvent");
   Redraw();
 }
 
 void Button::put_BorderWidth(int16_t value) {
+  RequireProperties("BorderWidth");
   if (value < 0) value = 0;
   if (value > 10) value = 10;
   BorderWidth = value;
@@ -210,36 +233,42 @@ void Button::put_BorderWidth(int16_t value) {
 }
 
 void Button::put_CaptionAlign(int32_t value) {
+  RequireProperties("CaptionAlign");
   CaptionAlign = value;
   host_->PropertyChanged("CaptionAlign");
   Redraw();
 }
 
 void Button::put_CaptionEffect(int32_t value) {
+  RequireProperties("CaptionEffect");
   CaptionEffect = value;
   host_->PropertyChanged("CaptionEffect");
   Redraw();
 }
 
 void Button::put_CaptionEffectEvent(int32_t value) {
+  RequireProperties("CaptionEffectEvent");
   CaptionEffectEvent = value;
   host_->PropertyChanged("CaptionEffectEvent");
   Redraw();
 }
 
 void Button::put_CaptionOffsetX(int16_t value) {
+  RequireProperties("CaptionOffsetX");
   CaptionOffsetX = value;
   host_->PropertyChanged("CaptionOffsetX");
   Redraw();
 }
 
 void Button::put_CaptionOffsetY(int16_t value) {
+  RequireProperties("CaptionOffsetY");
   CaptionOffsetY = value;
   host_->PropertyChanged("CaptionOffsetY");
   Redraw();
 }
 
 void Button::put_CaptionPosition(int32_t value) {
+  RequireProperties("CaptionPosition");
   CaptionPosition = value;
   host_->PropertyChanged("CaptionPosition");
   Redraw();
@@ -248,6 +277,7 @@ void Button::put_CaptionPosition(int32_t value) {
 // The bound is the width of the last repaint: 0 before the first one, so any value then
 // becomes 0. The bottom clamp comes first, so a negative width of the last repaint wins.
 void Button::put_CornerRounded(int16_t value) {
+  RequireProperties("CornerRounded");
   if (value < 0) value = 0;
   if (value > ButtonWidth) value = ButtonWidth;
   CornerRounded = value;
@@ -257,18 +287,21 @@ void Button::put_CornerRounded(int16_t value) {
 
 // The drop shows at once only when it applies always; otherwise it waits for the event.
 void Button::put_DropDepth(int16_t value) {
+  RequireProperties("DropDepth");
   DropDepth = value;
   host_->PropertyChanged("DropDepth");
   if (DropEvent == events::kAlways) Redraw();
 }
 
 void Button::put_DropEvent(int32_t value) {
+  RequireProperties("DropEvent");
   DropEvent = value;
   host_->PropertyChanged("DropEvent");
   if (DropEvent == events::kAlways) Redraw();
 }
 
 void Button::put_DropMode(int32_t value) {
+  RequireProperties("DropMode");
   DropMode = value;
   host_->PropertyChanged("DropMode");
   if (DropEvent == events::kAlways) Redraw();
@@ -276,35 +309,41 @@ void Button::put_DropMode(int32_t value) {
 
 // The fade colours are read when a fade starts; nothing on screen shows them before.
 void Button::put_FadeColorEnd(OLE_COLOR value) {
+  RequireProperties("FadeColorEnd");
   FadeColorEnd = value;
   host_->PropertyChanged("FadeColorEnd");
   UpdateColors();
 }
 
 void Button::put_FadeColorStart(OLE_COLOR value) {
+  RequireProperties("FadeColorStart");
   FadeColorStart = value;
   host_->PropertyChanged("FadeColorStart");
   UpdateColors();
 }
 
 void Button::put_FadeCycle(int16_t value) {
+  RequireProperties("FadeCycle");
   FadeCycle = value;
   host_->PropertyChanged("FadeCycle");
 }
 
 void Button::put_FadeEvent(int32_t value) {
+  RequireProperties("FadeEvent");
   FadeEvent = value;
   host_->PropertyChanged("FadeEvent");
 }
 
 // A step below 1 would never reach the end colour.
 void Button::put_FadeStep(int16_t value) {
+  RequireProperties("FadeStep");
   if (value < 1) value = 1;
   FadeStep = value;
   host_->PropertyChanged("FadeStep");
 }
 
 void Button::put_ForeHighlight(OLE_COLOR value) {
+  RequireProperties("ForeHighlight");
   ForeHighlight = value;
   host_->PropertyChanged("ForeHighlight");
   UpdateColors();
@@ -312,6 +351,7 @@ void Button::put_ForeHighlight(OLE_COLOR value) {
 }
 
 void Button::put_ForeHighlightEvent(int32_t value) {
+  RequireProperties("ForeHighlightEvent");
   ForeHighlightEvent = value;
   host_->PropertyChanged("ForeHighlightEvent");
   if (ForeHighlightEvent == events::kAlways) Redraw();
@@ -319,6 +359,7 @@ void Button::put_ForeHighlightEvent(int32_t value) {
 
 // The disabled colour and picture show only while disabled.
 void Button::put_ForeDisable(OLE_COLOR value) {
+  RequireProperties("ForeDisable");
   ForeDisable = value;
   host_->PropertyChanged("ForeDisable");
   UpdateColors();
@@ -326,12 +367,14 @@ void Button::put_ForeDisable(OLE_COLOR value) {
 }
 
 void Button::put_ShowFocus(Bool16 value) {
+  RequireProperties("ShowFocus");
   ShowFocus = value;
   host_->PropertyChanged("ShowFocus");
   Redraw();
 }
 
 void Button::putref_PictureDisabled(PictureRef value) {
+  RequireProperties("PictureDisabled");
   PictureDisabled = std::move(value);
   host_->PropertyChanged("PictureDisabled");
   if (host_->Enabled() == kFalse) Redraw();
@@ -339,51 +382,60 @@ void Button::putref_PictureDisabled(PictureRef value) {
 
 // The state pictures show at the next repaint that their state brings.
 void Button::putref_PictureDown(PictureRef value) {
+  RequireProperties("PictureDown");
   PictureDown = std::move(value);
   host_->PropertyChanged("PictureDown");
 }
 
 void Button::putref_PictureFocus(PictureRef value) {
+  RequireProperties("PictureFocus");
   PictureFocus = std::move(value);
   host_->PropertyChanged("PictureFocus");
 }
 
 void Button::putref_PictureOver(PictureRef value) {
+  RequireProperties("PictureOver");
   PictureOver = std::move(value);
   host_->PropertyChanged("PictureOver");
 }
 
 void Button::put_PicturePosition(int32_t value) {
+  RequireProperties("PicturePosition");
   PicturePosition = value;
   host_->PropertyChanged("PicturePosition");
   Redraw();
 }
 
 void Button::put_PictureOffsetX(int16_t value) {
+  RequireProperties("PictureOffsetX");
   PictureOffsetX = value;
   host_->PropertyChanged("PictureOffsetX");
   Redraw();
 }
 
 void Button::put_PictureOffsetY(int16_t value) {
+  RequireProperties("PictureOffsetY");
   PictureOffsetY = value;
   host_->PropertyChanged("PictureOffsetY");
   Redraw();
 }
 
 void Button::put_ToggleMode(Bool16 value) {
+  RequireProperties("ToggleMode");
   ToggleMode = value;
   host_->PropertyChanged("ToggleMode");
 }
 
 // The toggle value shows only in toggle mode.
 void Button::put_ToggleValue(Bool16 value) {
+  RequireProperties("ToggleValue");
   ToggleValue = value;
   host_->PropertyChanged("ToggleValue");
   if (IsTrue(ToggleMode)) Redraw();
 }
 
 void Button::put_AutoColor(Bool16 value) {
+  RequireProperties("AutoColor");
   AutoColor = value;
   host_->PropertyChanged("AutoColor");
   UpdateColors();
@@ -439,6 +491,26 @@ constexpr std::array<AppearancePreset, 10> kPresets = {{
 // clang-format on
 
 }  // namespace
+
+void Button::RequireProperties(std::string_view property) const {
+  if (!Initialised) throw NotInitialisedError(property);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ClearStatePictures: no object in the four state slots, so Picture shows in every state
+// ---------------------------------------------------------------------------------------------
+void Button::ClearStatePictures() {
+  RequireProperties("the state pictures");
+  PictureOver = nullptr;
+  host_->PropertyChanged("PictureOver");
+  PictureDown = nullptr;
+  host_->PropertyChanged("PictureDown");
+  PictureFocus = nullptr;
+  host_->PropertyChanged("PictureFocus");
+  PictureDisabled = nullptr;
+  host_->PropertyChanged("PictureDisabled");
+  Redraw();
+}
 
 void Button::ApplyAppearancePreset() {
   if (Appearance < 0 || Appearance >= int32_t(kPresets.size())) return;

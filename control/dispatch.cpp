@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <new>
@@ -15,6 +16,7 @@
 
 #include "larkspur/button.h"
 #include "larkspur/host.h"
+#include "platform/chars.h"
 
 namespace larkspur::dispatch {
 
@@ -42,15 +44,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // Texts reach numbers only through ASCII; anything else cannot be a number.
 bool AsciiText(const String& text, std::string* out) {
   out->clear();
@@ -62,23 +55,11 @@ bool AsciiText(const String& text, std::string* out) {
 }
 
 HRESULT ParseHex(std::string_view digits, Scalar* out) {
-  if (digits.empty()) return DISP_E_TYPEMISMATCH;
-  uint64_t bits = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return DISP_E_TYPEMISMATCH;
-    bits = bits * 16 + uint64_t(d);
-    if (bits > 0xFFFFFFFFu) return DISP_E_OVERFLOW;  // no target is wider than 32 bits
-  }
+  const chars::HexValue hex = chars::ParseHex(digits);
+  if (hex.status == chars::HexValue::Status::TooWide) return DISP_E_OVERFLOW;
+  if (hex.status != chars::HexValue::Status::Ok) return DISP_E_TYPEMISMATCH;
   out->kind = Scalar::Kind::Bits;
-  out->bits = bits;
+  out->bits = hex.value;
   return S_OK;
 }
 
@@ -86,13 +67,7 @@ HRESULT ParseNumber(const String& text, Scalar* out) {
   std::string ascii;
   if (!AsciiText(text, &ascii)) return DISP_E_TYPEMISMATCH;
   std::string_view s = Trim(ascii);
-  if (s.size() > 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h')) {
-    s.remove_prefix(2);
-    if (!s.empty() && s.back() == '&') s.remove_suffix(1);  // the long-literal suffix
-    return ParseHex(s, out);
-  }
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-    return ParseHex(s.substr(2), out);
+  if (const auto digits = chars::HexDigitsOf(s)) return ParseHex(*digits, out);
 
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -222,11 +197,11 @@ HRESULT ToBoolean(const Variant& in, Bool16* out) {
     std::string ascii;
     if (AsciiText(*text, &ascii)) {
       const std::string_view t = Trim(ascii);
-      if (SameText(t, "True")) {
+      if (chars::EqualsIgnoringCase(t, "True")) {
         *out = kTrue;
         return S_OK;
       }
-      if (SameText(t, "False")) {
+      if (chars::EqualsIgnoringCase(t, "False")) {
         *out = kFalse;
         return S_OK;
       }
@@ -391,6 +366,11 @@ Variant CallAs(Button& b) {
 #define LARKSPUR_RW(Name, T) \
   Binding{#Name, &GetAs<ValueType::T, &Button::get_##Name>, \
           &PutAs<ValueType::T, &Button::put_##Name>, nullptr}
+// Booleans name the 16-bit setter, as the bool overload beside it would make the name ambiguous.
+#define LARKSPUR_BOOL(Name) \
+  Binding{#Name, &GetAs<ValueType::Boolean, &Button::get_##Name>, \
+          &PutAs<ValueType::Boolean, static_cast<void (Button::*)(Bool16)>(&Button::put_##Name)>, \
+          nullptr}
 #define LARKSPUR_REF(Name, T) \
   Binding{#Name, &GetAs<ValueType::T, &Button::get_##Name>, \
           &PutAs<ValueType::T, &Button::putref_##Name>, nullptr}
@@ -405,18 +385,18 @@ const Binding kBindings[] = {
     LARKSPUR_RW(BackColor, Color),
     LARKSPUR_RW(Caption, String),
     LARKSPUR_RW(ForeColor, Color),
-    LARKSPUR_RW(Enabled, Boolean),
+    LARKSPUR_BOOL(Enabled),
     LARKSPUR_REF(Font, Font),
     LARKSPUR_METHOD(Refresh),
     LARKSPUR_RW(Appearance, Enumeration),
-    LARKSPUR_RW(BeTransparent, Boolean),
+    LARKSPUR_BOOL(BeTransparent),
     LARKSPUR_RW(BeTransparentColor, Color),
     LARKSPUR_RO(hwnd, Long),
     LARKSPUR_RW(MaskColor, Color),
     LARKSPUR_REF(MouseIcon, Picture),
     LARKSPUR_RW(MousePointer, Integer),
     LARKSPUR_REF(Picture, Picture),
-    LARKSPUR_RW(RightToLeft, Boolean),
+    LARKSPUR_BOOL(RightToLeft),
     LARKSPUR_RW(BackOver, Color),
     LARKSPUR_RW(BorderColor, Color),
     LARKSPUR_RW(BorderColorDark, Color),
@@ -442,7 +422,7 @@ const Binding kBindings[] = {
     LARKSPUR_RW(ForeHighlight, Color),
     LARKSPUR_RW(ForeHighlightEvent, Enumeration),
     LARKSPUR_RW(ForeDisable, Color),
-    LARKSPUR_RW(ShowFocus, Boolean),
+    LARKSPUR_BOOL(ShowFocus),
     LARKSPUR_REF(PictureDisabled, Picture),
     LARKSPUR_REF(PictureDown, Picture),
     LARKSPUR_REF(PictureFocus, Picture),
@@ -450,15 +430,16 @@ const Binding kBindings[] = {
     LARKSPUR_RW(PicturePosition, Enumeration),
     LARKSPUR_RW(PictureOffsetX, Integer),
     LARKSPUR_RW(PictureOffsetY, Integer),
-    LARKSPUR_RW(ToggleMode, Boolean),
-    LARKSPUR_RW(ToggleValue, Boolean),
-    LARKSPUR_RW(AutoColor, Boolean),
+    LARKSPUR_BOOL(ToggleMode),
+    LARKSPUR_BOOL(ToggleValue),
+    LARKSPUR_BOOL(AutoColor),
     LARKSPUR_METHOD(ShowAboutBox),
     LARKSPUR_METHOD(StartFading),
     LARKSPUR_METHOD(StopFading),
 };
 
 #undef LARKSPUR_RW
+#undef LARKSPUR_BOOL
 #undef LARKSPUR_REF
 #undef LARKSPUR_RO
 #undef LARKSPUR_METHOD
@@ -548,6 +529,8 @@ HRESULT Invoke(Button& button, int32_t dispid, uint16_t flags, std::span<const V
       return DISP_E_MEMBERNOTFOUND;
   }
   if (args.size() != (op == Op::Put ? 1u : 0u)) return DISP_E_BADPARAMCOUNT;
+  // A value put now would be overwritten by the InitNew or Load still to come.
+  if (op == Op::Put && !button.IsInitialised()) return E_UNEXPECTED;
 
   // The accessors let host failures through; here they become a result code.
   Variant value;
@@ -585,6 +568,45 @@ HRESULT Invoke(Button& button, std::string_view name, uint16_t flags, std::span<
   int32_t dispid = DISPID_UNKNOWN;
   if (HRESULT hr = GetIDOfName(name, &dispid); hr != S_OK) return hr;
   return Invoke(button, dispid, flags, args, result, excep);
+}
+
+std::string ErrorText(HRESULT code) {
+  switch (code) {
+    case S_OK:
+      return "the call succeeded";
+    case DISP_E_UNKNOWNNAME:
+      return "there is no such member";
+    case DISP_E_MEMBERNOTFOUND:
+      return "the member cannot be used that way (a put to a read-only property, a by-value put "
+             "to a by-reference one, or a method used as a property)";
+    case DISP_E_BADPARAMCOUNT:
+      return "the wrong number of arguments";
+    case DISP_E_TYPEMISMATCH:
+      return "the value has the wrong type for the member";
+    case DISP_E_OVERFLOW:
+      return "the value is out of range for the member";
+    case DISP_E_EXCEPTION:
+      return "the member failed";
+    case E_UNEXPECTED:
+      return "the button has no properties yet: send InitNew or Load to its site first";
+    case E_INVALIDARG:
+      return "the kind of invocation is not one of method, get, put and put by reference";
+    case E_POINTER:
+      return "no place was given for the result";
+    case E_OUTOFMEMORY:
+      return "there was not enough memory";
+    default: {
+      char text[32];
+      std::snprintf(text, sizeof text, "result code 0x%08X", unsigned(uint32_t(code)));
+      return text;
+    }
+  }
+}
+
+std::string ErrorText(HRESULT code, const ExcepInfo& excep) {
+  std::string text = ErrorText(code);
+  if (code == DISP_E_EXCEPTION && !excep.description.empty()) text += ": " + excep.description;
+  return text;
 }
 
 HRESULT GetProperty(Button& button, std::string_view name, Variant* value, ExcepInfo* excep) {

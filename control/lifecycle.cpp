@@ -22,6 +22,7 @@ Button::~Button() = default;
 // the colour cache nor the transparency settings are prepared. The host-held properties
 // (Enabled, MousePointer, MouseIcon, RightToLeft) keep whatever the host gave the new surface.
 void Button::InitProperties() {
+  Initialised = true;  // also when an ambient query below fails part-way
   BackColor = 0x8000000F;  // button face
   ForeColor = 0x80000014;  // button highlight
 

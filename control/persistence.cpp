@@ -92,9 +92,15 @@ String ToText(const Variant& v, std::string_view key) {
   return FromUtf8(digits);
 }
 
+// A font that cannot be drawn or saved is refused from a store as from the setter.
 FontRef ToFont(const Variant& v, std::string_view key) {
   if (IsNoObject(v)) return nullptr;
-  if (auto p = std::get_if<FontRef>(&v)) return *p;
+  if (auto p = std::get_if<FontRef>(&v)) {
+    if (const char* fault = *p ? FontFault(**p) : nullptr)
+      throw HostError("the stored value of " + std::string(key) + " is refused: " + fault,
+                      CTL_E_INVALIDPROPERTYVALUE);
+    return *p;
+  }
   Mismatch(key, "a font object");
 }
 
@@ -292,6 +298,7 @@ void Button::WriteProperties(PropertyBag& store) {
 // The caption is taken as stored, NUL characters included, and its access key is found in the
 // whole text. The three recomputations run only when every key has loaded.
 void Button::ReadProperties(PropertyBag& store) {
+  Initialised = true;  // also after a failed load, which leaves the keys read so far
   Reader reader(store);
   PersistProperties(reader);
   UpdateAccessKeys();

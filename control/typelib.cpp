@@ -2,8 +2,8 @@
 // control's published interface and must not change.
 #include "larkspur/typelib.h"
 
-#include <algorithm>
-#include <cctype>
+
+#include "platform/chars.h"
 
 namespace larkspur::typelib {
 
@@ -27,7 +27,8 @@ constexpr Param kMouseParams[] = {{"Button", ValueType::Integer},
                                   {"X", ValueType::Single},
                                   {"Y", ValueType::Single}};
 
-// {name, DISPID, type, enumeration, access, help string, new instance, persisted default, params}
+// {name, DISPID, type, enumeration, access, help string, new instance, persisted default,
+//  its typed value, params}
 const Member kInterface[] = {
     {"BackColor",
      0x68030030,
@@ -37,6 +38,7 @@ const Member kInterface[] = {
      "Returns/sets the background of the button.",
      "0x8000000F (system colour 15, button face)",
      "0x8000000F",
+     PersistedValue::Number(0x8000000F),
      {}},
     {"Caption",
      0x6803002F,
@@ -46,6 +48,7 @@ const Member kInterface[] = {
      "Returns/sets the text that is written on the button.",
      "the host's ambient DisplayName (the name the host gave the instance)",
      "empty string",
+     PersistedValue::EmptyText(),
      {}},
     {"ForeColor",
      0x6803002E,
@@ -55,6 +58,7 @@ const Member kInterface[] = {
      "Returns/sets the foreground color used to display text.",
      "0x80000014 (system colour 20, button highlight; not 18, button text)",
      "0x80000014",
+     PersistedValue::Number(0x80000014),
      {}},
     {"Enabled",
      0x6803002D,
@@ -64,6 +68,7 @@ const Member kInterface[] = {
      "Returns/sets a value that determines whether an object can respond to user-generated events.",
      "the host's own initial value",
      "true",
+     PersistedValue::Boolean(true),
      {}},
     {"Font",
      DISPID_FONT,
@@ -73,6 +78,7 @@ const Member kInterface[] = {
      "Returns a Font object.",
      "the host's ambient font",
      "the host's ambient Font, asked for at that moment",
+     PersistedValue::AmbientFont(),
      {}},
     {"Refresh",
      0x60030031,
@@ -82,6 +88,7 @@ const Member kInterface[] = {
      "Forces a complete repaint of a object.",
      "",
      "",
+     {},
      {}},
     {"Appearance",
      0x6803002C,
@@ -91,6 +98,7 @@ const Member kInterface[] = {
      "Define your default button Style",
      "0 (3d)",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"BeTransparent",
      0x6803002B,
@@ -100,6 +108,7 @@ const Member kInterface[] = {
      "If set to TRUE, the button is transparent using the BeTransparentColor.",
      "true",
      "true",
+     PersistedValue::Boolean(true),
      {}},
     {"BeTransparentColor",
      0x6803002A,
@@ -109,6 +118,7 @@ const Member kInterface[] = {
      "Returns/sets the transparent color of the button.",
      "0xFF00FF (red 255, green 0, blue 255)",
      "0xFF00FF",
+     PersistedValue::Number(0xFF00FF),
      {}},
     {"hwnd",
      0x68030029,
@@ -118,6 +128,7 @@ const Member kInterface[] = {
      "Returns a handle (from Microsoft Windows) to an object's window.",
      "",
      "",
+     {},
      {}},
     {"MaskColor",
      0x68030028,
@@ -127,6 +138,7 @@ const Member kInterface[] = {
      "Returns/sets the color that specifies transparent areas in the MaskPicture.",
      "0xFFFF00 (red 0, green 255, blue 255)",
      "0xFFFF00",
+     PersistedValue::Number(0xFFFF00),
      {}},
     {"MouseIcon",
      0x68030027,
@@ -136,6 +148,7 @@ const Member kInterface[] = {
      "Sets a custom mouse icon.",
      "the host's own initial value",
      "no object",
+     PersistedValue::Nothing(),
      {}},
     {"MousePointer",
      0x68030026,
@@ -145,6 +158,7 @@ const Member kInterface[] = {
      "Returns/sets the type of mouse pointer displayed when over part of an object.",
      "the host's own initial value",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"Picture",
      0x68030025,
@@ -154,6 +168,7 @@ const Member kInterface[] = {
      "Returns/sets a graphic to be displayed in the button.",
      "an empty picture",
      "no object",
+     PersistedValue::Nothing(),
      {}},
     {"RightToLeft",
      0x68030024,
@@ -163,6 +178,7 @@ const Member kInterface[] = {
      "Determines text display direction and control visual appearance on a bidirectional system.",
      "the host's own initial value",
      "false",
+     PersistedValue::Boolean(false),
      {}},
     {"BackOver",
      0x68030023,
@@ -172,6 +188,7 @@ const Member kInterface[] = {
      "Returns/sets the back color of the button when mouse is over.",
      "0x8000000F (button face)",
      "0x8000000F",
+     PersistedValue::Number(0x8000000F),
      {}},
     {"BorderColor",
      0x68030022,
@@ -181,6 +198,7 @@ const Member kInterface[] = {
      "Returns/sets the default border color of the button.",
      "0x80000014 (system colour 20, button highlight)",
      "0x80000014",
+     PersistedValue::Number(0x80000014),
      {}},
     {"BorderColorDark",
      0x68030021,
@@ -190,6 +208,7 @@ const Member kInterface[] = {
      "Returns/sets the dark border color of the button.",
      "0x80000015 (system colour 21, three-dimensional dark shadow)",
      "0x80000015",
+     PersistedValue::Number(0x80000015),
      {}},
     {"BorderColorMedium",
      0x68030020,
@@ -199,6 +218,7 @@ const Member kInterface[] = {
      "Returns/sets the medium border color of the button.",
      "0x80000010 (system colour 16, button shadow)",
      "0x80000010",
+     PersistedValue::Number(0x80000010),
      {}},
     {"BorderColorLight",
      0x6803001F,
@@ -208,6 +228,7 @@ const Member kInterface[] = {
      "Returns/sets the light border color of the button.",
      "0x80000016 (system colour 22, three-dimensional light)",
      "0x80000016",
+     PersistedValue::Number(0x80000016),
      {}},
     {"BorderDrawEvent",
      0x6803001E,
@@ -217,6 +238,7 @@ const Member kInterface[] = {
      "Returns/sets the border draw event.",
      "0 (Always)",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"BorderWidth",
      0x6803001D,
@@ -226,6 +248,7 @@ const Member kInterface[] = {
      "Returns/sets the border width draw in some button style.",
      "1",
      "1",
+     PersistedValue::Number(1),
      {}},
     {"CaptionAlign",
      0x6803001C,
@@ -235,6 +258,7 @@ const Member kInterface[] = {
      "Returns/sets the caption alignment on the button, following the CaptionPosition property.",
      "4 (Middle Center)",
      "4",
+     PersistedValue::Number(4),
      {}},
     {"CaptionEffect",
      0x6803001B,
@@ -244,6 +268,7 @@ const Member kInterface[] = {
      "Returns/sets the text effect draw on the button.",
      "0 (None)",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"CaptionEffectEvent",
      0x6803001A,
@@ -253,6 +278,7 @@ const Member kInterface[] = {
      "Returns/sets the text effect event.",
      "0 (Always)",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"CaptionOffsetX",
      0x68030019,
@@ -262,6 +288,7 @@ const Member kInterface[] = {
      "Returns/sets the text position adjustment in X.",
      "0",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"CaptionOffsetY",
      0x68030018,
@@ -271,6 +298,7 @@ const Member kInterface[] = {
      "Returns/sets the text position adjustment in Y.",
      "0",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"CaptionPosition",
      0x68030017,
@@ -280,6 +308,7 @@ const Member kInterface[] = {
      "Returns/sets the text position with a picture.",
      "0 (Left of Picture)",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"CornerRounded",
      0x68030016,
@@ -289,6 +318,7 @@ const Member kInterface[] = {
      "Returns/sets the corner radial of the button. (Not all buttons appearance)",
      "0",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"DropDepth",
      0x68030015,
@@ -298,6 +328,7 @@ const Member kInterface[] = {
      "Returns/sets the depth in pixel when text and picture are drop.",
      "1",
      "1",
+     PersistedValue::Number(1),
      {}},
     {"DropEvent",
      0x68030014,
@@ -307,6 +338,7 @@ const Member kInterface[] = {
      "Returns/sets the drop event.",
      "3 (On Click)",
      "3",
+     PersistedValue::Number(3),
      {}},
     {"DropMode",
      0x68030013,
@@ -316,6 +348,7 @@ const Member kInterface[] = {
      "Returns/sets the drop mode you want to apply.",
      "0 (Caption and Picture)",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"FadeColorEnd",
      0x68030012,
@@ -325,6 +358,7 @@ const Member kInterface[] = {
      "Returns/sets the destination color for a text fading.",
      "0xFFFFFF (white)",
      "0xFFFFFF",
+     PersistedValue::Number(0xFFFFFF),
      {}},
     {"FadeColorStart",
      0x68030011,
@@ -334,6 +368,7 @@ const Member kInterface[] = {
      "Returns/sets the source  color for a text fading.",
      "0x80000012 (system colour 18, button text)",
      "0x80000012",
+     PersistedValue::Number(0x80000012),
      {}},
     {"FadeCycle",
      0x68030010,
@@ -343,6 +378,7 @@ const Member kInterface[] = {
      "Returns/sets the number of time the fading must be done. Set -1 for an unlimited cycle.",
      "0",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"FadeEvent",
      0x6803000F,
@@ -352,6 +388,7 @@ const Member kInterface[] = {
      "Returns/sets the fading event.",
      "0 (By Methods Fade)",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"FadeStep",
      0x6803000E,
@@ -361,6 +398,7 @@ const Member kInterface[] = {
      "Returns/sets the fade speed between each color.",
      "10",
      "10",
+     PersistedValue::Number(10),
      {}},
     {"ForeHighlight",
      0x6803000D,
@@ -370,6 +408,7 @@ const Member kInterface[] = {
      "Returns/sets the foreground color used to display text when button is highlight.",
      "0xC66938 (red 56, green 105, blue 198)",
      "0xC66938",
+     PersistedValue::Number(0xC66938),
      {}},
     {"ForeHighlightEvent",
      0x6803000C,
@@ -379,6 +418,7 @@ const Member kInterface[] = {
      "Returns/sets the Highlight eventt.",
      "6 (On Focus or Mouse Over or click)",
      "6",
+     PersistedValue::Number(6),
      {}},
     {"ForeDisable",
      0x6803000B,
@@ -388,6 +428,7 @@ const Member kInterface[] = {
      "Returns/sets the foreground color used to display text when button is disable.",
      "0x80000011 (system colour 17, grey text)",
      "0x80000011",
+     PersistedValue::Number(0x80000011),
      {}},
     {"ShowFocus",
      0x6803000A,
@@ -397,6 +438,7 @@ const Member kInterface[] = {
      "Returns/sets the focus have to be draw.",
      "false",
      "false",
+     PersistedValue::Boolean(false),
      {}},
     {"PictureDisabled",
      0x68030009,
@@ -406,6 +448,7 @@ const Member kInterface[] = {
      "Returns/sets a graphic to be displayed in the disable button.",
      "an empty picture",
      "no object",
+     PersistedValue::Nothing(),
      {}},
     {"PictureDown",
      0x68030008,
@@ -415,6 +458,7 @@ const Member kInterface[] = {
      "Returns/sets a graphic to be displayed in the button when is down.",
      "an empty picture",
      "no object",
+     PersistedValue::Nothing(),
      {}},
     {"PictureFocus",
      0x68030007,
@@ -424,6 +468,7 @@ const Member kInterface[] = {
      "Returns/sets a graphic to be displayed in the button when got focus.",
      "an empty picture",
      "no object",
+     PersistedValue::Nothing(),
      {}},
     {"PictureOver",
      0x68030006,
@@ -433,6 +478,7 @@ const Member kInterface[] = {
      "Returns/sets a graphic to be displayed in the button when mouse is over.",
      "an empty picture",
      "no object",
+     PersistedValue::Nothing(),
      {}},
     {"PicturePosition",
      0x68030005,
@@ -442,6 +488,7 @@ const Member kInterface[] = {
      "Returns/sets the picture position.",
      "3 (Middle Left)",
      "3",
+     PersistedValue::Number(3),
      {}},
     {"PictureOffsetX",
      0x68030004,
@@ -451,6 +498,7 @@ const Member kInterface[] = {
      "Returns/sets an adjustment in pixel to position the picture.",
      "0",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"PictureOffsetY",
      0x68030003,
@@ -460,6 +508,7 @@ const Member kInterface[] = {
      "Returns/sets an adjustment in pixel to position the picture.",
      "0",
      "0",
+     PersistedValue::Number(0),
      {}},
     {"ToggleMode",
      0x68030002,
@@ -469,6 +518,7 @@ const Member kInterface[] = {
      "Returns/sets the button toggle mode.",
      "false",
      "false",
+     PersistedValue::Boolean(false),
      {}},
     {"ToggleValue",
      0x68030001,
@@ -478,6 +528,7 @@ const Member kInterface[] = {
      "Returns/sets the button toggle value in the toggle mode.",
      "false",
      "false",
+     PersistedValue::Boolean(false),
      {}},
     {"AutoColor",
      0x68030000,
@@ -488,8 +539,9 @@ const Member kInterface[] = {
      "can also change all border color after.",
      "false",
      "false",
+     PersistedValue::Boolean(false),
      {}},
-    {"ShowAboutBox", DISPID_VALUE, ValueType::Variant, nullptr, Access::Method, "", "", "", {}},
+    {"ShowAboutBox", DISPID_VALUE, ValueType::Variant, nullptr, Access::Method, "", "", "", {}, {}},
     {"StartFading",
      0x60030040,
      ValueType::Variant,
@@ -498,6 +550,7 @@ const Member kInterface[] = {
      "Method to start the text fading.",
      "",
      "",
+     {},
      {}},
     {"StopFading",
      0x60030041,
@@ -507,6 +560,7 @@ const Member kInterface[] = {
      "Method to stop the text fading.",
      "",
      "",
+     {},
      {}},
 };
 
@@ -519,6 +573,7 @@ const Member kEvents[] = {
      "Occurs when the user presses and then releases a mouse button over an object.",
      "",
      "",
+     {},
      {}},
     {"DblClick",
      2,
@@ -529,22 +584,23 @@ const Member kEvents[] = {
      "again over an object.",
      "",
      "",
+     {},
      {}},
     {"KeyDown", 3, ValueType::Void, nullptr, Access::Event,
-     "Occurs when the user presses a key while an object has the focus.", "", "", kKeyParams},
+     "Occurs when the user presses a key while an object has the focus.", "", "", {}, kKeyParams},
     {"KeyPress", 4, ValueType::Void, nullptr, Access::Event,
-     "Occurs when the user presses and releases an ANSI key.", "", "", kKeyPressParams},
+     "Occurs when the user presses and releases an ANSI key.", "", "", {}, kKeyPressParams},
     {"KeyUp", 5, ValueType::Void, nullptr, Access::Event,
-     "Occurs when the user releases a key while an object has the focus.", "", "", kKeyParams},
+     "Occurs when the user releases a key while an object has the focus.", "", "", {}, kKeyParams},
     {"MouseDown", 6, ValueType::Void, nullptr, Access::Event,
-     "Occurs when the user presses the mouse button while an object has the focus.", "", "",
+     "Occurs when the user presses the mouse button while an object has the focus.", "", "", {},
      kMouseParams},
     {"MouseMove", 7, ValueType::Void, nullptr, Access::Event,
-     "Occurs when the user moves the mouse.", "", "", kMouseParams},
+     "Occurs when the user moves the mouse.", "", "", {}, kMouseParams},
     {"MouseUp", 8, ValueType::Void, nullptr, Access::Event,
-     "Occurs when the user releases the mouse button while an object has the focus.", "", "",
+     "Occurs when the user releases the mouse button while an object has the focus.", "", "", {},
      kMouseParams},
-    {"FadeCycleEnd", 9, ValueType::Void, nullptr, Access::Event, "", "", "", {}},
+    {"FadeCycleEnd", 9, ValueType::Void, nullptr, Access::Event, "", "", "", {}, {}},
     {"MouseOver",
      10,
      ValueType::Void,
@@ -553,6 +609,7 @@ const Member kEvents[] = {
      "Occurs when the user moves the mouse over the button.",
      "",
      "",
+     {},
      {}},
     {"MouseOut",
      11,
@@ -562,6 +619,7 @@ const Member kEvents[] = {
      "Occurs when the user moves the mouse out of the button.",
      "",
      "",
+     {},
      {}},
 };
 
@@ -576,13 +634,6 @@ constexpr Guid kEnumGuids[] = {
 };
 
 constexpr std::string_view kPropertyPages[] = {"StandardFont", "StandardColor", "StandardPicture"};
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 }  // namespace
 
@@ -607,7 +658,7 @@ const Member* FindMember(int32_t dispid) {
 
 const Member* FindMember(std::string_view name) {
   for (const Member& m : kInterface)
-    if (SameName(m.name, name)) return &m;
+    if (chars::EqualsIgnoringCase(m.name, name)) return &m;
   return nullptr;
 }
 
@@ -646,7 +697,7 @@ std::string_view TypeName(const Member& member) {
 
 const Member* FindEvent(std::string_view name) {
   for (const Member& m : kEvents)
-    if (SameName(m.name, name)) return &m;
+    if (chars::EqualsIgnoringCase(m.name, name)) return &m;
   return nullptr;
 }
 

@@ -73,9 +73,11 @@ int Integer(const Json& object, const char* key, int64_t lo, int64_t hi,
     return *fallback;
   }
   if (!it->is_number_integer()) at.Fail(key, Shown(*it) + " is not an integer");
-  const bool fits = it->is_number_unsigned()
-                        ? it->get<uint64_t>() <= uint64_t(hi)
-                        : (it->get<int64_t>() >= lo && it->get<int64_t>() <= hi);
+  // The parser keeps every number it can as unsigned: both bounds hold for both kinds.
+  const bool fits =
+      it->is_number_unsigned()
+          ? it->get<uint64_t>() <= uint64_t(hi) && (lo <= 0 || it->get<uint64_t>() >= uint64_t(lo))
+          : (it->get<int64_t>() >= lo && it->get<int64_t>() <= hi);
   if (!fits)
     at.Fail(key, Shown(*it) + " is out of range (" + std::to_string(lo) + " to " +
                      std::to_string(hi) + ")");
@@ -96,6 +98,13 @@ void InControl(const Where& at, const JsonPropertyStore* store, Action&& action)
     if (store && !store->impl().lastKey.empty())
       reason += " (after key \"" + store->impl().lastKey + "\")";
     at.Fail("", reason);
+  } catch (const FormFileError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    // Anything else (a filesystem fault under a picture) is still placed at its key.
+    at.Fail(store ? store->impl().lastKey : std::string(), e.what(), "properties");
   }
 }
 
@@ -162,7 +171,24 @@ Button& FormDocument::button(std::string_view name) const {
 // ---------------------------------------------------------------------------------------------
 // Loading
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// The operating system reads a name only up to a NUL: "a.json\0x" would open "a.json". Such a
+// name is refused, and shown with "\0", since a message is a C string and would end there.
+void RefuseNul(const std::string& name, const char* doing) {
+  const size_t nul = name.find('\0');
+  if (nul == std::string::npos) return;
+  std::string shown = name;
+  for (size_t at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
+    shown.replace(at, 1, "\\0");
+  throw FormFileError(shown, "", "", 0,
+                      std::string(doing) + ": the file name contains a NUL character");
+}
+
+}  // namespace
+
 FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
+  RefuseNul(file.string(), "cannot be read");
   std::string text, error;
   if (!ReadWholeFile(file, text, error))
     throw FormFileError(file.string(), "", "", 0, "cannot be read: " + error);
@@ -173,9 +199,39 @@ FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
   return doc;
 }
 
+namespace {
+
+// A number out of range is found before parsing; to name its control as every other fault
+// does, the text is parsed once more with the number taken out.
+[[noreturn]] void FailBeforeParsing(std::string_view text, const detail::JsonFault& fault,
+                                    const std::string& fileName) {
+  const int line = detail::LineOf(text, fault.offset);
+  const auto& path = fault.path;
+  std::string control;
+  size_t keyFrom = 0;
+  if (fault.length > 0 && path.size() >= 2 && path[0].key == "controls" && path[1].key.empty()) {
+    std::string patched(text);
+    patched.replace(fault.offset, fault.length, "0");
+    const Json root = Json::parse(patched, nullptr, /*allow_exceptions=*/false);
+    control = "controls[" + std::to_string(path[1].index) + "]";
+    if (root.is_object() && root.contains("controls") && root["controls"].is_array() &&
+        path[1].index < root["controls"].size()) {
+      const Json& c = root["controls"][path[1].index];
+      if (c.is_object() && c.contains("name") && c["name"].is_string() &&
+          !c["name"].get_ref<const std::string&>().empty())
+        control = c["name"].get<std::string>();
+    }
+    keyFrom = path.size() >= 3 && path[2].key == "properties" ? 3 : 2;
+  }
+  throw FormFileError(fileName, control, detail::PathText(path, keyFrom), line, fault.reason);
+}
+
+}  // namespace
+
 FormDocument ParseForm(std::string_view text, const fs::path& folder, const std::string& fileName,
                        const LoadOptions& options) {
-  Json root = detail::ParseJson(text, fileName);
+  if (const auto fault = detail::ScanJson(text)) FailBeforeParsing(text, *fault, fileName);
+  Json root = detail::ParseScannedJson(text, fileName);
   Where top{.file = fileName, .text = text};
   if (!root.is_object()) top.Fail("", "the document is not a JSON object");
   OnlyKeys(root, {"form", "controls"}, top, "the document");
@@ -205,8 +261,9 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   headless::Form& form = *doc.form;
   form.SetDesignSize(width, height);
   try {
-    if (auto it = formJson.find("font"); it != formJson.end() && !it->is_null())
-      form.SetFont(detail::FontFromJson(*it, "font", form.Font().get()));
+    // null: a form without a font, as a save writes one.
+    if (auto it = formJson.find("font"); it != formJson.end())
+      form.SetFont(it->is_null() ? nullptr : detail::FontFromJson(*it, "font", form.Font().get()));
     if (auto it = formJson.find("backColor"); it != formJson.end())
       form.SetBackColor(detail::ColorFromJson(*it, "backColor"));
   } catch (const PropertyValueError& e) {
@@ -218,6 +275,9 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   storeOptions.formFolder = folder;
   storeOptions.allowOutsidePictures = options.allowOutsidePictures;
   storeOptions.pictureCache = &pictures;
+  int64_t decodedPixels = 0;  // one budget for the whole form
+  storeOptions.decodedPixels = &decodedPixels;
+  storeOptions.pixelBudget = options.pixelBudget;
 
   if (auto it = root.find("controls"); it != root.end()) {
     if (!it->is_array()) top.Fail("controls", Shown(*it) + " is not an array");
@@ -294,6 +354,29 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
 // ---------------------------------------------------------------------------------------------
 // Saving
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// A save writes only what a load takes: the name and the place of a site are checked as a load
+// checks them.
+void CheckSavedSite(headless::Site& site, std::set<std::string, std::less<>>& names,
+                    const Where& at) {
+  const std::string& name = site.Name();
+  if (name.empty()) at.Fail("name", "a control without a name cannot be saved");
+  if (ToUtf8(FromUtf8(name)) != name) at.Fail("name", "the name is not UTF-8 text");
+  if (!names.insert(name).second) at.Fail("name", "another control has the same name");
+  const auto within = [&](const char* key, int64_t v, int64_t lo, int64_t hi) {
+    if (v < lo || v > hi)
+      at.Fail(key, std::to_string(v) + " is out of range (" + std::to_string(lo) + " to " +
+                       std::to_string(hi) + ")");
+  };
+  within("left", site.Left(), -kMaxPosition, kMaxPosition);
+  within("top", site.Top(), -kMaxPosition, kMaxPosition);
+  within("width", site.Width(), 1, kMaxSize);
+  within("height", site.Height(), 1, kMaxSize);
+}
+
+}  // namespace
+
 std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveOptions& options,
                        const std::string& fileName) {
   Json root = Json::object();
@@ -301,13 +384,23 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
   f["width"] = form.DesignWidth();
   f["height"] = form.DesignHeight();
   const Font defaultFont;
-  if (form.Font() && !(*form.Font() == defaultFont)) f["font"] = detail::FontToJson(*form.Font());
+  if (!form.Font()) {
+    f["font"] = nullptr;
+  } else if (!(*form.Font() == defaultFont)) {
+    try {
+      f["font"] = detail::FontToJson(*form.Font(), "font");
+    } catch (const PropertyValueError& e) {
+      Where{.file = fileName, .prefix = "form."}.Fail(e.key, e.reason);
+    }
+  }
   if (form.BackColor() != 0x8000000F) f["backColor"] = form.BackColor();
   if (form.Default()) f["default"] = form.Default()->Name();
   if (form.Cancel()) f["cancel"] = form.Cancel()->Name();
 
   StoreOptions storeOptions;
   storeOptions.formFolder = folder;
+  storeOptions.allowOutsidePictures = options.allowOutsidePictures;
+  std::set<std::string, std::less<>> names;
   Json controls = Json::array();
   const std::vector<headless::Site*> sites = form.Sites();
   // The file's order is the z-order; a tab order that differs from it is written as places.
@@ -317,6 +410,7 @@ std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveO
     Where at{.file = fileName, .control = site->Name()};
     if (!dynamic_cast<Button*>(site->control()))
       at.Fail("type", "the control is not a Larkspur.Button");
+    CheckSavedSite(*site, names, at);
     JsonPropertyStore store(storeOptions);
     InControl(at, &store, [&] { site->Save(store); });
     Json c = Json::object();
@@ -352,19 +446,32 @@ void WriteAtomically(const fs::path& target, const std::string& text, const std:
     throw FormFileError(name, "", "", 0, "cannot be saved: " + failure.text);
 }
 
+// The folder from which a form saved to `file` names its pictures; a name nothing can be saved
+// to is refused first, with the project's own message.
+fs::path SaveFolder(const fs::path& file) {
+  const std::string name = file.string();
+  if (name.empty()) throw FormFileError("", "", "", 0, "cannot be saved: no file name was given");
+  RefuseNul(name, "cannot be saved");
+  if (!file.has_filename())
+    throw FormFileError(name, "", "", 0, "cannot be saved: the path names a folder, not a file");
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec) throw FormFileError(name, "", "", 0, "cannot be saved: " + ec.message());
+  return absolute.parent_path();
+}
+
 }  // namespace
 
 void SaveForm(headless::Form& form, const fs::path& file, const SaveOptions& options) {
-  fs::path folder = fs::absolute(file).parent_path();
   // The whole text is made first: a control that fails to save leaves the old file alone.
-  const std::string text = FormToJson(form, folder, options, file.string());
+  const std::string text = FormToJson(form, SaveFolder(file), options, file.string());
   WriteAtomically(file, text, file.string());
 }
 
 std::string SaveText(const FormDocument& document, const fs::path& file, SaveOptions options) {
   for (const FormDocument::Entry& e : document.controls)
     options.states.try_emplace(e.site->Name(), e.state);
-  return FormToJson(*document.form, fs::absolute(file).parent_path(), options, file.string());
+  return FormToJson(*document.form, SaveFolder(file), options, file.string());
 }
 
 void SaveForm(const FormDocument& document, const fs::path& file, SaveOptions options) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -46,7 +47,8 @@ Json ValueToJson(const Variant& value, std::string_view key, Kind kind,
 OLE_COLOR ColorFromJson(const Json& value, std::string_view key);
 // `base` gives the members the object leaves out (null: a new font object's values).
 FontRef FontFromJson(const Json& value, std::string_view key, const Font* base);
-Json FontToJson(const Font& font);
+// Throws PropertyValueError naming `key` for a font with a FontFault.
+Json FontToJson(const Font& font, std::string_view key);
 
 // One step into a JSON document: a member of an object, or an element of an array.
 struct PathStep {
@@ -57,12 +59,38 @@ struct PathStep {
 // the line of its key), or of the deepest step that exists; 0 when not even the first step does.
 int LineOfPath(std::string_view text, const std::vector<PathStep>& path);
 
-// A JSON value as a message quotes it: its JSON text, cut short after 40 characters.
+// A JSON value as a message quotes it: its JSON text, cut short after 40 characters. Only that
+// much of the value is ever turned into text, however big or deep it is.
 std::string Shown(const Json& value);
+// A text of the file (a name, a key) as a message quotes it: cut short after 40 characters, on
+// a character's boundary.
+std::string Excerpt(std::string_view text);
 
-// The JSON text parsed. Malformed JSON throws FormFileError naming `fileName` (empty: the form)
-// and the line of the fault.
+// A form needs only a few levels of nesting; deeper text is refused before the parser, whose
+// values recurse as deep as the text goes, ever sees it.
+inline constexpr size_t kMaxJsonDepth = 32;
+
+// The first thing in a JSON text that is refused before parsing: nesting deeper than
+// kMaxJsonDepth, or a number beyond the range of a double. It begins at byte `offset`, is
+// `length` bytes long, and `path` leads to the value it is (part of).
+struct JsonFault {
+  size_t offset = 0;
+  size_t length = 0;
+  std::string reason;
+  std::vector<PathStep> path;
+};
+std::optional<JsonFault> ScanJson(std::string_view text);
+// A path as a message names it: "controls[0].properties.Font".
+std::string PathText(const std::vector<PathStep>& path, size_t from = 0);
+// The line (1-based) of a byte offset in a text.
+int LineOf(std::string_view text, size_t offset);
+
+// The JSON text parsed. Malformed JSON, nesting too deep and numbers out of range throw
+// FormFileError naming `fileName` (empty: the form), the line of the fault and, where it lies
+// inside a value, the path to it as the key.
 Json ParseJson(std::string_view text, const std::string& fileName);
+// The same for a text that ScanJson has already passed.
+Json ParseScannedJson(std::string_view text, const std::string& fileName);
 
 }  // namespace detail
 }  // namespace larkspur::formfile

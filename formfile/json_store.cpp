@@ -2,6 +2,7 @@
 #include "larkspur/formfile/json_store.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
 #include "formfile/pictures.h"
+#include "platform/chars.h"
 #include "larkspur/headless/property_bag.h"
 
 namespace larkspur::formfile {
@@ -20,8 +22,9 @@ FormFileError::FormFileError(std::string file_, std::string control_, std::strin
         std::string m = file_.empty() ? std::string("form") : file_;
         if (line_ > 0) m += ", line " + std::to_string(line_);
         m += ": ";
-        if (!control_.empty()) m += "control \"" + control_ + "\", ";
-        if (!key_.empty()) m += "key \"" + key_ + "\": ";
+        // Names and keys come from the file: only their beginning is quoted.
+        if (!control_.empty()) m += "control \"" + detail::Excerpt(control_) + "\", ";
+        if (!key_.empty()) m += "key \"" + detail::Excerpt(key_) + "\": ";
         return m + reason_;
       }()),
       file(std::move(file_)),
@@ -62,24 +65,6 @@ int64_t IntegerFromJson(const Json& value, std::string_view key, int64_t lo, int
   return *v;
 }
 
-std::optional<uint32_t> ParseHex(std::string_view digits) {
-  if (digits.empty() || digits.size() > 8) return std::nullopt;
-  uint32_t v = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
-    v = (v << 4) | uint32_t(d);
-  }
-  return v;
-}
-
 const EnumInfo* EnumOf(std::string_view key) {
   const typelib::Member* m = ExactMember(key);
   return m ? m->enumeration : nullptr;
@@ -96,10 +81,57 @@ std::string MemberList(const EnumInfo& e) {
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kShownLength = 40;
+
+// `text` cut to at most `size` bytes without splitting a UTF-8 sequence.
+std::string_view CutAt(std::string_view text, size_t size) {
+  if (text.size() <= size) return text;
+  while (size > 0 && (uint8_t(text[size]) & 0xC0) == 0x80) --size;
+  return text.substr(0, size);
+}
+
+std::string Ellipsis(std::string s) {
+  if (s.size() <= kShownLength) return s;
+  return std::string(CutAt(s, kShownLength - 3)) + "...";
+}
+
+// The JSON text of `value`, stopping soon after `out` has passed `limit` bytes.
+void ShownInto(const Json& value, std::string& out, size_t limit) {
+  const auto text = [](const Json& v) {
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
+  if (out.size() > limit) return;
+  if (value.is_string()) {
+    out += text(Json(std::string(CutAt(value.get_ref<const std::string&>(), limit + 1))));
+  } else if (value.is_object() || value.is_array()) {
+    const bool object = value.is_object();
+    out += object ? '{' : '[';
+    bool first = true;
+    for (const auto& item : value.items()) {
+      if (out.size() > limit) return;
+      if (!first) out += ',';
+      first = false;
+      if (object) out += text(Json(std::string(CutAt(item.key(), limit + 1)))) + ':';
+      ShownInto(item.value(), out, limit);
+    }
+    out += object ? '}' : ']';
+  } else {
+    out += text(value);
+  }
+}
+
+}  // namespace
+
 std::string Shown(const Json& value) {
-  std::string s = value.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
+  std::string s;
+  ShownInto(value, s, kShownLength);
+  return Ellipsis(std::move(s));
+}
+
+std::string Excerpt(std::string_view text) {
+  return Ellipsis(std::string(CutAt(text, kShownLength + 1)));
 }
 
 const typelib::Member* ExactMember(std::string_view key) {
@@ -155,17 +187,10 @@ OLE_COLOR ColorFromJson(const Json& value, std::string_view key) {
   constexpr const char* kNotAColour =
       " is not a colour (an unsigned 32-bit integer, \"0x8000000F\" or \"&H8000000F&\")";
   if (value.is_string()) {
-    std::string_view t = value.get_ref<const std::string&>();
-    std::optional<uint32_t> v;
-    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-      v = ParseHex(t.substr(2));
-    } else if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h')) {
-      t.remove_prefix(2);
-      if (!t.empty() && t.back() == '&') t.remove_suffix(1);
-      v = ParseHex(t);
-    }
-    if (!v) Mismatch(key, Shown(value) + kNotAColour);
-    return *v;
+    const auto digits = chars::HexDigitsOf(value.get_ref<const std::string&>());
+    const chars::HexValue hex = digits ? chars::ParseHex(*digits) : chars::HexValue{};
+    if (hex.status != chars::HexValue::Status::Ok) Mismatch(key, Shown(value) + kNotAColour);
+    return hex.value;
   }
   if (!value.is_number()) Mismatch(key, Shown(value) + kNotAColour);
   // Negative values are the same bits read as a signed 32-bit integer.
@@ -211,7 +236,10 @@ FontRef FontFromJson(const Json& value, std::string_view key, const Font* base) 
   return font;
 }
 
-Json FontToJson(const Font& font) {
+Json FontToJson(const Font& font, std::string_view key) {
+  // A font changed through its reference is checked here: a save writes only what loads.
+  if (const char* fault = FontFault(font))
+    throw PropertyValueError(std::string(key), fault, CTL_E_INVALIDPROPERTYVALUE);
   Json j = Json::object();
   j["name"] = ToUtf8(font.Name);
   j["size"] = font.Size;
@@ -222,6 +250,45 @@ Json FontToJson(const Font& font) {
   j["charset"] = font.Charset;
   return j;
 }
+
+namespace {
+
+// Whether a text holds a surrogate without its partner, which UTF-8 cannot carry.
+bool HasLoneSurrogate(StringView text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF)
+      ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      return true;
+  }
+  return false;
+}
+
+// A text is a JSON string, unless a lone surrogate would be lost in UTF-8: then it is written
+// as its UTF-16 code units, {"utf16": [38, 55296, ...]}.
+Json TextToJson(const String& text) {
+  if (!HasLoneSurrogate(text)) return ToUtf8(text);
+  Json units = Json::array();
+  for (char16_t c : text) units.push_back(uint16_t(c));
+  return Json{{"utf16", std::move(units)}};
+}
+
+String TextFromJson(const Json& value, std::string_view key) {
+  if (value.is_string()) return FromUtf8(value.get_ref<const std::string&>());
+  if (value.is_object() && value.size() == 1 && value.contains("utf16") &&
+      value["utf16"].is_array()) {
+    String text;
+    const std::string where = std::string(key) + ".utf16";
+    for (const Json& unit : value["utf16"])
+      text += char16_t(IntegerFromJson(unit, where, 0, 0xFFFF, "a UTF-16 code unit"));
+    return text;
+  }
+  Mismatch(key, Shown(value) + " is not a string");
+}
+
+}  // namespace
 
 Variant ValueFromJson(const Json& value, std::string_view key, Kind kind,
                       const Variant& defaultValue, const StoreOptions& options) {
@@ -248,12 +315,19 @@ Variant ValueFromJson(const Json& value, std::string_view key, Kind kind,
                                      std::numeric_limits<int32_t>::max(), "a 32-bit integer"));
     case Kind::Boolean:
       if (value.is_boolean()) return VBool{ToBool16(value.get<bool>())};
+      // A number converts as dispatch converts it: any value but 0 is true. So a file, `set`
+      // and a program all give a button the same Boolean, which saves as true or false.
       if (value.is_number())
-        return VBool{int16_t(IntegerFromJson(value, key, INT16_MIN, INT16_MAX, "a Boolean"))};
-      Mismatch(key, Shown(value) + " is not true or false");
+        return VBool{ToBool16(IntegerFromJson(value, key, INT16_MIN, INT16_MAX, "a Boolean") != 0)};
+      if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (chars::EqualsIgnoringCase(text, "True")) return VBool{kTrue};
+        if (chars::EqualsIgnoringCase(text, "False")) return VBool{kFalse};
+      }
+      Mismatch(key, Shown(value) + " is not true or false (true, false, \"True\", \"False\" or a "
+                                   "16-bit number)");
     case Kind::String:
-      if (!value.is_string()) Mismatch(key, Shown(value) + " is not a string");
-      return FromUtf8(value.get_ref<const std::string&>());
+      return TextFromJson(value, key);
     case Kind::Font: {
       if (value.is_null()) return NoObject{};
       const FontRef* base = std::get_if<FontRef>(&defaultValue);
@@ -282,17 +356,12 @@ Json ValueToJson(const Variant& value, std::string_view key, Kind kind,
     if (kind == Kind::Color) return uint32_t(*p);
     return *p;
   }
-  if (auto p = std::get_if<VBool>(&value)) {
-    // Only the two true Boolean values are spelled as JSON Booleans; any other 16-bit value is
-    // kept as it is, so that it reads back unchanged.
-    if (p->value == kTrue) return true;
-    if (p->value == kFalse) return false;
-    return p->value;
-  }
+  // Any value but 0 is true, which is what a load makes of it.
+  if (auto p = std::get_if<VBool>(&value)) return p->value != 0;
   if (auto p = std::get_if<float>(&value)) return double(*p);
   if (auto p = std::get_if<double>(&value)) return *p;
-  if (auto p = std::get_if<String>(&value)) return ToUtf8(*p);
-  if (auto p = std::get_if<FontRef>(&value)) return *p ? FontToJson(**p) : Json(nullptr);
+  if (auto p = std::get_if<String>(&value)) return TextToJson(*p);
+  if (auto p = std::get_if<FontRef>(&value)) return *p ? FontToJson(**p, key) : Json(nullptr);
   if (auto p = std::get_if<PictureRef>(&value)) return WritePictureValue(*p, key, options);
   return nullptr;  // Empty, NoObject
 }
@@ -418,15 +487,6 @@ class Scanner {
   int found_ = 0;
 };
 
-// The line (1-based) of a byte offset in a text.
-int LineOf(std::string_view text, size_t offset) {
-  if (offset > text.size()) offset = text.size();
-  int line = 1;
-  for (size_t i = 0; i < offset; ++i)
-    if (text[i] == '\n') ++line;
-  return line;
-}
-
 // The parser's message without its prefix and position ("syntax error while parsing ...").
 std::string ParseErrorReason(const nlohmann::json::parse_error& e) {
   // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
@@ -444,17 +504,126 @@ int LineOfPath(std::string_view text, const std::vector<PathStep>& path) {
   return Scanner(text).Find(path);
 }
 
+int LineOf(std::string_view text, size_t offset) {
+  if (offset > text.size()) offset = text.size();
+  int line = 1;
+  for (size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') ++line;
+  return line;
+}
+
+// One pass over the raw text, tracking only brackets, keys, element counts and numbers; it must
+// stand any text, well-formed or not, since the parser judges that afterwards.
+std::optional<JsonFault> ScanJson(std::string_view t) {
+  struct Frame {
+    bool object;
+    bool expectKey = true;
+    std::string key;
+    size_t index = 0;
+  };
+  std::vector<Frame> stack;
+  const auto path = [&] {
+    std::vector<PathStep> p;
+    for (const Frame& f : stack) p.push_back(f.object ? PathStep{f.key} : PathStep{"", f.index});
+    return p;
+  };
+  for (size_t i = 0; i < t.size();) {
+    const char c = t[i];
+    if (c == '"') {
+      const bool isKey = !stack.empty() && stack.back().object && stack.back().expectKey;
+      std::string key;
+      size_t j = i + 1;
+      while (j < t.size() && t[j] != '"') {
+        const size_t step = t[j] == '\\' && j + 1 < t.size() ? 2 : 1;
+        if (isKey) key += t[j + step - 1];
+        j += step;
+      }
+      if (isKey) stack.back().key = std::move(key), stack.back().expectKey = false;
+      i = j + 1;
+    } else if (c == '{' || c == '[') {
+      if (stack.size() >= kMaxJsonDepth)
+        return JsonFault{i, 1, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels",
+                         path()};
+      stack.push_back({.object = c == '{', .expectKey = true, .key = {}, .index = 0});
+      ++i;
+    } else if (c == '}' || c == ']') {
+      if (!stack.empty()) stack.pop_back();
+      ++i;
+    } else if (c == ',') {
+      if (!stack.empty()) {
+        if (stack.back().object)
+          stack.back().expectKey = true;
+        else
+          ++stack.back().index;
+      }
+      ++i;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t j = i + 1;
+      while (j < t.size() && ((t[j] >= '0' && t[j] <= '9') || t[j] == '.' || t[j] == 'e' ||
+                              t[j] == 'E' || t[j] == '+' || t[j] == '-'))
+        ++j;
+      const std::string token(t.substr(i, j - i));
+      // The parser reads integers too long for 64 bits as doubles, so one test covers both.
+      if (!std::isfinite(std::strtod(token.c_str(), nullptr)))
+        return JsonFault{i, j - i, Excerpt(token) + " is beyond the range of a number", path()};
+      i = j;
+    } else {
+      ++i;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string PathText(const std::vector<PathStep>& path, size_t from) {
+  std::string s;
+  for (size_t i = from; i < path.size(); ++i) {
+    if (path[i].key.empty())
+      s += "[" + std::to_string(path[i].index) + "]";
+    else
+      s += (s.empty() ? "" : ".") + path[i].key;
+  }
+  return s;
+}
+
 Json ParseJson(std::string_view text, const std::string& fileName) {
+  if (const auto fault = ScanJson(text))
+    throw FormFileError(fileName, "", PathText(fault->path), LineOf(text, fault->offset),
+                        fault->reason);
+  return ParseScannedJson(text, fileName);
+}
+
+Json ParseScannedJson(std::string_view text, const std::string& fileName) {
   try {
     return Json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     // The parser counts the bytes from 1, up to the one it stopped at.
     throw FormFileError(fileName, "", "", LineOf(text, e.byte == 0 ? 0 : e.byte - 1),
                         "malformed JSON: " + ParseErrorReason(e));
+  } catch (const nlohmann::json::exception& e) {
+    throw FormFileError(fileName, "", "", 0, std::string("malformed JSON: ") + e.what());
   }
 }
 
 }  // namespace detail
+
+Variant ValueFromText(std::string_view key, std::string_view text, const Variant& current,
+                      const StoreOptions& options) {
+  const detail::Kind kind = detail::KindOf(key, current);
+  Json value;
+  if (kind == detail::Kind::String) {
+    value = std::string(text);
+  } else if (kind == detail::Kind::Font) {
+    value = detail::ParseJson(text, "");
+  } else {
+    // A number, true, false or null as JSON spells them; anything else is a text value.
+    value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded() || value.is_structured() || value.is_string()) value = std::string(text);
+  }
+  // A number given for a Boolean converts as dispatch converts it: any non-zero number is true.
+  if (kind == detail::Kind::Boolean && value.is_number())
+    return VBool{ToBool16(value.get<double>() != 0.0)};
+  return detail::ValueFromJson(value, key, kind, current, options);
+}
 
 // ---------------------------------------------------------------------------------------------
 // JsonPropertyStore
@@ -483,12 +652,16 @@ Variant JsonPropertyStore::ReadProperty(std::string_view key, const Variant& def
 void JsonPropertyStore::WriteProperty(std::string_view key, const Variant& value,
                                       const Variant& defaultValue) {
   impl_->lastKey = key;
-  if (headless::SameValue(value, defaultValue)) {
+  // A Boolean is compared with its default as a load will read it back: any value but 0 is
+  // true. Otherwise 5 would be written, load as true and then be left out as the default.
+  Variant written = value;
+  if (auto* b = std::get_if<VBool>(&written)) b->value = ToBool16(b->value != 0);
+  if (headless::SameValue(written, defaultValue)) {
     impl_->object.erase(std::string(key));
     return;
   }
   impl_->object[std::string(key)] =
-      detail::ValueToJson(value, key, detail::KindOf(key, defaultValue), options_);
+      detail::ValueToJson(written, key, detail::KindOf(key, defaultValue), options_);
 }
 
 bool JsonPropertyStore::Has(std::string_view key) const {

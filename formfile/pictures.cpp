@@ -1,6 +1,7 @@
 // Picture values of form files: paths, embedded data, empty pictures.
 #include "formfile/pictures.h"
 
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -17,8 +18,20 @@ namespace {
   throw PropertyValueError(std::string(key), std::move(reason), code);
 }
 
+// A path as messages quote it: its beginning, as JSON spells it.
 std::string Quote(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  return detail::Shown(Json(std::string(text)));
+}
+
+// Counts a newly decoded picture against the form's budget.
+void Charge(const PictureRef& p, std::string_view key, const StoreOptions& options) {
+  if (!options.decodedPixels) return;
+  *options.decodedPixels += int64_t(p->PixelWidth()) * int64_t(p->PixelHeight());
+  if (*options.decodedPixels > options.pixelBudget)
+    Fail(key,
+         "the form's pictures hold more than " + std::to_string(options.pixelBudget) +
+             " pixels in all (use fewer or smaller pictures)",
+         kOverflow);
 }
 
 // Whether `path` (absolute, normal) lies inside `folder` (absolute, normal).
@@ -40,6 +53,9 @@ fs::path AbsoluteFolder(const StoreOptions& options) {
 
 fs::path ResolvePicturePath(std::string_view text, std::string_view key,
                             const StoreOptions& options) {
+  // The operating system would read only up to a NUL: "ok.png\0.txt" would open "ok.png".
+  if (text.find('\0') != std::string_view::npos)
+    Fail(key, "the picture path " + Quote(text) + " contains a NUL character", kTypeMismatch);
   const fs::path given = fs::path(std::string(text));
   const fs::path folder = AbsoluteFolder(options);
   if (given.is_absolute() || given.has_root_name() || given.has_root_directory()) {
@@ -89,7 +105,7 @@ PictureRef ReadPictureValue(const Json& value, std::string_view key, const Store
     PictureRef p = platform::LoadPictureFile(id, &error);
     if (!p) {
       // The loader names the file by its full path; the message names it as the form does.
-      const std::string full = Quote(id);
+      const std::string full = "\"" + id + "\"";
       std::string reason = "cannot be read: " + error;
       if (error.rfind(full, 0) == 0) {
         const std::string rest = error.substr(full.size());
@@ -99,19 +115,31 @@ PictureRef ReadPictureValue(const Json& value, std::string_view key, const Store
       Fail(key, "picture file " + Quote(text) + " " + reason, kTypeMismatch);
     }
     p->SourcePath = id;  // absolute: a save elsewhere writes the path from its own folder
+    Charge(p, key, options);
     if (options.pictureCache) (*options.pictureCache)[id] = p;
     return p;
   }
   if (value.is_object() && value.size() == 1 && value.contains("base64") &&
       value["base64"].is_string()) {
+    const std::string& text = value["base64"].get_ref<const std::string&>();
+    // The same data in many slots is decoded once; the key cannot clash with a path, which is
+    // absolute.
+    const std::string id = "base64:" + std::to_string(std::hash<std::string>{}(text));
     std::string bytes;
-    if (!DecodeBase64(value["base64"].get_ref<const std::string&>(), bytes))
+    if (!DecodeBase64(text, bytes))
       Fail(key, "the embedded picture is not valid base64", kTypeMismatch);
+    if (options.pictureCache) {
+      if (auto it = options.pictureCache->find(id);
+          it != options.pictureCache->end() && it->second->Data == bytes)
+        return it->second;
+    }
     std::string error;
     PictureRef p = platform::LoadPictureFromMemory(bytes, &error);
     if (!p) Fail(key, "the embedded picture cannot be read: " + error, kTypeMismatch);
     p->SourcePath.clear();
     if (p->Data.empty()) p->Data = std::move(bytes);
+    Charge(p, key, options);
+    if (options.pictureCache) options.pictureCache->try_emplace(id, p);
     return p;
   }
   Fail(key,
@@ -126,11 +154,17 @@ Json WritePictureValue(const PictureRef& picture, std::string_view key,
   if (!picture) return nullptr;
   if (picture->Type() == PICTYPE_NONE) return "";
   if (!picture->SourcePath.empty()) {
-    // The path it came from, relative to the folder the form is saved in.
+    // The path it came from, relative to the folder the form is saved in, when a load would
+    // take that path; otherwise (the file lies outside that folder) its bytes are embedded.
     const fs::path source = fs::path(picture->SourcePath);
     const fs::path rel = source.lexically_relative(AbsoluteFolder(options));
-    if (!rel.empty()) return rel.generic_string();
-    return source.generic_string();
+    const std::string path = rel.empty() ? source.generic_string() : rel.generic_string();
+    try {
+      ResolvePicturePath(path, key, options);
+      return path;
+    } catch (const PropertyValueError&) {
+      if (picture->Data.empty()) throw;
+    }
   }
   const std::string bytes = EncodePicture(*picture);
   if (bytes.empty())

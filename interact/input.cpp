@@ -16,6 +16,7 @@
 //   key-up         KeyCode 32 or 13 after KeyUp             false
 #include "larkspur/button.h"
 #include "larkspur/enums.h"
+#include "platform/chars.h"
 
 namespace larkspur {
 
@@ -29,14 +30,6 @@ constexpr int16_t kKeyLeft = 37;
 constexpr int16_t kKeyUp = 38;
 constexpr int16_t kKeyRight = 39;
 constexpr int16_t kKeyDown = 40;
-
-// The access character's lower-case form: ASCII and the Latin-1 capitals, the characters an
-// access key is written with.
-char16_t LowerCase(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
-  return c;
-}
 
 // Focus changes start and stop only the fades that the focus triggers.
 bool FocusTriggersFade(int32_t fadeEvent) {
@@ -161,7 +154,7 @@ void Button::OnAccessKeyPress(int16_t& keyAscii) {
   } else {
     // Without an access-key text nothing matches.
     const String keys = host_->AccessKeys();
-    const bool matches = !keys.empty() && (keyAscii == int16_t(LowerCase(keys.front())) ||
+    const bool matches = !keys.empty() && (keyAscii == int16_t(chars::LowerLatin1(keys.front())) ||
                                            keyAscii == int16_t(keys.front()));
     if (matches) {
       ClickAction();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Redraws the pictures the README shows (docs/): the gallery and the example forms. Look at the
-# pictures before committing them. Then builds the API reference into build/docs/api.
+# Redraws the pictures the README shows (docs/): the gallery, the example forms and the property
+# reference page. Look at the pictures before committing them. Then builds the API reference
+# into build/docs/api.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,9 +10,14 @@ cmake --build build/release -j "$(nproc)" --target larkspur_cli
 larkspur=build/release/tools/larkspur
 mkdir -p docs
 "$larkspur" gallery -o docs/gallery.png
-for form in dialog toolbar toggles mac; do
+for form in dialog mac; do
   "$larkspur" render "examples/$form.json" -o "docs/$form.png" --scale 2
 done
+# The README names the state of each button under these two.
+for form in toolbar toggles; do
+  "$larkspur" render "examples/$form.json" -o "docs/$form.png" --scale 2 --annotate
+done
+"$larkspur" describe --html docs/reference.html
 "$larkspur" play examples/fading.json examples/fading.play --gif docs/fading.gif >/dev/null
 bash scripts/designer-shot.sh
 echo "Wrote the pictures in docs/"

@@ -30,6 +30,7 @@ struct RenderOptions {
   int dpi = 96;
   int scale = 1;
   bool allowOutsidePictures = false;
+  bool annotate = false;  // a line under each control naming its state (toggled on, hovered, ...)
 };
 
 struct PlayOptions {
@@ -49,6 +50,7 @@ struct ShowOptions {
 
 struct DescribeOptions {
   bool json = false;
+  std::optional<std::string> html;  // write the property reference page here instead
 };
 
 struct NewOptions {
@@ -60,6 +62,8 @@ int RunGallery(const GalleryOptions& options);
 int RunRender(const RenderOptions& options);
 int RunPlay(const PlayOptions& options);
 int RunDescribe(const DescribeOptions& options);
+// The property reference as one HTML page, its pictures embedded (tools/reference.cpp).
+void WriteReferencePage(const std::string& path);
 // Only in a program built with the Qt host; argc and argv go to the QApplication.
 int RunShow(const ShowOptions& options, int argc, char** argv);
 int RunNew(const NewOptions& options);

@@ -51,10 +51,7 @@ std::vector<uint32_t> RenderCell(int32_t style, const ButtonState& state,
   button.putref_Picture(picture);
   // A new instance holds an empty picture in each state slot, and an empty picture is chosen
   // like any other; with no object there, every state falls back to Picture.
-  button.putref_PictureOver(nullptr);
-  button.putref_PictureDown(nullptr);
-  button.putref_PictureFocus(nullptr);
-  button.putref_PictureDisabled(nullptr);
+  button.ClearStatePictures();
   button.put_BeTransparent(kTrue);
   site.Show();
   BringIntoState(form, site, state);

@@ -2,13 +2,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 
 #include "larkspur/enums.h"
 #include "larkspur/resolution.h"
+#include "platform/chars.h"
 #include "tools/commands.h"
 
 namespace {
@@ -22,13 +22,7 @@ constexpr int kFailure = 1;
 std::optional<int32_t> ParseAppearance(const std::string& text) {
   for (const larkspur::EnumMember& m : larkspur::ecAppearance.members) {
     if (text == std::to_string(m.value)) return m.value;
-    if (text.size() == m.name.size() &&
-        std::equal(text.begin(), text.end(), m.name.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) ==
-                 std::tolower(static_cast<unsigned char>(b));
-        })) {
-      return m.value;
-    }
+    if (larkspur::chars::EqualsIgnoringCase(text, m.name)) return m.value;
   }
   return std::nullopt;
 }
@@ -56,8 +50,13 @@ int main(int argc, char** argv) {
   auto* renderCmd = app.add_subcommand("render", "Render a form file to a PNG");
   renderCmd->add_option("form", render.form, "The form file (JSON)")->required();
   renderCmd->add_option("-o,--output", render.output, "The PNG to write")->capture_default_str();
-  renderCmd->add_option("--control", render.control,
-                        "Write this control's own surface as it painted it, not the form");
+  auto* controlOption =
+      renderCmd->add_option("--control", render.control,
+                            "Write this control's own surface as it painted it, not the form");
+  renderCmd
+      ->add_flag("--annotate", render.annotate,
+                 "Name under each control the state it is shown in (toggled on, hovered, ...)")
+      ->excludes(controlOption);
   renderCmd->add_option("--hover", render.hover, "Move the pointer over this control");
   renderCmd->add_option("--press", render.press, "Press the primary mouse button on this control");
   renderCmd->add_option("--focus", render.focus, "Give this control the keyboard focus");
@@ -96,7 +95,11 @@ int main(int argc, char** argv) {
   DescribeOptions describe;
   auto* describeCmd = app.add_subcommand(
       "describe", "Print the type library: properties, methods, events and enumerations");
-  describeCmd->add_flag("--json", describe.json, "Print JSON instead of text");
+  auto* jsonFlag = describeCmd->add_flag("--json", describe.json, "Print JSON instead of text");
+  describeCmd
+      ->add_option("--html", describe.html,
+                   "Write the property reference, with renders of each effect, as one HTML page")
+      ->excludes(jsonFlag);
 
   NewOptions created;
   auto* newCmd = app.add_subcommand("new", "Write a form with one new button");

@@ -17,6 +17,8 @@
 #include "larkspur/typelib.h"
 #include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
+#include "formfile/json_detail.h"
+#include "platform/chars.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
 #include "tools/event_line.h"
@@ -150,7 +152,7 @@ std::optional<int16_t> KeyCode(const std::string& text) {
       {"esc", 27},      {"space", 32}, {"end", 35},   {"home", 36},   {"left", 37},
       {"up", 38},       {"right", 39}, {"down", 40},  {"delete", 46}};
   std::string lower;
-  for (char c : text) lower += char(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : text) lower += chars::AsciiLower(c);
   if (auto it = names.find(lower); it != names.end()) return it->second;
   if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0]))) {
     return int16_t(std::toupper(static_cast<unsigned char>(text[0])));
@@ -312,14 +314,13 @@ class Player {
     }
     dispatch::ExcepInfo excep;
     Variant result;
-    if (dispatch::CallMethod(button, member->name, &result, &excep) < 0) {
-      Fail("call " + control + " " + method + ": " +
-           (excep.description.empty() ? "the call failed" : excep.description));
-    }
+    if (HRESULT hr = dispatch::CallMethod(button, member->name, &result, &excep); hr < 0)
+      Fail("call " + control + " " + method + ": " + dispatch::ErrorText(hr, excep));
   }
 
-  // The value is read the way a form file's "properties" are: an enumeration by its display
-  // text, a colour as "0x8000000F", a picture as a path relative to the form, a font as JSON.
+  // The value is read exactly as the same value in a form file's "properties": an enumeration
+  // by its display text, a colour as "0x8000000F", a picture as a path relative to the form, a
+  // font as JSON (formfile::ValueFromText).
   void Set(const std::string& control, const std::string& property, const std::string& text) {
     Button& button = SiteNamed(control).As<Button>();
     const typelib::Member* member = typelib::FindMember(property);
@@ -328,31 +329,29 @@ class Player {
     }
     if (member->access == typelib::Access::ReadOnly)
       Fail("\"" + std::string(member->name) + "\" is read-only");
-    Json value = member->type == typelib::ValueType::String
-                     ? Json(text)
-                     : Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) value = text;
+    // Refused before parsing: nesting without end would exhaust the stack.
+    if (const auto fault = formfile::detail::ScanJson(text);
+        fault && member->type != typelib::ValueType::String)
+      Fail("set " + control + " " + property + ": the value's " + fault->reason);
+    const std::string what = "set " + control + " " + std::string(member->name) + ": ";
     Variant current;
-    if (dispatch::GetProperty(button, member->name, &current) < 0) {
-      Fail("cannot read \"" + std::string(member->name) + "\"");
-    }
+    dispatch::ExcepInfo excep;
+    if (HRESULT hr = dispatch::GetProperty(button, member->name, &current, &excep); hr < 0)
+      Fail(what + "cannot read the value: " + dispatch::ErrorText(hr, excep));
     formfile::StoreOptions storeOptions;
     storeOptions.formFolder = document_.file.parent_path().empty() ? std::filesystem::path(".")
                                                                    : document_.file.parent_path();
     storeOptions.allowOutsidePictures = options_.allowOutsidePictures;
     Variant converted;
     try {
-      formfile::JsonPropertyStore store = formfile::JsonPropertyStore::Parse(
-          Json{{std::string(member->name), value}}.dump(), storeOptions);
-      converted = store.ReadProperty(member->name, current);
+      converted = formfile::ValueFromText(member->name, text, current, storeOptions);
+    } catch (const formfile::PropertyValueError& e) {
+      Fail(what + e.reason);
     } catch (const std::exception& e) {
-      Fail("set " + control + " " + property + ": " + e.what());
+      Fail(what + e.what());
     }
-    dispatch::ExcepInfo excep;
-    if (dispatch::PutProperty(button, member->name, converted, &excep) < 0) {
-      Fail("set " + control + " " + property + ": " +
-           (excep.description.empty() ? "the value was refused" : excep.description));
-    }
+    if (HRESULT hr = dispatch::PutProperty(button, member->name, converted, &excep); hr < 0)
+      Fail(what + dispatch::ErrorText(hr, excep));
   }
 
   void Wait(int milliseconds) {

@@ -32,7 +32,7 @@ PictureRef MakeCheckerboard(int width, int height, int cell, uint32_t light, uin
   return Picture::FromBitmap(platform::CreateBitmap32(width, height, pixels.data()), width, height);
 }
 
-PictureRef MakeSamplePicture() {
+std::vector<uint32_t> SamplePicturePixels(bool grey) {
   // A page with a folded corner and three lines of text.
   static constexpr const char* kRows[16] = {
       "................", "..#######.......", "..#.....##......", "..#.....#.#.....",
@@ -44,13 +44,18 @@ PictureRef MakeSamplePicture() {
     for (int x = 0; x < 16; ++x) {
       const char c = kRows[y][x];
       uint32_t colour = 0xFFFF00;  // the default mask colour: left out when painted
-      if (c == '#') colour = 0x404040;
-      if (c == 'b') colour = 0xC06020;
+      if (c == '#') colour = grey ? 0x909090 : 0x404040;
+      if (c == 'b') colour = grey ? 0xB0B0B0 : 0xC06020;
       const bool inside = x > 2 && x < 11 && y > 1 && y < 13 && c == '.';
-      if (inside) colour = 0xFFFFFF;
+      if (inside) colour = grey ? 0xE8E8E8 : 0xFFFFFF;
       pixels[size_t(y) * 16 + size_t(x)] = colour;
     }
   }
+  return pixels;
+}
+
+PictureRef MakeSamplePicture() {
+  const std::vector<uint32_t> pixels = SamplePicturePixels();
   return Picture::FromBitmap(platform::CreateBitmap32(16, 16, pixels.data()), 16, 16);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "larkspur/ole.h"
 #include "larkspur/headless/form.h"
@@ -26,7 +27,8 @@ void BringIntoState(headless::Form& form, headless::Site& site, const ButtonStat
 // A `width` × `height` bitmap picture of `cell`-pixel squares.
 PictureRef MakeCheckerboard(int width, int height, int cell, uint32_t light, uint32_t dark);
 // A 16 × 16 bitmap picture of a small document, its background in the default mask colour
-// (cyan), so the button's face shows around it.
+// (cyan), so the button's face shows around it; its pixels, top-down, and the same in greys.
 PictureRef MakeSamplePicture();
+std::vector<uint32_t> SamplePicturePixels(bool grey = false);
 
 }  // namespace larkspur::cli

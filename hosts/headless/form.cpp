@@ -15,9 +15,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "hosts/headless/event_recorder.h"
+#include "hosts/headless/journal.h"
 #include "larkspur/headless/form.h"
 #include "larkspur/resolution.h"
+#include "platform/chars.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 
@@ -33,13 +34,6 @@ void CheckDpi(int dpi) {
 
 bool Inside(const RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-char16_t Lower(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return char16_t(c - u'A' + u'a');
-  // Latin-1 capitals (except the multiplication sign) have their small letter 32 above.
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
-  return c;
 }
 
 }  // namespace
@@ -91,6 +85,8 @@ int Form::DesignHeight() const {
 }
 
 void Form::SetFont(FontRef font) {
+  if (const char* fault = font ? FontFault(*font) : nullptr)
+    throw HostError(std::string("invalid property value: ") + fault, CTL_E_INVALIDPROPERTYVALUE);
   font_ = std::move(font);
   for (Site* site : Sites())
     if (site->started_ && !site->terminated_) site->AmbientChanged("Font");
@@ -485,12 +481,12 @@ void Form::Key(int16_t keyCode, int16_t charCode, int16_t shift) {
 }
 
 bool Form::AltKey(char16_t character) {
-  const char16_t wanted = Lower(character);
+  const char16_t wanted = chars::LowerLatin1(character);
   for (Site* s : tabOrder_) {
     if (!CanFocus(*s)) continue;
     bool match = false;
     for (char16_t c : s->Props().accessKeys)
-      if (Lower(c) == wanted) match = true;
+      if (chars::LowerLatin1(c) == wanted) match = true;
     if (!match) continue;
     Run([&] {
       if (focus_ != s) MoveFocus(s);
@@ -613,6 +609,14 @@ bool Form::WritePng(const std::string& path, std::string* error) {
 // =============================================================================================
 void Form::Record(const Site& site, EntryKind kind, std::string text) {
   journal_.push_back({now_, site.name_, kind, std::move(text)});
+}
+
+std::vector<JournalEntry> Form::TakeJournal() {
+  std::vector<JournalEntry> taken = std::move(journal_);
+  journal_.clear();
+  sentKeys_.clear();
+  for (Site* site : Sites()) site->changes_.clear();
+  return taken;
 }
 
 std::vector<std::string> Form::Lines(EntryKind kind) const {

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hosts/headless/event_recorder.h"
+#include "hosts/headless/journal.h"
 #include "larkspur/headless/form.h"
 #include "platform/objects.h"
 #include "platform/png.h"
@@ -388,8 +388,10 @@ Bool16 Site::AmbientDisplayAsDefault() {
 
 void Site::PropertyChanged(std::string_view key) {
   failures_.Check("PropertyChanged", key);
+  // Kept only while journaling: a long run with it off must not grow.
+  if (!form_.journalEvents_) return;
   changes_.emplace_back(key);
-  if (form_.journalEvents_) form_.Record(*this, EntryKind::PropertyChanged, std::string(key));
+  form_.Record(*this, EntryKind::PropertyChanged, std::string(key));
 }
 
 EventSink& Site::Events() {
@@ -408,8 +410,10 @@ gdi::HWND Site::WindowFromPoint(POINT screenPoint) {
 
 void Site::SendKeys(StringView keys) {
   Check("SendKeys");
-  if (form_.journalEvents_) form_.Record(*this, EntryKind::Keys, ToUtf8(keys));
-  form_.sentKeys_.emplace_back(keys);
+  if (form_.journalEvents_) {
+    form_.Record(*this, EntryKind::Keys, ToUtf8(keys));
+    form_.sentKeys_.emplace_back(keys);
+  }
   form_.keyQueue_.emplace_back(keys);
   // Outside any notification there is nothing to wait for.
   if (form_.depth_ == 0) form_.PerformKeys();

@@ -27,7 +27,11 @@
 //   interact/fading.cpp       StartFade, StopFade, FadeDelta, FadeTick, StartFading, StopFading
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <larkspur/enums.h>
@@ -38,6 +42,10 @@
 #include <larkspur/types.h>
 
 namespace larkspur {
+
+namespace render {
+class Figures;
+}
 
 /// Splits an RGB value into its channels. It takes a single-precision colour, as its callers
 /// convert their 32-bit RGB value first; every value in 0..0xFFFFFF converts exactly.
@@ -62,6 +70,19 @@ struct FadeStateRecord {
   int32_t FadeRed = 0, FadeGreen = 0, FadeBlue = 0;
   int32_t FadeIncRed = 0, FadeIncGreen = 0, FadeIncBlue = 0;
   ///@}
+};
+
+/// Thrown by a setter of a button that has had neither InitProperties nor ReadProperties (its
+/// site neither InitNew nor Load): either would overwrite the value a moment later.
+class LARKSPUR_API NotInitialisedError : public std::logic_error {
+ public:
+  /// `propertyName` names the property whose setter was called.
+  explicit NotInitialisedError(std::string_view propertyName)
+      : std::logic_error("cannot set " + std::string(propertyName) +
+                         ": the button has no properties yet; send InitNew or Load to its site "
+                         "first"),
+        property(propertyName) {}
+  std::string property;  ///< the property whose setter was called
 };
 
 /// The push-button control. A program reaches it through the accessors below (or late-bound
@@ -106,6 +127,10 @@ class LARKSPUR_API Button final : public Control {
   void OnTimer(TimerId timer) override;
   ///@}
 
+  /// Whether InitProperties or ReadProperties has run; until then every setter throws
+  /// NotInitialisedError.
+  bool IsInitialised() const { return Initialised; }
+
   // ---- Methods ---------------------------------------------------------------------------------
   /// Repaints the button completely.
   void Refresh();
@@ -116,7 +141,17 @@ class LARKSPUR_API Button final : public Control {
   /// Stops a running caption fade; returns an empty Variant.
   Variant StopFading();
 
+  /// Empties PictureOver, PictureDown, PictureFocus and PictureDisabled (no object in each
+  /// slot), so that Picture shows in every state. Reports each of the four and repaints once.
+  void ClearStatePictures();
+
   // ---- Properties, in interface order -----------------------------------------------------------
+  // Booleans are 16-bit: true is -1 (kTrue), and the 16-bit setters store any other value as
+  // given, which "is true" tests read as false; the bool overloads store -1 or 0.
+  //
+  // A new button holds an empty picture (not no picture) in PictureOver, PictureDown,
+  // PictureFocus and PictureDisabled, and an empty picture wins over Picture in its state, so a
+  // Picture alone shows only in the normal state until ClearStatePictures().
   /// `BackColor`: the background colour of the button.
   ///@{
   OLE_COLOR get_BackColor() const { return BackColor; }
@@ -136,15 +171,20 @@ class LARKSPUR_API Button final : public Control {
   ///@{
   Bool16 get_Enabled();
   void put_Enabled(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_Enabled(B value) { put_Enabled(ToBool16(value)); }
   ///@}
-  /// `Font`: the font of the caption.
+  /// `Font`: the font of the caption. A font with a FontFault throws HostError
+  /// (CTL_E_INVALIDPROPERTYVALUE) and is not stored.
   ///@{
   FontRef get_Font() const { return Font; }
   void putref_Font(FontRef value);
   ///@}
-  /// `Appearance`: the visual style (an ecAppearance value). Setting it is a preset: it also sets
-  /// the colours, BorderWidth, CornerRounded, CaptionEffect and the other properties the style
-  /// uses, which may then be changed one by one.
+  /// `Appearance`: the visual style (an ecAppearance value). Setting 0..9 is a preset: it also
+  /// sets some of BackColor, BackOver, BorderColor, BorderColorMedium, BorderDrawEvent,
+  /// CornerRounded, BeTransparent, BeTransparentColor, AutoColor, CaptionEffect,
+  /// ForeHighlightEvent and ShowFocus, each style its own subset (the property reference lists
+  /// them), which may then be changed one by one.
   ///@{
   int32_t get_Appearance() const { return Appearance; }
   void put_Appearance(int32_t value);
@@ -153,6 +193,8 @@ class LARKSPUR_API Button final : public Control {
   ///@{
   Bool16 get_BeTransparent() const { return BeTransparent; }
   void put_BeTransparent(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_BeTransparent(B value) { put_BeTransparent(ToBool16(value)); }
   ///@}
   /// `BeTransparentColor`: the colour cut out of the button while BeTransparent is true.
   ///@{
@@ -186,6 +228,8 @@ class LARKSPUR_API Button final : public Control {
   ///@{
   Bool16 get_RightToLeft();
   void put_RightToLeft(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_RightToLeft(B value) { put_RightToLeft(ToBool16(value)); }
   ///@}
   /// `BackOver`: the background colour while the pointer is over the button.
   ///@{
@@ -316,6 +360,8 @@ class LARKSPUR_API Button final : public Control {
   ///@{
   Bool16 get_ShowFocus() const { return ShowFocus; }
   void put_ShowFocus(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_ShowFocus(B value) { put_ShowFocus(ToBool16(value)); }
   ///@}
   /// `PictureDisabled`: the picture of the disabled state; a new button holds an empty picture
   /// here.
@@ -357,16 +403,22 @@ class LARKSPUR_API Button final : public Control {
   ///@{
   Bool16 get_ToggleMode() const { return ToggleMode; }
   void put_ToggleMode(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_ToggleMode(B value) { put_ToggleMode(ToBool16(value)); }
   ///@}
   /// `ToggleValue`: whether a toggle button is down.
   ///@{
   Bool16 get_ToggleValue() const { return ToggleValue; }
   void put_ToggleValue(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_ToggleValue(B value) { put_ToggleValue(ToBool16(value)); }
   ///@}
   /// `AutoColor`: whether the border colours are derived from BackColor.
   ///@{
   Bool16 get_AutoColor() const { return AutoColor; }
   void put_AutoColor(Bool16 value);
+  template <std::same_as<bool> B>
+  void put_AutoColor(B value) { put_AutoColor(ToBool16(value)); }
   ///@}
 
   // The interaction state as the button shows it, for a host's accessibility layer.
@@ -374,7 +426,8 @@ class LARKSPUR_API Button final : public Control {
   bool ShowsHover() const { return IsTrue(MouseIsOver); }
 
  private:
-  friend struct ButtonProbe;  // tests read the private state through this
+  friend struct ButtonProbe;      // tests read the private state through this
+  friend class render::Figures;  // the checked figures of the faces draw through DrawBox & co.
 
   // ---- Lifecycle, colours, caption text, transparency
   // -------------------------------------------
@@ -384,6 +437,9 @@ class LARKSPUR_API Button final : public Control {
   void ApplyTransparency();
   void ApplyMask();  // the last step of Redraw
   void ApplyAppearancePreset();
+  // The first step of every setter: throws NotInitialisedError before InitProperties or
+  // ReadProperties.
+  void RequireProperties(std::string_view property) const;
   // The 49 persisted keys in their order, one list for saving and loading alike, so that the
   // writer and the reader cannot drift apart (control/persistence.cpp).
   template <typename Io>
@@ -396,12 +452,30 @@ class LARKSPUR_API Button final : public Control {
   void DrawBorder();
   void DrawBorderUp(Bool16 BorderVisible);
   void DrawBorderDown(Bool16 BorderVisible);
+  // The steps of DrawBorderUp and DrawBorderDown, one per style family.
+  void DrawUp3d(Bool16 BorderVisible);
+  void DrawUpFlat(Bool16 BorderVisible);
+  void DrawUpXPStandard();
+  void DrawUpMac();
+  void DrawUpXPStrong();
+  void DrawUpOffice2003();
+  void DrawDown3d();
+  void DrawDownFlat(Bool16 BorderVisible);
+  void DrawDownXPStandard();
+  void DrawDownMac();
+  void DrawDownXPStrong();
+  void DrawDownOffice2003();
+  int16_t DrawDefaultRing();
+  void DrawOffice2003EdgeRows();
   void BuildShades(COLORREF baseColor, int32_t mode);
   void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t penWidth,
                COLORREF penColor, COLORREF fillColor, Bool16 rounded);
   void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, COLORREF color);
   void DrawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, COLORREF color);
   void DrawPicture();
+  // The steps of DrawPicture that read the host.
+  PictureRef ChooseStatePicture();
+  void MeasurePicture(const PictureRef& picture, int32_t& PicWidth, int32_t& PicHeight);
   void PaintPicture(gdi::HDC destDC, int32_t x, int32_t y, int32_t width, int32_t height,
                     const PictureRef& picture, int32_t srcX, int32_t srcY, OLE_COLOR maskColor,
                     gdi::HPALETTE palette);
@@ -478,6 +552,7 @@ class LARKSPUR_API Button final : public Control {
 
   // ---- Private state
   // ----------------------------------------------------------------------------
+  bool Initialised = false;  // InitProperties or ReadProperties has begun
   Bool16 IsHidden = kFalse;
   Bool16 MouseIsOver = kFalse;
   Bool16 IsPressed = kFalse;

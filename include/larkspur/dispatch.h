@@ -6,8 +6,9 @@
 /// exists and how it is typed. Failures come back as result codes, never as exceptions: a name or
 /// DISPID that is not a member, a kind of access the member lacks (a put to the read-only `hwnd`,
 /// a by-value put to a by-reference property), the wrong number of arguments, an argument that
-/// cannot be converted, and a host failure inside the accessor (DISP_E_EXCEPTION, with the
-/// host's code in the exception record).
+/// cannot be converted, a put before the button's InitNew or Load (E_UNEXPECTED), and a host
+/// failure inside the accessor (DISP_E_EXCEPTION, with the host's code in the exception record).
+/// ErrorText says each in a sentence.
 ///
 /// Values travel in the canonical alternatives of Variant: 16-bit integers as int16_t, 32-bit
 /// integers and enumerations as int32_t, colours as int32_t holding the OLE_COLOR bits
@@ -75,6 +76,26 @@ LARKSPUR_API HRESULT PutProperty(Button& button, std::string_view name, const Va
                                  ExcepInfo* excep = nullptr);
 LARKSPUR_API HRESULT CallMethod(Button& button, std::string_view name, Variant* result = nullptr,
                                 ExcepInfo* excep = nullptr);
+///@}
+
+/// A sentence for each result code this layer returns, for messages to a user:
+///
+///     S_OK                   "the call succeeded"
+///     DISP_E_UNKNOWNNAME     "there is no such member"
+///     DISP_E_MEMBERNOTFOUND  "the member cannot be used that way (a put to a read-only
+///                            property, a by-value put to a by-reference one, a method used as
+///                            a property)"
+///     DISP_E_BADPARAMCOUNT   "the wrong number of arguments"
+///     DISP_E_TYPEMISMATCH    "the value has the wrong type for the member"
+///     DISP_E_OVERFLOW        "the value is out of range for the member"
+///     DISP_E_EXCEPTION       "the member failed" (the second form adds the exception's text)
+///     E_UNEXPECTED           "the button has no properties yet: ... InitNew or Load ..."
+///     E_INVALIDARG, E_POINTER, E_OUTOFMEMORY
+///
+/// Any other code reads "result code 0x80004005".
+///@{
+LARKSPUR_API std::string ErrorText(HRESULT code);
+LARKSPUR_API std::string ErrorText(HRESULT code, const ExcepInfo& excep);
 ///@}
 
 /// The names of the members this layer binds, in its own order, which must be the interface

@@ -31,6 +31,7 @@
 #include <larkspur/button.h>
 #include <larkspur/export.h>
 #include <larkspur/formfile/errors.h>
+#include <larkspur/formfile/json_store.h>
 #include <larkspur/headless/form.h>
 
 namespace larkspur::formfile {
@@ -58,6 +59,9 @@ struct LoadOptions {
   int dpi = 96;
   /// Show every site after loading it (a hidden site is neither drawn nor reachable by input).
   bool show = true;
+  /// The pixels all pictures of the form may hold once decoded, each distinct file or embedded
+  /// data counted once; the picture that goes past it ends the load.
+  int64_t pixelBudget = kMaxFormPixels;
 };
 
 /// A loaded form: the headless form with one site per control, in the file's order (which is
@@ -90,6 +94,10 @@ LARKSPUR_API FormDocument ParseForm(std::string_view text, const std::filesystem
 /// How FormToJson and SaveForm write a form.
 struct SaveOptions {
   int indent = 2;  ///< spaces per level; negative: one line
+  /// A picture from a file that the saved form could not name without leading out of its
+  /// folder is embedded; with this, its path is written as it is (and the form then loads only
+  /// with LoadOptions::allowOutsidePictures).
+  bool allowOutsidePictures = false;
   /// "state" objects to write, by control name (FormDocument's are used by its overload).
   std::map<std::string, ControlState, std::less<>> states;
 };

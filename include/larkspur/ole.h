@@ -50,6 +50,8 @@ inline constexpr HRESULT DISP_E_EXCEPTION = int32_t(0x80020009);
 inline constexpr HRESULT DISP_E_OVERFLOW = int32_t(0x8002000A);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = int32_t(0x8002000E);
 inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = int32_t(0x8002000F);
+/// A property setter refused its value.
+inline constexpr HRESULT CTL_E_INVALIDPROPERTYVALUE = int32_t(0x800A017C);
 ///@}
 
 /// Class creation and registration results.
@@ -85,6 +87,15 @@ class Font {
   friend bool operator==(const Font&, const Font&) = default;
 };
 using FontRef = std::shared_ptr<Font>;  ///< a shared font object; null: no object
+
+/// Why a font cannot be used, drawn or saved and loaded again, or null when it can: its size
+/// must be a finite number of points above 0 and at most 32767, its character set 0 to 255.
+inline const char* FontFault(const Font& font) {
+  if (!(font.Size > 0.0 && font.Size <= 32767.0))
+    return "the font size must be above 0 and at most 32767 points";
+  if (font.Charset < 0 || font.Charset > 255) return "the font's character set must be 0 to 255";
+  return nullptr;
+}
 
 /// A new font object of a face and size.
 inline FontRef MakeFont(String name, double size, bool bold = false) {

@@ -71,6 +71,31 @@ struct Param {
   ValueType type;         ///< its type
 };
 
+/// A persisted default as a typed value: the default WriteProperties writes its key with (and
+/// ReadProperties reads it with). A test holds the two together.
+struct PersistedValue {
+  /// What the default is.
+  enum class Kind : uint8_t {
+    NotPersisted,  ///< the member is not saved
+    Number,        ///< integers, colours (as unsigned 32 bits) and enumerations
+    Boolean,       ///< -1 or 0
+    EmptyText,     ///< ""
+    Nothing,       ///< no object
+    AmbientFont,   ///< the host's ambient font at that moment
+  };
+  Kind kind = Kind::NotPersisted;  ///< what the default is
+  int64_t number = 0;              ///< Number: the value; Boolean: -1 or 0
+
+  /// The typed defaults, as the member table writes them.
+  ///@{
+  static constexpr PersistedValue Number(int64_t value) { return {Kind::Number, value}; }
+  static constexpr PersistedValue Boolean(bool value) { return {Kind::Boolean, value ? -1 : 0}; }
+  static constexpr PersistedValue EmptyText() { return {Kind::EmptyText, 0}; }
+  static constexpr PersistedValue Nothing() { return {Kind::Nothing, 0}; }
+  static constexpr PersistedValue AmbientFont() { return {Kind::AmbientFont, 0}; }
+  ///@}
+};
+
 /// A member of an interface: a property, a method or an event.
 struct Member {
   std::string_view name;              ///< as dispatch finds it (case-insensitive)
@@ -81,6 +106,7 @@ struct Member {
   std::string_view helpString;        ///< empty where a member has none
   std::string_view newInstance;       ///< display text of a new instance's value
   std::string_view persistedDefault;  ///< empty: not persisted
+  PersistedValue persisted;           ///< the same, typed
   std::span<const Param> params;      ///< events only
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "larkspur/button.h"
+#include "larkspur/headless/property_bag.h"
 #include "platform/objects.h"
 #include "tests/control/properties.h"
 #include "tests/support/button_probe.h"
@@ -60,7 +61,8 @@ SetterRow Row(const char* name, T in, int64_t stored, Reports reports, int redra
           std::move(prepare)};
 }
 
-#define SETTER(Name, Type) &Button::put_##Name, &Button::get_##Name, Type
+#define SETTER(Name, Type) \
+  static_cast<void (Button::*)(Type)>(&Button::put_##Name), &Button::get_##Name, Type
 
 const Prepare kOpaque = [](ButtonProbe& p, testing::FakeHost&) { p.BeTransparent() = kFalse; };
 const Prepare kDisabled = [](ButtonProbe&, testing::FakeHost& h) { h.enabled = kFalse; };
@@ -347,6 +349,7 @@ TEST(CornerRounded, BeforeTheFirstRepaintAnyValueBecomesZero) {
   testing::FakeHost host(120, 32);
   Button button(host);
   ButtonProbe probe{button};
+  probe.Initialised() = true;
   button.put_CornerRounded(15);
   EXPECT_EQ(button.get_CornerRounded(), 0);
   // The setter's own repaint measured the surface, so the next value is bounded by it.
@@ -470,8 +473,118 @@ TEST_F(Accessors, AppearanceOutsideThePresetsChangesNothingElse) {
 TEST(AppearancePreset, MacCornerIsStoredWithoutTheWidthClamp) {
   testing::FakeHost host(120, 32);
   Button button(host);
+  ButtonProbe{button}.Initialised() = true;
   button.put_Appearance(4);  // never painted before: ButtonWidth was 0
   EXPECT_EQ(button.get_CornerRounded(), 6);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Boolean overloads: bool stores -1 or 0, the 16-bit setter stores its value as given
+// ---------------------------------------------------------------------------------------------
+// Each call must pick one overload: a literal int goes to the 16-bit setter, a bool to its own.
+template <typename T>
+concept BooleanSetters = requires(T& b, Bool16 v16, short s) {
+  b.put_ToggleMode(true);
+  b.put_ToggleMode(-1);
+  b.put_ToggleMode(0);
+  b.put_ToggleMode(v16);
+  b.put_ToggleMode(Bool16{1});
+  b.put_ToggleMode(s);
+  b.put_ToggleMode(kTrue);
+};
+static_assert(BooleanSetters<Button>);
+
+TEST_F(Accessors, BooleanSettersTakeBoolAsMinusOneAndSixteenBitValuesAsGiven) {
+  struct Row {
+    const char* name;
+    std::function<void(Button&, bool)> putBool;
+    std::function<void(Button&, int16_t)> put16;
+    std::function<Bool16(Button&)> get;
+  };
+#define BOOLEAN_ROW(Name)                                                  \
+  Row {                                                                    \
+    #Name, [](Button& b, bool v) { b.put_##Name(v); },                     \
+        [](Button& b, int16_t v) { b.put_##Name(v); },                     \
+        [](Button& b) { return Bool16(b.get_##Name()); }                   \
+  }
+  const Row rows[] = {BOOLEAN_ROW(Enabled),  BOOLEAN_ROW(BeTransparent), BOOLEAN_ROW(RightToLeft),
+                      BOOLEAN_ROW(ShowFocus), BOOLEAN_ROW(ToggleMode),   BOOLEAN_ROW(ToggleValue),
+                      BOOLEAN_ROW(AutoColor)};
+#undef BOOLEAN_ROW
+  for (const Row& row : rows) {
+    row.putBool(button, true);
+    EXPECT_EQ(row.get(button), kTrue) << row.name;
+    row.putBool(button, false);
+    EXPECT_EQ(row.get(button), kFalse) << row.name;
+    row.put16(button, 1);  // kept: "is true" tests read it as false
+    EXPECT_EQ(row.get(button), 1) << row.name;
+    row.put16(button, kTrue);
+    EXPECT_EQ(row.get(button), kTrue) << row.name;
+  }
+}
+
+TEST_F(Accessors, ToggleModeFromBoolMakesTheButtonToggle) {
+  button.put_ToggleMode(true);
+  probe.LastMouseButton() = 1;  // a click of the primary button
+  button.OnClick();
+  EXPECT_EQ(button.get_ToggleValue(), kTrue);
+  button.OnClick();
+  EXPECT_EQ(button.get_ToggleValue(), kFalse);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters before InitProperties or ReadProperties
+// ---------------------------------------------------------------------------------------------
+TEST(NotInitialised, SettersThrowAndChangeNothingUntilInitOrLoad) {
+  testing::FakeHost host(120, 32);
+  Button button(host);
+  EXPECT_FALSE(button.IsInitialised());
+  try {
+    button.put_Caption(u"Early");
+    FAIL() << "no error";
+  } catch (const NotInitialisedError& e) {
+    EXPECT_EQ(e.property, "Caption");
+    EXPECT_NE(std::string(e.what()).find("InitNew or Load"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(button.put_ToggleMode(true), NotInitialisedError);
+  EXPECT_THROW(button.putref_Picture(MakeEmptyPicture()), NotInitialisedError);
+  EXPECT_THROW(button.put_Enabled(kFalse), NotInitialisedError);
+  EXPECT_THROW(button.ClearStatePictures(), NotInitialisedError);
+  EXPECT_EQ(button.get_Caption(), u"");
+  EXPECT_EQ(button.get_Picture(), nullptr);
+  EXPECT_EQ(host.enabled, kTrue);
+  EXPECT_TRUE(host.changes.empty());
+  EXPECT_EQ(host.redraws, 0);
+
+  button.InitProperties();
+  EXPECT_TRUE(button.IsInitialised());
+  button.put_Caption(u"Late");
+  EXPECT_EQ(button.get_Caption(), u"Late");
+
+  Button loaded(host);
+  headless::MemoryPropertyBag empty;
+  loaded.ReadProperties(empty);
+  EXPECT_NO_THROW(loaded.put_ToggleMode(true));
+}
+
+// ---------------------------------------------------------------------------------------------
+// ClearStatePictures
+// ---------------------------------------------------------------------------------------------
+TEST_F(Accessors, ANewButtonHoldsEmptyStatePicturesUntilClearStatePictures) {
+  for (const PictureRef& slot : {button.get_PictureOver(), button.get_PictureDown(),
+                                 button.get_PictureFocus(), button.get_PictureDisabled()}) {
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->Type(), PICTYPE_NONE);
+  }
+  Quiet();
+  button.ClearStatePictures();
+  EXPECT_EQ(button.get_PictureOver(), nullptr);
+  EXPECT_EQ(button.get_PictureDown(), nullptr);
+  EXPECT_EQ(button.get_PictureFocus(), nullptr);
+  EXPECT_EQ(button.get_PictureDisabled(), nullptr);
+  EXPECT_EQ(host.changes, (Reports{"PictureOver", "PictureDown", "PictureFocus", "PictureDisabled"}));
+  EXPECT_EQ(host.redraws, 1);
 }
 
 }  // namespace

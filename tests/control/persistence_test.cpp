@@ -2,9 +2,12 @@
 // recomputations after loading, round trips, conversions and the failing key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "larkspur/button.h"
 #include "larkspur/headless/failures.h"
 #include "larkspur/headless/property_bag.h"
+#include "larkspur/typelib.h"
 #include "platform/objects.h"
 #include "tests/control/properties.h"
 #include "tests/support/button_probe.h"
@@ -475,6 +478,62 @@ TEST_F(Persistence, AFailingKeyEndsSavingThere) {
   third.keepDefaults = true;
   EXPECT_THROW(button.WriteProperties(third), HostError);
   EXPECT_EQ(third.Size(), 6u);
+}
+
+
+// The type library's typed defaults are the ones WriteProperties writes for a new instance, key
+// by key, so neither list can change without the other.
+TEST(PersistedDefaults, TheTypeLibraryHoldsWhatWritePropertiesWrites) {
+  testing::FakeHost host(120, 32);
+  Button button(host);
+  button.InitProperties();
+  RecordingBag bag;
+  button.WriteProperties(bag);
+
+  using Kind = typelib::PersistedValue::Kind;
+  size_t persisted = 0;
+  for (const typelib::Member& m : typelib::Interface()) {
+    if (m.persisted.kind == Kind::NotPersisted) continue;
+    ++persisted;
+    SCOPED_TRACE(std::string(m.name));
+    const auto call = std::find_if(bag.writes.begin(), bag.writes.end(),
+                                   [&](const RecordingBag::Call& c) { return c.key == m.name; });
+    ASSERT_NE(call, bag.writes.end()) << "not written";
+    const Variant& def = call->def;
+    switch (m.persisted.kind) {
+      case Kind::Number:
+        if (const auto* v16 = std::get_if<int16_t>(&def)) {
+          EXPECT_EQ(*v16, m.persisted.number);
+        } else {
+          ASSERT_TRUE(std::holds_alternative<int32_t>(def));
+          // Colours travel as the signed 32-bit reading of their bits.
+          EXPECT_EQ(int64_t(m.type == typelib::ValueType::Color
+                                ? int64_t(uint32_t(std::get<int32_t>(def)))
+                                : int64_t(std::get<int32_t>(def))),
+                    m.persisted.number);
+        }
+        break;
+      case Kind::Boolean:
+        ASSERT_TRUE(std::holds_alternative<VBool>(def));
+        EXPECT_EQ(std::get<VBool>(def).value, m.persisted.number);
+        break;
+      case Kind::EmptyText:
+        EXPECT_TRUE(def == Variant(String()));
+        break;
+      case Kind::Nothing:
+        EXPECT_TRUE(IsNoObject(def));
+        break;
+      case Kind::AmbientFont:
+        ASSERT_TRUE(std::holds_alternative<FontRef>(def));
+        EXPECT_EQ(std::get<FontRef>(def), host.ambientFont);
+        break;
+      case Kind::NotPersisted:
+        break;
+    }
+    // A member without a typed default would have no display text either, and the other way.
+    EXPECT_FALSE(m.persistedDefault.empty());
+  }
+  EXPECT_EQ(persisted, bag.writes.size()) << "a key is written that the type library does not persist";
 }
 
 }  // namespace

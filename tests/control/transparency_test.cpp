@@ -16,6 +16,7 @@ namespace {
 class Transparency : public ::testing::Test {
  protected:
   Transparency() {
+    probe.Initialised() = true;
     probe.BeTransparentColor() = 0x80000005;  // a system colour: the host gets it as stored
     probe.UpdateColors();
   }

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/event_recorder.h"
+#include "hosts/headless/journal.h"
 #include "larkspur/qt/form_widget.h"
 #include "tests/qt/qt_app.h"
 #include "tests/scripts/interaction_scripts.h"

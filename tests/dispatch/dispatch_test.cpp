@@ -371,6 +371,11 @@ TEST(ChangeType, ConvertsAsADispatchLayerDoes) {
       {String(u"True"), ValueType::Boolean, S_OK, VBool{kTrue}},
       {String(u" false "), ValueType::Boolean, S_OK, VBool{kFalse}},
       {String(u"0"), ValueType::Boolean, S_OK, VBool{kFalse}},
+      {String(u"TRUE"), ValueType::Boolean, S_OK, VBool{kTrue}},
+      {String(u"fAlSe"), ValueType::Boolean, S_OK, VBool{kFalse}},
+      {String(u"2"), ValueType::Boolean, S_OK, VBool{kTrue}},
+      {int32_t(70000), ValueType::Boolean, S_OK, VBool{kTrue}},
+      {String(u"&H1"), ValueType::Boolean, S_OK, VBool{kTrue}},
       {String(u"yes"), ValueType::Boolean, DISP_E_TYPEMISMATCH, {}},
       {VBool{kTrue}, ValueType::Integer, S_OK, int16_t(-1)},
       {VBool{kTrue}, ValueType::Color, S_OK, int32_t(-1)},
@@ -409,6 +414,57 @@ TEST(ChangeType, ConvertsAsADispatchLayerDoes) {
   Variant out;
   ASSERT_EQ(dispatch::ChangeType(font, ValueType::Font, &out), S_OK);
   EXPECT_EQ(std::get<FontRef>(out), font);
+}
+
+
+// A number for a Boolean property arrives as true (-1), so the button really toggles.
+TEST_F(DispatchTest, ANonZeroNumberPutForABooleanIsTrue) {
+  const std::pair<Variant, Bool16> rows[] = {
+      {int32_t(1), kTrue}, {int16_t(2), kTrue},       {double(0.5), kTrue},
+      {int32_t(0), kFalse}, {String(u"TRUE"), kTrue}, {String(u"false"), kFalse}};
+  for (const auto& [value, expected] : rows) {
+    ASSERT_EQ(Put("ToggleMode", value), S_OK);
+    EXPECT_EQ(button.get_ToggleMode(), expected);
+  }
+}
+
+TEST(DispatchBeforeInit, PutsFailWithEUnexpectedAndGetsStillWork) {
+  testing::FakeHost host(120, 32);
+  Button button(host);
+  const Variant caption = String(u"Early");
+  EXPECT_EQ(dispatch::PutProperty(button, "Caption", caption), E_UNEXPECTED);
+  EXPECT_EQ(dispatch::PutProperty(button, "Picture", Variant(NoObject{})), E_UNEXPECTED);
+  EXPECT_EQ(button.get_Caption(), u"");
+  EXPECT_TRUE(host.changes.empty());
+  Variant value;
+  EXPECT_EQ(dispatch::GetProperty(button, "Caption", &value), S_OK);
+  EXPECT_EQ(dispatch::CallMethod(button, "Refresh"), S_OK);
+  button.InitProperties();
+  EXPECT_EQ(dispatch::PutProperty(button, "Caption", caption), S_OK);
+}
+
+TEST(ErrorText, EveryResultCodeOfTheLayerHasASentence) {
+  const std::pair<HRESULT, const char*> rows[] = {
+      {S_OK, "succeeded"},
+      {DISP_E_UNKNOWNNAME, "no such member"},
+      {DISP_E_MEMBERNOTFOUND, "read-only"},
+      {DISP_E_BADPARAMCOUNT, "number of arguments"},
+      {DISP_E_TYPEMISMATCH, "wrong type"},
+      {DISP_E_OVERFLOW, "out of range"},
+      {DISP_E_EXCEPTION, "failed"},
+      {E_UNEXPECTED, "InitNew or Load"},
+      {E_INVALIDARG, "kind of invocation"},
+      {E_POINTER, "no place"},
+      {E_OUTOFMEMORY, "memory"},
+      {E_FAIL, "result code 0x80004005"},  // not one of the layer's own
+  };
+  for (const auto& [code, part] : rows)
+    EXPECT_NE(dispatch::ErrorText(code).find(part), std::string::npos) << dispatch::ErrorText(code);
+
+  dispatch::ExcepInfo excep;
+  excep.description = "host says no";
+  EXPECT_EQ(dispatch::ErrorText(DISP_E_EXCEPTION, excep), "the member failed: host says no");
+  EXPECT_EQ(dispatch::ErrorText(DISP_E_OVERFLOW, excep), dispatch::ErrorText(DISP_E_OVERFLOW));
 }
 
 }  // namespace

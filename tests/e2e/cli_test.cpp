@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "larkspur/formfile/json_store.h"
 #include "larkspur/typelib.h"
 #include "platform/png.h"
 #include "tests/support/fifo.h"
@@ -389,6 +390,82 @@ TEST_F(CliTest, PlayCanEditAFormAndSaveIt) {
   EXPECT_EQ(form["form"]["default"], "OK");
 }
 
+TEST_F(CliTest, PlaySetTakesBooleansAsAFormFileDoesAndNamesWhatItRefuses) {
+  const fs::path script = Write("toggle.play",
+                                "set OK ToggleMode 1\nset OK ShowFocus TRUE\n"
+                                "set Cancel ToggleMode true\nset Cancel ToggleValue fALSE\n");
+  const fs::path saved = dir_ / "toggle.json";
+  const Outcome run = Larkspur(
+      {"play", (kExamples / "dialog.json").string(), script.string(), "--save", saved.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json form = json::parse(Slurp(saved));
+  EXPECT_EQ(form["controls"][0]["properties"]["ToggleMode"], true);  // 1 became -1
+  EXPECT_EQ(form["controls"][0]["properties"]["ShowFocus"], true);
+  EXPECT_EQ(form["controls"][1]["properties"]["ToggleMode"], true);
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"set OK ToggleMode yes\n", "set OK ToggleMode: \"yes\" is not true or false"},
+      {"set OK BorderWidth 70000\n", "set OK BorderWidth: 70000 does not fit a 16-bit integer"},
+      {"set OK hwnd 3\n", "\"hwnd\" is read-only"},
+  };
+  for (const auto& [line, message] : refused) {
+    const Outcome bad = Larkspur(
+        {"play", (kExamples / "dialog.json").string(), Write("bad.play", line).string()});
+    EXPECT_NE(bad.status, 0) << line;
+    EXPECT_NE(bad.err.find(message), std::string::npos) << bad.err;
+  }
+}
+
+TEST_F(CliTest, RenderAnnotateNamesTheStatesUnderTheForm) {
+  const fs::path plain = dir_ / "plain.png", annotated = dir_ / "annotated.png";
+  const std::string form = (kExamples / "toggles.json").string();
+  ASSERT_EQ(Larkspur({"render", form, "-o", plain.string()}).status, 0);
+  const Outcome run = Larkspur({"render", form, "-o", annotated.string(), "--annotate"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto [w, h] = PngSize(plain);
+  EXPECT_EQ(PngSize(annotated), std::make_pair(w, h + 18));
+  // The form itself is unchanged above the band.
+  int pw = 0, ph = 0, aw = 0, ah = 0;
+  std::vector<uint32_t> p, a;
+  ASSERT_TRUE(larkspur::platform::DecodePng(Slurp(plain), pw, ph, p));
+  ASSERT_TRUE(larkspur::platform::DecodePng(Slurp(annotated), aw, ah, a));
+  EXPECT_TRUE(std::equal(p.begin(), p.end(), a.begin()));
+  EXPECT_EQ(Larkspur({"render", form, "--annotate", "--control", "Bold"}).status, 2);
+}
+
+TEST_F(CliTest, DescribeHtmlWritesTheWholeReferenceWithItsRenders) {
+  const fs::path page = dir_ / "reference.html";
+  const Outcome run = Larkspur({"describe", "--html", page.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string html = Slurp(page);
+  for (const auto& m : larkspur::typelib::Interface()) {
+    if (m.access == larkspur::typelib::Access::Method) continue;
+    EXPECT_NE(html.find("<h2 id=\"" + std::string(m.name) + "\">"), std::string::npos) << m.name;
+  }
+  // Each render is a PNG of its own, embedded, and beside it the snippet that made it.
+  const std::string marker = "data:image/png;base64,";
+  int renders = 0;
+  for (size_t at = html.find(marker); at != std::string::npos; at = html.find(marker, at + 1)) {
+    const size_t begin = at + marker.size();
+    std::string png;
+    ASSERT_TRUE(larkspur::formfile::DecodeBase64(html.substr(begin, html.find('"', begin) - begin), png));
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(larkspur::platform::DecodePng(png, w, h, pixels)) << "render " << renders;
+    ++renders;
+  }
+  EXPECT_GT(renders, 100);
+  EXPECT_NE(html.find("&quot;CaptionEffect&quot;: &quot;Engraved&quot;"), std::string::npos);
+  // The preset table comes from the button itself: XP Standard's border colour.
+  EXPECT_NE(html.find("<td>2 XP Standard</td><td>0x00FFFFFF</td><td>0x00FFFFFF</td><td>0x00743C00"),
+            std::string::npos);
+
+  EXPECT_EQ(Larkspur({"describe", "--json", "--html", page.string()}).status, 2);
+  const Outcome bad = Larkspur({"describe", "--html", (dir_ / "missing" / "r.html").string()});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("cannot write the reference page"), std::string::npos) << bad.err;
+}
+
 TEST_F(CliTest, DescribeJsonFollowsTheTypeLibrary) {
   const Outcome run = Larkspur({"describe", "--json"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -442,6 +519,13 @@ TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
        head + R"({"type": "Larkspur.Button", "name": "B4", "left": 0, "top": 0, "width": 40,
                  "height": 20, "properties": {"Picture": "../escape.png"}}]})",
        {"outside.json", "B4", "Picture"}},
+      {"beyond",
+       head + R"({"type": "Larkspur.Button", "name": "B5", "left": 0, "top": 0, "width": 40,
+                 "height": 20, "properties": {"BorderWidth": 1e400}}]})",
+       {"beyond.json", "B5", "BorderWidth", "beyond the range"}},
+      {"deep",
+       head + std::string(200000, '[') + std::string(200000, ']') + "]}",
+       {"deep.json", "line 1", "nested deeper"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,6 +538,28 @@ TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
       EXPECT_NE(run.err.find(m), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// Values from a script, and output paths, fail with the program's own one-line message.
+TEST_F(CliTest, BadValuesAndPathsGiveOneLineAndWriteNothing) {
+  const fs::path deep = Write(
+      "deep.play", "set OK Font " + std::string(100000, '[') + std::string(100000, ']') + "\n");
+  const fs::path nan = Write("nan.play", "set OK Font {\"size\": 1e999}\n");
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"new", "-o", ""}, "cannot be saved: no file name was given"},
+      {{"new", "-o", (dir_ / "none" / "x.json").string()}, "cannot be saved: cannot create a file"},
+      {{"play", (kExamples / "dialog.json").string(), deep.string()}, "nested deeper than 32"},
+      {{"play", (kExamples / "dialog.json").string(), nan.string()}, "beyond the range"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args.back());
+    const Outcome run = Larkspur(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("filesystem error"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
 TEST_F(CliTest, UsageErrorsExitWithTwoAndPrintTheUsage) {

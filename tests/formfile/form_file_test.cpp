@@ -217,19 +217,30 @@ TEST_F(FormFiles, PicturesKeepTheirPathsOrAreEmbedded) {
   ok.putref_PictureOver(
       Picture::FromIcon(platform::CreateIcon32(3, 2, alpha.data(), mask.data(), true), 3, 2));
 
-  // Saved into another folder, the path is rewritten to name the same file from there.
+  // Saved into a folder below, the path is rewritten to name the same file from there.
+  std::filesystem::create_directories(dir / "icons" / "more");
+  SaveForm(doc, dir / "icons" / "below.json");
+  EXPECT_EQ(json::parse(testing::TempFolder::Read(
+                dir / "icons" / "below.json"))["controls"][0]["properties"]["Picture"],
+            "ok.png");
+
+  // Saved into another folder, from which the file could be named only through "..", which a
+  // load refuses: the picture is embedded instead, unless outside paths are asked for.
   std::filesystem::create_directories(dir / "out");
   SaveForm(doc, dir / "out" / "form.json");
   const json saved = json::parse(testing::TempFolder::Read(dir / "out" / "form.json"));
   const json& props = saved["controls"][0]["properties"];
-  EXPECT_EQ(props["Picture"], "../icons/ok.png");
+  EXPECT_EQ(props["Picture"], json({{"base64", EncodeBase64(TestPng(16, 15, 1))}}));
   ASSERT_TRUE(props["PictureDown"].is_object());
+  SaveOptions outside;
+  outside.allowOutsidePictures = true;
+  SaveForm(doc, dir / "out" / "outside.json", outside);
+  EXPECT_EQ(json::parse(testing::TempFolder::Read(
+                dir / "out" / "outside.json"))["controls"][0]["properties"]["Picture"],
+            "../icons/ok.png");
+  EXPECT_THROW(LoadForm(dir / "out" / "outside.json"), FormFileError);
 
-  // That path leads out of the new form's folder: it loads only when allowed.
-  EXPECT_THROW(LoadForm(dir / "out" / "form.json"), FormFileError);
-  LoadOptions allow;
-  allow.allowOutsidePictures = true;
-  FormDocument back = LoadForm(dir / "out" / "form.json", allow);
+  FormDocument back = LoadForm(dir / "out" / "form.json");
   EXPECT_EQ(PicturePixels(back.button("OK").get_Picture()), PicturePixels(ok.get_Picture()));
   std::vector<uint32_t> got = PicturePixels(back.button("OK").get_PictureDown());
   for (auto& p : got) p &= 0xFFFFFF;

@@ -69,10 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{R"({"FadeCycle": -32768})", "FadeCycle", int16_t(0), int16_t(-32768)},
         ReadCase{R"({"DropDepth": 2.5})", "DropDepth", int16_t(1), int16_t(2)},
         ReadCase{R"({"DropDepth": 3.5})", "DropDepth", int16_t(1), int16_t(4)},
-        // Booleans: JSON Booleans, or the 16-bit value itself.
+        // Booleans: JSON Booleans, or a number converted as dispatch converts it (not 0: true).
         ReadCase{R"({"Enabled": false})", "Enabled", VBool{kTrue}, VBool{kFalse}},
         ReadCase{R"({"ShowFocus": true})", "ShowFocus", VBool{kFalse}, VBool{kTrue}},
-        ReadCase{R"({"ShowFocus": 1})", "ShowFocus", VBool{kFalse}, VBool{1}},
+        ReadCase{R"({"ShowFocus": 1})", "ShowFocus", VBool{kFalse}, VBool{kTrue}},
+        ReadCase{R"({"ShowFocus": 5})", "ShowFocus", VBool{kFalse}, VBool{kTrue}},
+        ReadCase{R"({"ShowFocus": 0})", "ShowFocus", VBool{kTrue}, VBool{kFalse}},
+        // ...and the texts True and False in any case, as a script's "set" gives them.
+        ReadCase{R"({"ToggleMode": "True"})", "ToggleMode", VBool{kFalse}, VBool{kTrue}},
+        ReadCase{R"({"ToggleMode": "TRUE"})", "ToggleMode", VBool{kFalse}, VBool{kTrue}},
+        ReadCase{R"({"Enabled": "false"})", "Enabled", VBool{kTrue}, VBool{kFalse}},
         // Strings keep everything, a NUL character included.
         ReadCase{R"({"Caption": "&Open\u0000more"})", "Caption", String(), u"&Open\0more"s},
         ReadCase{R"({"Caption": "Größe ✓"})", "Caption", String(), String(u"Größe ✓")},
@@ -108,6 +114,64 @@ TEST(Store, ReadsFontsWithMissingMembersFromTheDefault) {
   expected.Bold = expected.Underline = expected.Strikethrough = true;
   expected.Charset = 238;
   EXPECT_EQ(*std::get<FontRef>(full), expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A value given as text reads as the same value in a form file
+// ---------------------------------------------------------------------------------------------
+TEST(ValueFromText, ReadsEveryKindAsTheFormFileSpellsIt) {
+  struct Row {
+    const char* key;
+    const char* text;
+    Variant current;
+    const char* json;  // the form file's spelling of the same value
+  } rows[] = {
+      {"Caption", "42", String(), R"("42")"},  // a string property takes the text as it is
+      {"Caption", "Say \"hi\"", String(), R"("Say \"hi\"")"},
+      {"BackColor", "0x000000FF", int32_t(0), R"("0x000000FF")"},
+      {"BackColor", "&H8000000F&", int32_t(0), R"("&H8000000F&")"},
+      {"BackColor", "255", int32_t(0), "255"},
+      {"Appearance", "XP Standard", int32_t(0), R"("XP Standard")"},
+      {"Appearance", "7", int32_t(0), "7"},
+      {"BorderWidth", "2.5", int16_t(1), "2.5"},
+      {"ToggleMode", "true", VBool{kFalse}, "true"},
+      {"ToggleMode", "True", VBool{kFalse}, R"("True")"},
+      {"ToggleMode", "FALSE", VBool{kTrue}, R"("FALSE")"},
+      {"Font", R"({"name": "Arial", "size": 12})", MakeFont(u"Sans", 9), R"({"name": "Arial", "size": 12})"},
+      {"Picture", "null", NoObject{}, "null"},
+  };
+  for (const Row& row : rows) {
+    const Variant fromText = ValueFromText(row.key, row.text, row.current);
+    const Variant fromFile =
+        Read(std::string("{\"") + row.key + "\": " + row.json + "}", row.key, row.current);
+    if (const auto* font = std::get_if<FontRef>(&fromText)) {
+      ASSERT_TRUE(std::holds_alternative<FontRef>(fromFile)) << row.key;
+      EXPECT_EQ(**font, *std::get<FontRef>(fromFile)) << row.text;
+    } else {
+      EXPECT_TRUE(fromText == fromFile) << row.key << " " << row.text;
+    }
+  }
+}
+
+TEST(ValueFromText, ANumberGivenForABooleanIsTrueWhenNonZero) {
+  // Unlike a form file's number, which is the stored 16-bit value itself.
+  const std::pair<const char*, Bool16> rows[] = {
+      {"1", kTrue}, {"-1", kTrue}, {"2", kTrue}, {"70000", kTrue}, {"0.25", kTrue},
+      {"0", kFalse}, {"-0", kFalse}};
+  for (const auto& [text, expected] : rows) {
+    const Variant v = ValueFromText("ToggleMode", text, VBool{kFalse});
+    EXPECT_TRUE(v == Variant(VBool{expected})) << text;
+  }
+}
+
+TEST(ValueFromText, RefusesWhatTheFormFileRefuses) {
+  for (const auto& [key, text] : std::vector<std::pair<const char*, const char*>>{
+           {"ToggleMode", "yes"}, {"BackColor", "red"}, {"BorderWidth", "70000"},
+           {"Appearance", "XP Standad"}, {"BorderWidth", "&HFF"}}) {
+    EXPECT_THROW(ValueFromText(key, text, Variant(int32_t(0))), PropertyValueError)
+        << key << " " << text;
+  }
+  EXPECT_THROW(ValueFromText("Font", "{not json", FontRef()), FormFileError);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,7 +304,7 @@ TEST(Store, WritesOnlyWhatDiffersFromTheDefaults) {
   store.WriteProperty("Font", MakeFont(u"MS Sans Serif", 8.25), MakeFont(u"MS Sans Serif", 8.25));
   EXPECT_EQ(store.Dump(-1),
             R"({"ForeColor":2147483666,"Appearance":2,"BorderWidth":25,"Enabled":false,)"
-            R"("ToggleValue":1,"Picture":"","Caption":"a\u0000b"})");
+            R"("ToggleValue":true,"Picture":"","Caption":"a\u0000b"})");
 
   // A value set back to its default disappears again.
   store.WriteProperty("BorderWidth", int16_t(1), int16_t(1));
@@ -255,18 +319,27 @@ TEST(Store, WritesOnlyWhatDiffersFromTheDefaults) {
 }
 
 TEST(Store, WrittenValuesReadBackUnchanged) {
-  const std::vector<std::pair<std::string, Variant>> values = {
-      {"BackColor", int32_t(0x80000012)}, {"ForeHighlight", int32_t(0xC66938)},
-      {"Appearance", int32_t(-7)},        {"CaptionPosition", int32_t(70000)},
-      {"FadeCycle", int16_t(-1)},         {"ToggleMode", VBool{kTrue}},
-      {"ToggleValue", VBool{5}},          {"Caption", String(u"x\0y\U0001F600", 5)},
+  // A Boolean other than -1 or 0 is written as what a load makes of it, true; a caption with
+  // a lone surrogate, which UTF-8 cannot hold, as its code units.
+  const String lone = String(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDFFF);
+  const std::vector<std::tuple<std::string, Variant, Variant>> values = {
+      {"BackColor", int32_t(0x80000012), int32_t(0x80000012)},
+      {"ForeHighlight", int32_t(0xC66938), int32_t(0xC66938)},
+      {"Appearance", int32_t(-7), int32_t(-7)},
+      {"CaptionPosition", int32_t(70000), int32_t(70000)},
+      {"FadeCycle", int16_t(-1), int16_t(-1)},
+      {"ToggleMode", VBool{kTrue}, VBool{kTrue}},
+      {"ToggleValue", VBool{5}, VBool{kTrue}},
+      {"AutoColor", VBool{-2}, VBool{kTrue}},
+      {"Caption", String(u"x\0y\U0001F600", 5), String(u"x\0y\U0001F600", 5)},
+      {"Caption", lone, lone},
   };
-  JsonPropertyStore out;
-  for (const auto& [k, v] : values) out.WriteProperty(k, v, Empty{});
-  JsonPropertyStore in = JsonPropertyStore::Parse(out.Dump());
-  for (const auto& [k, v] : values) {
+  for (const auto& [k, v, back] : values) {
+    JsonPropertyStore out;
+    out.WriteProperty(k, v, Empty{});
+    JsonPropertyStore in = JsonPropertyStore::Parse(out.Dump());
     const Variant def = k == "CaptionPosition" ? Variant(int16_t(0)) : v;
-    EXPECT_TRUE(in.ReadProperty(k, def) == v) << k;
+    EXPECT_TRUE(in.ReadProperty(k, def) == back) << k << " " << out.Dump();
   }
 }
 

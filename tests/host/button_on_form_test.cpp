@@ -69,5 +69,38 @@ TEST_F(ButtonForm, ClickArrowKeyAndHoverRunOnTheForm) {
   EXPECT_THAT(form.Lines(headless::EntryKind::Notification), Contains("Command1.Timer timerOver"));
 }
 
+// A long run: property changes, keystroke requests and repaints, with journaling off and with it
+// on and drained now and then. Nothing of the journal may pile up in either case.
+TEST_F(ButtonForm, LongRunsKeepNoJournalUnlessAskedAndDrainIt) {
+  Button& b = one.As<Button>();
+  const auto run = [&](int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      b.put_Caption(i % 2 ? u"odd" : u"even");  // reports "Caption", repaints
+      form.SetFocus(one);
+      form.KeyDown(39);  // the button asks the keystroke service for "{Tab}"
+    }
+  };
+  const auto kept = [&] {
+    return form.Journal().size() + form.SentKeys().size() + one.Changes().size() +
+           two.Changes().size();
+  };
+
+  form.SetJournaling(false, false);
+  run(2000);
+  EXPECT_EQ(kept(), 0u);
+  EXPECT_EQ(form.Focus(), &two) << "the keystrokes still take effect";
+
+  form.SetJournaling(true, true);
+  for (int drain = 0; drain < 3; ++drain) {
+    run(500);
+    const std::vector<headless::JournalEntry> taken = form.TakeJournal();
+    EXPECT_GE(taken.size(), 1500u);  // at least a report, a key request and a key-down a round
+    EXPECT_EQ(kept(), 0u);
+  }
+  run(1);
+  EXPECT_THAT(one.Changes(), ElementsAre("Caption"));
+  EXPECT_THAT(form.SentKeys(), ElementsAre(u"{Tab}"));
+}
+
 }  // namespace
 }  // namespace larkspur::host_test

@@ -15,7 +15,7 @@
 
 #include "larkspur/gdi.h"
 #include "larkspur/host.h"
-#include "hosts/headless/event_recorder.h"
+#include "hosts/headless/journal.h"
 
 namespace larkspur::host_test {
 

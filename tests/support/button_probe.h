@@ -55,6 +55,8 @@ struct ButtonProbe {
   auto& ToggleMode() { return b.ToggleMode; }
   auto& ToggleValue() { return b.ToggleValue; }
   auto& AutoColor() { return b.AutoColor; }
+  // For tests of a fresh button's fields: lets its setters run before any InitNew or Load.
+  auto& Initialised() { return b.Initialised; }
   auto& IsHidden() { return b.IsHidden; }
   auto& MouseIsOver() { return b.MouseIsOver; }
   auto& IsPressed() { return b.IsPressed; }

@@ -10,8 +10,10 @@
 ///   colour        unsigned 32-bit integer            "0x8000000F", "&H8000000F&", negatives
 ///   enumeration   integer                            a member's display text
 ///   16-bit        integer                            a number with a fraction (rounded half-even)
-///   Boolean       true / false                       an integer (the 16-bit value as it is)
-///   string        string
+///   Boolean       true / false                       "True" / "False" in any case, or an
+///                                                    integer (any value but 0 is true)
+///   string        string; {"utf16": [...]} for a     {"utf16": [code units]}
+///                 text with a lone surrogate
 ///   font          {"name","size","bold","italic",    missing members from the default font
 ///                  "underline","strikethrough","charset"}
 ///   picture       "path/relative.png", "" (empty),   absent: the default (no object)
@@ -23,6 +25,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -35,15 +38,23 @@
 
 namespace larkspur::formfile {
 
+/// The decoded-pixel budget of one form: 64 M pixels (256 MB of pixels) over every picture it
+/// loads, each distinct file or embedded data counted once.
+inline constexpr int64_t kMaxFormPixels = int64_t(1) << 26;
+
 /// Where a store finds and writes its pictures.
 struct StoreOptions {
   /// Picture paths are read and written relative to this folder (the form file's folder).
   std::filesystem::path formFolder = ".";
   /// Lets picture paths be absolute or lead out of formFolder; refused otherwise.
   bool allowOutsidePictures = false;
-  /// Pictures already loaded while reading one form, by resolved path, so that a file used by
-  /// many controls is decoded once. Optional.
+  /// Pictures already loaded while reading one form, by resolved path (and embedded data), so
+  /// that a file or data used by many controls is decoded once. Optional.
   std::map<std::string, PictureRef>* pictureCache = nullptr;
+  /// The pixels decoded so far while reading one form; a picture that takes them past
+  /// pixelBudget is refused. Optional: without it there is no budget beyond each picture's own.
+  int64_t* decodedPixels = nullptr;
+  int64_t pixelBudget = kMaxFormPixels;  ///< see decodedPixels
 };
 
 /// A PropertyBag over the JSON "properties" object of one control.
@@ -91,6 +102,18 @@ class LARKSPUR_API JsonPropertyStore final : public PropertyBag {
   StoreOptions options_;
   std::unique_ptr<Impl> impl_;
 };
+
+/// The value of `key` given as a text (as `larkspur play`'s "set" takes it), read exactly as the
+/// same value in a form file: a string property takes the text as it is, a font a JSON object or
+/// null, and any other property a JSON number, true, false or null when the text is one, else
+/// the text itself as a JSON string ("0x8000000F", "XP Standard", "True", a picture's path).
+/// `current` is the property's value now, the base of a font. The one difference from a form
+/// file: a number given for a Boolean converts as dispatch converts it, any non-zero number to
+/// true (-1), where a form file's number is the stored 16-bit value itself. Throws
+/// PropertyValueError for a value the property cannot take, FormFileError for a font that is not
+/// JSON.
+LARKSPUR_API Variant ValueFromText(std::string_view key, std::string_view text,
+                                   const Variant& current, const StoreOptions& options = {});
 
 /// Base64 (the standard alphabet, with padding) for embedded pictures. Decode refuses anything
 /// that is not well-formed base64 (whitespace aside).

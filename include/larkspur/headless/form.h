@@ -267,7 +267,8 @@ class LARKSPUR_API Site final : public HostBase {
   // ---- Store, failures, state for tests ------------------------------------------------------
   MemoryPropertyBag& Store() { return store_; }           ///< the site's own property store
   FailurePlan& Failures() { return failures_; }           ///< which host calls fail
-  const std::vector<std::string>& Changes() const { return changes_; }  ///< PropertyChanged keys
+  /// The PropertyChanged keys reported while events were journaled.
+  const std::vector<std::string>& Changes() const { return changes_; }
   /// The two timers, without failure injection.
   ///@{
   SiteTimer& fading() { return fading_; }
@@ -375,7 +376,8 @@ class LARKSPUR_API Form {
   OLE_COLOR BackColor() const { return backColor_; }
   void SetBackPicture(PictureRef picture) { backPicture_ = std::move(picture); }
   ///@}
-  /// The ambient font; changing it sends the ambient change "Font" to every site.
+  /// The ambient font; changing it sends the ambient change "Font" to every site. A font with a
+  /// FontFault throws HostError (CTL_E_INVALIDPROPERTYVALUE) and changes nothing.
   ///@{
   void SetFont(FontRef font);
   const FontRef& Font() const { return font_; }
@@ -499,7 +501,8 @@ class LARKSPUR_API Form {
   bool SetFocus(Site& site);
   Site* Focus() const { return focus_; }  ///< the focused site; null if none
   /// Keystroke service requests, performed after the notification that made them returns:
-  /// "{Tab}" and "+{Tab}" move the focus; other sequences are journaled and ignored.
+  /// "{Tab}" and "+{Tab}" move the focus; other sequences are journaled and ignored. SentKeys
+  /// lists the requests made while events were journaled.
   const std::vector<String>& SentKeys() const { return sentKeys_; }
 
   // ---- The clock -----------------------------------------------------------------------------
@@ -524,9 +527,13 @@ class LARKSPUR_API Form {
   /// The journal's lines of one kind, as "<site>.<text>": "Command1.Click".
   std::vector<std::string> Lines(EntryKind kind) const;
   std::vector<std::string> EventLines() const { return Lines(EntryKind::Event); }  ///< the events
-  void ClearJournal() { journal_.clear(); }  ///< forgets every entry
+  /// Hands the journal over and starts a new one; the sites' Changes() and SentKeys() are
+  /// emptied with it, so a long run that drains the journal now and then stays flat.
+  std::vector<JournalEntry> TakeJournal();
+  void ClearJournal() { TakeJournal(); }  ///< forgets every entry
   /// Journaling can be switched off (benchmarks, long runs): `notifications` covers what the
-  /// form sends, `events` what the controls raise, report and send as keystrokes.
+  /// form sends, `events` what the controls raise, report and send as keystrokes. While it is
+  /// off nothing of it is kept: no journal entries, Changes() or SentKeys().
   void SetJournaling(bool notifications, bool events) {
     journalNotifications_ = notifications;
     journalEvents_ = events;

@@ -1,6 +1,6 @@
 // The type library's description: a JSON document that parses and carries the tables, and a
 // text with a block per member.
-#include "control/describe.h"
+#include "tools/typelib_description.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

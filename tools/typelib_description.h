@@ -2,7 +2,7 @@
 // identity, every property of `_Button` in interface order (type, DISPID, access, the value of a
 // new instance, the persisted default, the help string), the methods, the events with their
 // parameters, the enumerations with their values and display texts, and the property pages.
-// The command-line program prints it as plain text or JSON.
+// `larkspur describe` prints it as plain text or JSON.
 #pragma once
 
 #include <string>
