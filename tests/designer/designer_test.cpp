@@ -243,8 +243,10 @@ TEST_F(Designer, ARefusedEntryKeepsTheValueAndShowsTheDispatchError) {
                          Entry{"BackColor", "blue", DISP_E_TYPEMISMATCH}}) {
     const QString before = browser->ValueText(e.row);
     TypeInto(e.row, e.text);
-    EXPECT_EQ(browser->ErrorText().toStdString(), DispatchMessage(e.result, {}).toStdString())
-        << e.row;
+    // The dispatch layer's own sentence for what the put returned.
+    EXPECT_TRUE(browser->ErrorText().toLower().contains(
+        QString::fromStdString(dispatch::ErrorText(e.result))))
+        << e.row << ": " << browser->ErrorText().toStdString();
     EXPECT_EQ(browser->ValueText(e.row).toStdString(), before.toStdString()) << e.row;
     auto* line = EditorOf<QLineEdit>(e.row);
     ASSERT_NE(line, nullptr);

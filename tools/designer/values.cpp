@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <larkspur/dispatch.h>
 #include <larkspur/enums.h>
 
 namespace larkspur::designer {
@@ -127,19 +128,12 @@ FontRef FromQFont(const QFont& q, const Font* base) {
 }
 
 QString DispatchMessage(HRESULT result, const std::string& description) {
-  switch (result) {
-    case DISP_E_TYPEMISMATCH: return "Type mismatch: the value is not of the property's type.";
-    case DISP_E_OVERFLOW: return "Overflow: the value is out of the property's range.";
-    case DISP_E_EXCEPTION:
-      return description.empty() ? QString("The property refused the value.")
-                                 : QString::fromStdString(description);
-    case DISP_E_MEMBERNOTFOUND: return "The property cannot be set that way.";
-    case DISP_E_UNKNOWNNAME: return "There is no property of that name.";
-    case DISP_E_BADPARAMCOUNT: return "Wrong number of arguments.";
-    default:
-      return QStringLiteral("The property refused the value (error 0x%1).")
-          .arg(uint32_t(result), 8, 16, QLatin1Char('0'));
-  }
+  dispatch::ExcepInfo excep;
+  excep.description = description;
+  // The dispatch layer's own sentence, made to stand alone under the grid.
+  QString text = QString::fromStdString(dispatch::ErrorText(result, excep));
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  return text + ".";
 }
 
 }  // namespace larkspur::designer

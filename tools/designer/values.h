@@ -46,8 +46,8 @@ QFont ToQFont(const Font& font);
 // A font object from a chosen font, the charset kept from `base`.
 FontRef FromQFont(const QFont& font, const Font* base);
 
-// A result code of the dispatch layer as a sentence (with the member's own message for a
-// failure raised inside it).
+// A result code of the dispatch layer as the sentence it gives for it (with the member's own
+// message for a failure raised inside it).
 QString DispatchMessage(HRESULT result, const std::string& description);
 
 }  // namespace larkspur::designer
