@@ -39,7 +39,6 @@
 #include "tools/designer/main_window.h"
 #include "tools/designer/picture_chooser.h"
 #include "tools/designer/property_browser.h"
-#include "tools/designer/values.h"
 
 namespace larkspur::designer {
 namespace {
