@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -51,7 +51,11 @@ QApplication& App() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);  // recent files go to a scratch settings file
+    // Recent files go to settings of this process's own: the user's stay untouched, and test
+    // processes running side by side keep out of each other's lists.
+    static QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     auto* a = new QApplication(argc, argv);
     QApplication::setOrganizationName("Larkspur");
     QApplication::setApplicationName("larkspur-designer-tests");
@@ -540,9 +544,9 @@ TEST_F(Designer, RecentFilesListTheLastSavedOrOpenedFirstAndOpenThem) {
   for (QMenu* menu : window->findChildren<QMenu*>())
     if (menu->title() == "Open &Recent") recent = menu;
   ASSERT_NE(recent, nullptr);
-  QStringList names;
-  for (QAction* a : recent->actions()) names << a->text();
-  EXPECT_EQ(names, (QStringList{"first.json", "second.json"}));
+  std::vector<std::string> names;
+  for (QAction* a : recent->actions()) names.push_back(a->text().toStdString());
+  EXPECT_EQ(names, (std::vector<std::string>{"first.json", "second.json"}));
   recent->actions().at(1)->trigger();
   EXPECT_EQ(window->document().File(), dir.path() / "second.json");
   EXPECT_EQ(window->document().Buttons().size(), 2u);
