@@ -1,6 +1,12 @@
 // The designer with a large form: opening it in the whole window (document, canvas and
 // property browser, painted) and moving every button by one arrow-key step (the move, its undo
 // step, the browser and the repaint). Runs under the offscreen platform unless one is set.
+//
+//   Designer/open/N             the window opens a form file of N buttons and paints
+//   Designer/arrowMove/N        all N selected, one arrow key: move, undo step, browser, paint
+//   Floor/document/open/N       the form file loaded into a document alone (no window)
+//   Floor/document/move/N       the N buttons moved, the form's text taken and the form
+//                               composed, without the window: what a step cannot do without
 #include <QApplication>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
@@ -98,6 +104,34 @@ void ArrowMove(benchmark::State& state) {
   w.undoStack().setClean();
 }
 BENCHMARK(ArrowMove)->Name("Designer/arrowMove")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void DocumentOpen(benchmark::State& state) {
+  const fs::path file = WriteForm(int(state.range(0)));
+  for (auto _ : state) {
+    Document document(file);
+    benchmark::DoNotOptimize(document.Buttons().size());
+  }
+  fs::remove(file);
+}
+BENCHMARK(DocumentOpen)->Name("Floor/document/open")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void DocumentMove(benchmark::State& state) {
+  const fs::path file = WriteForm(int(state.range(0)));
+  Document document(file);
+  fs::remove(file);
+  int direction = 1;
+  for (auto _ : state) {
+    for (headless::Site* site : document.Buttons()) {
+      Rect r = Document::Bounds(*site);
+      r.left += direction;
+      document.SetBounds(*site, r);
+    }
+    benchmark::DoNotOptimize(document.Snapshot().size());
+    benchmark::DoNotOptimize(document.form().Compose().data());
+    direction = -direction;
+  }
+}
+BENCHMARK(DocumentMove)->Name("Floor/document/move")->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace larkspur::designer
