@@ -421,8 +421,23 @@ TEST_F(Designer, TheExampleDialogIsMadeInTheBrowserWithSharedEditsAndFormPropert
     EXPECT_EQ(c["width"], 84);
   }
 
+  // Run: Enter reaches the default button, Escape the cancel button.
+  window->StartRun();
+  ASSERT_TRUE(window->Running());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->RunningForm()));
+  auto* ok = window->RunningForm()->findChild<qt::ButtonWidget*>("OK");
+  ASSERT_NE(ok, nullptr);
+  QTest::keyClick(ok, Qt::Key_Return);
+  QTest::keyClick(ok, Qt::Key_Escape);
+  const QString events = window->eventsPane()->toPlainText();
+  EXPECT_TRUE(events.contains("OK  Click")) << events.toStdString();
+  EXPECT_TRUE(events.contains("Cancel  Click")) << events.toStdString();
+  window->StopRun();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the designer has the keyboard again";
+
   // Undoing the shared edit takes it back from both.
-  while (window->undoStack().index() > beforeWidth) Shortcut(QKeySequence::Undo);
+  for (int i = 0; i < 20 && window->undoStack().index() > beforeWidth; ++i)
+    Shortcut(QKeySequence::Undo);
   EXPECT_EQ(BoundsOf("OK").width, 80);
   EXPECT_EQ(BoundsOf("Cancel").width, 80);
 }

@@ -608,6 +608,8 @@ void MainWindow::StopRun() {
   runAction_->setEnabled(true);
   stopAction_->setEnabled(false);
   UpdateSelection();
+  // Back in design mode the keys are the designer's again (its shortcuts, the canvas).
+  if (isVisible()) activateWindow();
 }
 
 }  // namespace larkspur::designer
