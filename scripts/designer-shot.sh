@@ -31,7 +31,8 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # Settings of its own, so the recent files of the user stay out of the picture.
 XDG_CONFIG_HOME="$work" QT_QPA_PLATFORM=xcb "$designer" examples/dialog.json >/dev/null 2>&1 &
 app=$!
-window=$(xdotool search --sync --onlyvisible --name 'dialog.json' | head -n1)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name 'dialog.json' | head -n1) || true
+[[ -n $window ]] || { echo "larkspur-designer showed no window" >&2; exit 1; }
 sleep 1
 # Select the OK button, so its handles and its properties show: the form starts right of the
 # toolbox and below the menu bar (48, 19 in the window), OK's middle is at (72, 69) on the form.
