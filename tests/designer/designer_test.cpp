@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
+#include <QFontDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -525,6 +526,44 @@ TEST_F(Designer, APictureFromOutsideTheFormsFolderIsCopiedInOrEmbedded) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->PixelWidth(), 12);
   }
+}
+
+// Fonts come from the font chooser, for the form (nothing selected) as for a button.
+TEST_F(Designer, TheFontChooserSetsTheFormsAndAButtonsFont) {
+  DragNewButton({16, 16}, {96, 40});
+  for (const bool form : {true, false}) {
+    SCOPED_TRACE(form ? "form" : "button");
+    if (form) {
+      canvas->Select({});
+    } else {
+      ClickOn("Command1");
+    }
+    QString family;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      QFont chosen = dialog->currentFont();
+      chosen.setPointSize(form ? 14 : 11);
+      dialog->setCurrentFont(chosen);
+      family = dialog->currentFont().family();
+      dialog->accept();
+    });
+    auto* more = EditorOf<QToolButton>("Font");
+    ASSERT_NE(more, nullptr);
+    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_FALSE(family.isEmpty());
+    EXPECT_EQ(browser->ValueText("Font").toStdString(),
+              (family + (form ? ", 14 pt" : ", 11 pt")).toStdString());
+    // The offscreen platform has no window manager to give the window back its activation.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  const json saved = Saved("fonts.json");
+  EXPECT_EQ(saved["form"]["font"]["size"], 14);
+  EXPECT_EQ(saved["form"]["font"]["name"], saved["controls"][0]["properties"]["Font"]["name"]);
+  EXPECT_EQ(saved["controls"][0]["properties"]["Font"]["size"], 11);
+  Shortcut(QKeySequence::Undo);
+  EXPECT_NE(ButtonNamed("Command1").get_Font()->Size, 11) << "one step takes the button's back";
 }
 
 TEST_F(Designer, AFailedSaveSaysWhyAndKeepsTheChangesUnsaved) {
