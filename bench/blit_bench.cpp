@@ -1,6 +1,7 @@
 // Block transfers and the colour-key copy, against the floor of moving the same bytes.
 //
-//   BitBlt/SRCCOPY/<W>x<H>              one colour-to-colour copy of a whole surface
+//   BitBlt/SRCCOPY/<W>x<H>              one colour-to-colour copy of a whole surface (made
+//                                       when the source is next drawn on)
 //   BitBlt/SRCAND/<W>x<H>/mono          a monochrome mask expanded and ANDed into colour
 //   Floor/memcpy/<W>x<H>                memcpy of the same bytes
 //   ColourKey/<W>x<H>                   the seven-transfer colour-key copy as a repaint makes it:
@@ -59,6 +60,9 @@ void CopyBench(benchmark::State& state, Size s) {
   Surface src(s), dest(s);
   for (auto _ : state) {
     BitBlt(dest.dc, 0, 0, s.w, s.h, src.dc, 0, 0, SRCCOPY);
+    // A whole-surface copy only shares the source's buffer; drawing on the source makes the
+    // destination take its own copy, the work measured here.
+    SetPixelV(src.dc, 0, 0, RGB(1, 2, 3));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * s.w * s.h * 4);

@@ -317,8 +317,12 @@ Variant ValueFromJson(const Json& value, std::string_view key, Kind kind,
       if (value.is_boolean()) return VBool{ToBool16(value.get<bool>())};
       // A number converts as dispatch converts it: any value but 0 is true. So a file, `set`
       // and a program all give a button the same Boolean, which saves as true or false.
-      if (value.is_number())
-        return VBool{ToBool16(IntegerFromJson(value, key, INT16_MIN, INT16_MAX, "a Boolean") != 0)};
+      // A fraction counts as the number it is, not as its rounding (0.25 is true), so the range
+      // check alone goes through the integer conversion.
+      if (value.is_number()) {
+        IntegerFromJson(value, key, INT16_MIN, INT16_MAX, "a Boolean");
+        return VBool{ToBool16(value.get<double>() != 0.0)};
+      }
       if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
         if (chars::EqualsIgnoringCase(text, "True")) return VBool{kTrue};
@@ -619,9 +623,6 @@ Variant ValueFromText(std::string_view key, std::string_view text, const Variant
     value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded() || value.is_structured() || value.is_string()) value = std::string(text);
   }
-  // A number given for a Boolean converts as dispatch converts it: any non-zero number is true.
-  if (kind == detail::Kind::Boolean && value.is_number())
-    return VBool{ToBool16(value.get<double>() != 0.0)};
   return detail::ValueFromJson(value, key, kind, current, options);
 }
 

@@ -217,12 +217,18 @@ void Step(Choices& in, Inputs& inputs, headless::Form& form, headless::Site& sit
       else form.Key(int16_t(in.Byte()), int16_t(in.Byte()), int16_t(what >> 5 & 7));
       break;
     }
-    case 8: {  // what the form itself takes: Tab and access keys
+    case 8: {  // what the form itself takes: Tab, an access key, a new ambient font
       const uint8_t what = in.Byte();
-      if (what & 1) {
-        form.Tab(what & 2);
-      } else {
+      if (what % 3 == 0) {
+        form.Tab(what & 4);
+      } else if (what % 3 == 1) {
         form.AltKey(in.Raw<char16_t>());
+      } else {
+        try {
+          form.SetFont(inputs.AFont());
+        } catch (const HostError&) {
+          // A font that cannot be drawn or saved is refused, which is no fault.
+        }
       }
       break;
     }

@@ -1,5 +1,6 @@
 // `play` scripts: whatever the text, a run against a small form either succeeds or stops with
-// one CommandError or FormFileError; the form it saves loads again; nothing leaks.
+// one CommandError or FormFileError; the form saved after a script that sets properties loads
+// again; nothing leaks.
 #include <cstdlib>
 #include <iostream>
 #include <streambuf>
@@ -32,21 +33,28 @@ constexpr std::string_view kForm = R"({
 constexpr long kMaxWaitMs = 20000;
 constexpr size_t kMaxActions = 512;
 
-bool ShortEnough(const std::string& script) {
+struct Outline {
+  bool shortEnough = true;
+  bool sets = false;  // the script sets a property
+};
+
+Outline OutlineOf(const std::string& script) {
   std::vector<cli::Action> actions;
   try {
     actions = cli::ParseScript(script, "fuzz.play");
   } catch (const cli::CommandError&) {
-    return true;  // refused at once, which is quick
+    return {};  // refused at once, which is quick
   }
-  if (actions.size() > kMaxActions) return false;
+  if (actions.size() > kMaxActions) return {.shortEnough = false};
+  Outline outline;
   long waited = 0;
   for (const cli::Action& action : actions) {
+    outline.sets = outline.sets || action.verb == "set";
     if (action.verb != "wait" || action.args.empty()) continue;
     waited += std::labs(std::strtol(action.args[0].c_str(), nullptr, 10));
-    if (waited > kMaxWaitMs) return false;
+    if (waited > kMaxWaitMs) return {.shortEnough = false};
   }
-  return true;
+  return outline;
 }
 
 // Standard output goes nowhere while a script runs: the events are not what is checked.
@@ -69,7 +77,8 @@ int LarkspurFuzzPlay(const uint8_t* data, size_t size) {
   using namespace larkspur;
   namespace fs = std::filesystem;
   const std::string script(reinterpret_cast<const char*>(data), size);
-  if (!fuzz::ShortEnough(script)) return 0;
+  const fuzz::Outline outline = fuzz::OutlineOf(script);
+  if (!outline.shortEnough) return 0;
   const fs::path& folder = fuzz::ScratchFolder();
   static const fs::path form = [&] {
     fuzz::WriteFile(folder / "form.json", fuzz::kForm);
@@ -85,7 +94,8 @@ int LarkspurFuzzPlay(const uint8_t* data, size_t size) {
   cli::PlayOptions options;
   options.form = form.string();
   options.script = scriptFile.string();
-  options.save = saved.string();
+  // A save is slow (it waits for the disk) and only a `set` changes what is saved.
+  if (outline.sets) options.save = saved.string();
   bool ran = true;
   try {
     const fuzz::Silence silence;
@@ -96,7 +106,7 @@ int LarkspurFuzzPlay(const uint8_t* data, size_t size) {
     ran = false;
   }
   objects.Check("after the script's form was gone");
-  if (!ran) return 0;
+  if (!ran || !outline.sets) return 0;
   try {
     (void)formfile::LoadForm(saved);
   } catch (const formfile::FormFileError& e) {

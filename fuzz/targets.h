@@ -29,7 +29,8 @@ inline void Require(bool holds, const std::string& rule) {
 int LarkspurFuzzForm(const uint8_t* data, size_t size);
 // Picture file bytes (BMP, PNG, GIF, JPEG, ICO): decode, then show the picture on a button.
 int LarkspurFuzzPicture(const uint8_t* data, size_t size);
-// A `play` script against a small form of three buttons; the form saved after it loads again.
+// A `play` script against a small form of three buttons; the form saved after it loads again
+// when the script sets properties.
 int LarkspurFuzzPlay(const uint8_t* data, size_t size);
 // Dispatch calls with assorted variants, interleaved with input and clock steps, then a repaint.
 int LarkspurFuzzDispatch(const uint8_t* data, size_t size);

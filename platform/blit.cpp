@@ -242,11 +242,25 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   if (span.Empty()) return true;
   const int count = span.x1 - span.x0;
   const int rows = span.y1 - span.y0;
+  const bool pattern = platform::UsesPattern(code);
+  const unsigned nibble = code & 0xF;
+
+  // A plain copy of a whole bitmap onto another of its size shares the buffer instead: the
+  // destination borrows the pixels and takes the buffer over when the source is deleted, as an
+  // off-screen surface is right after it is copied to the screen.
+  if (nibble == 0xC && !pattern && source && source != target && !source->Mono() &&
+      !target->Mono() && !source->stock && !target->stock && span.x0 == 0 && span.y0 == 0 &&
+      span.x1 == target->width && span.y1 == target->height && span.dx == 0 && span.dy == 0 &&
+      source->width == target->width && source->height == target->height) {
+    if (target->lender == srcContext->bitmap.value) return true;  // already its copy
+    if (!source->Linked()) {
+      platform::ShareBitmap(*target, destContext->bitmap, *source, srcContext->bitmap);
+      return true;
+    }
+  }
 
   // Deferred contents: the source is only read, and a plain copy over the whole destination
   // needs none of what the destination held. Two bitmaps sharing one buffer are separated first.
-  const bool pattern = platform::UsesPattern(code);
-  const unsigned nibble = code & 0xF;
   if (source && source != target &&
       (source->lender == destContext->bitmap.value ||
        source->borrower == destContext->bitmap.value))

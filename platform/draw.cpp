@@ -342,7 +342,11 @@ void FillPolygon(Bitmap& surface, const int64_t (&xs)[4], const int64_t (&ys)[4]
             int64_t(CeilDiv(Wide(ax) * (by - ay) + Wide(y - ay) * (bx - ax), by - ay));
       }
     }
-    std::sort(crossings, crossings + count);
+    // At most four crossings: an insertion sort (std::sort on a four-element array also trips
+    // a false array-bounds warning of GCC 12 at -O2).
+    for (int i = 1; i < count; ++i)
+      for (int j = i; j > 0 && crossings[j] < crossings[j - 1]; --j)
+        std::swap(crossings[j], crossings[j - 1]);
     for (int c = 0; c + 1 < count; c += 2)
       PaintSpan(surface, y, crossings[c], crossings[c + 1], ink);
   }

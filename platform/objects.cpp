@@ -261,6 +261,21 @@ void SettleForOverwrite(Bitmap& bitmap) {
   }
 }
 
+void ShareBitmap(Bitmap& to, gdi::HBITMAP toHandle, Bitmap& from, gdi::HBITMAP fromHandle) {
+  PrepareRows(from, 0, from.height, false);
+  DropPendingRows(to);
+  if (to.lender != 0) Unlink(to, Other(to.lender));
+  if (to.borrower != 0) {
+    Bitmap& copy = Other(to.borrower);
+    copy.pixels = std::move(to.pixels);
+    Unlink(copy, to);
+  }
+  ReleasePixels(std::move(to.pixels));
+  to.pixels = {};
+  to.lender = fromHandle.value;
+  from.borrower = toHandle.value;
+}
+
 const Bitmap& PixelsToRead(Bitmap& bitmap) {
   PrepareRows(bitmap, 0, bitmap.height, false);
   return bitmap.lender != 0 ? Other(bitmap.lender) : bitmap;
@@ -476,7 +491,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
     resolution = platform::ResolutionOf(*context, selected);
   }
   const HBITMAP handle = platform::NewBitmap(width, height, bitsPerPixel);
-  if (Bitmap* bitmap = Resolve(handle)) {
+  // As it is: a new bitmap's black stays unwritten.
+  if (Bitmap* bitmap = platform::ResolveAsIs(handle)) {
     bitmap->dpiX = resolution.x;
     bitmap->dpiY = resolution.y;
   }

@@ -264,6 +264,9 @@ void FillDeferred(Bitmap& bitmap, uint32_t pixel);
 // Before rows y0 .. y1 - 1 of a bitmap without links are painted: pending rows among them are
 // written out, unless the painting covers them whole (`wholeRows`), which just clears them.
 void PrepareRows(Bitmap& bitmap, int y0, int y1, bool wholeRows);
+// Makes 32-bit `to` a copy of `from` (same size, linked to nothing) without copying: `to`
+// borrows the pixels, and takes the buffer over when `from` is deleted.
+void ShareBitmap(Bitmap& to, gdi::HBITMAP toHandle, Bitmap& from, gdi::HBITMAP fromHandle);
 // The bitmap whose buffer holds `bitmap`'s pixels, for reading only: its lender while it is a
 // copy taken without copying, else itself (its pending rows written out).
 const Bitmap& PixelsToRead(Bitmap& bitmap);

@@ -32,10 +32,11 @@ for name in larkspur; do
     echo "shared: lib$name has SONAME '$soname', not lib$name.so.$major" >&2
     failed=1
   fi
-  # Exported: our public namespaces, and the weak copies of standard-library templates and
-  # their type records that every C++ shared library carries (V, W, u).
+  # Exported: our public namespaces (member templates demangle with their return type first),
+  # and the weak copies of standard-library templates and their type records that every C++
+  # shared library carries (V, W, u).
   unexpected=$(nm -D --defined-only -C "$lib" | awk '{ kind = $2; $1 = ""; $2 = ""; sub(/^  /, ""); print kind "\t" $0 }' |
-    grep -Ev $'^[TDBRVWu]\t((typeinfo (name )?|vtable |VTT |guard variable )for )?larkspur::' |
+    grep -Ev $'^[TDBRVWu]\t((typeinfo (name )?|vtable |VTT |guard variable )for |void )?larkspur::' |
     grep -Ev $'^[VWu]\t((typeinfo (name )?|vtable |VTT |guard variable )for )?(std|__gnu_cxx)::' || true)
   internal=$(nm -D --defined-only -C "$lib" |
     grep -E 'larkspur::(platform|render|interact|detail)::|::detail::|\(anonymous namespace\)|nlohmann' || true)

@@ -145,7 +145,6 @@ class LARKSPUR_API HostBase : public Host {
   // filling the rest with the fill colour. An allocation the platform refuses leaves the site
   // without a surface (hDC null), and the control's drawing then fails by its results.
   void ResizeSurface(int width, int height);
-  int SurfaceResolution() const { return dpi_; }
 
   virtual void BeforeHostCall(std::string_view /*member*/) {}
   virtual void HostPropertyChanged(HostProperty /*which*/, const HostProperties& /*before*/) {}

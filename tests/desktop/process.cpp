@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +66,9 @@ Child::Child(const std::vector<std::string>& argv, const std::vector<std::string
   std::vector<char*> argp = Pointers(args), envp = Pointers(vars);
   const pid_t pid = fork();
   if (pid == 0) {
-    // The child: only async-signal-safe calls from here to exec.
+    // The child: only async-signal-safe calls from here to exec. Should the test itself die,
+    // the child is told to end too instead of living on.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int in = open("/dev/null", O_RDONLY);
     if (in >= 0) dup2(in, 0);
     dup2(out[1], 1);

@@ -1,6 +1,7 @@
 // A form in a real window: `larkspur show` on an X server of the test's own, driven by the real
 // pointer and keyboard (xdotool), seen through the events it prints and the window's pixels,
-// which must equal the headless render of the same form in the same state.
+// which must equal the headless render of the same form in the same state. Positions are form
+// pixels (at 96 dpi unless a test says otherwise).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "larkspur/resolution.h"
 #include "platform/png.h"
 #include "tests/desktop/process.h"
 
@@ -76,7 +78,10 @@ class RealWindow : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  std::vector<std::string> Env() const { return {display_->Env(), "QT_QPA_PLATFORM=xcb"}; }
+  // Qt takes the screen's logical resolution from QT_FONT_DPI (or Xft.dpi), not its size.
+  std::vector<std::string> Env() const {
+    return {display_->Env(), "QT_QPA_PLATFORM=xcb", "QT_FONT_DPI=" + std::to_string(dpi_)};
+  }
 
   // Runs `tool` with `args` on the test's display; its output, or a failure of the test.
   std::string Run(const std::string& tool, const std::vector<std::string>& args) {
@@ -119,7 +124,8 @@ class RealWindow : public ::testing::Test {
   }
   std::vector<std::string> On(const std::string& control, int dx = 0, int dy = 0) {
     const auto [left, top, width, height] = controls_.at(control);
-    return At(left + width / 2 + dx, top + height / 2 + dy);
+    const auto s = [this](int length) { return ScaleDesignLength(length, dpi_); };
+    return At(s(left) + s(width) / 2 + dx, s(top) + s(height) / 2 + dy);
   }
   void MoveTo(const std::vector<std::string>& point) { Xdo({"mousemove", point[0], point[1]}); }
 
@@ -155,10 +161,7 @@ class RealWindow : public ::testing::Test {
   }
   // Lets what the window system still has in flight arrive: pointer and key events are
   // delivered asynchronously, and the hover poll looks every 10 ms.
-  void Settle() {
-    Xdo({"sync"});
-    show_->Lines(milliseconds(300));
-  }
+  void Settle() { show_->Lines(milliseconds(300)); }
 
   Pixels Screenshot() {
     const fs::path png = dir_ / "window.png";
@@ -183,9 +186,16 @@ class RealWindow : public ::testing::Test {
     for (uint32_t& v : p.rgb) v &= 0xFFFFFF;
     return p;
   }
-  // The window shows what the headless host draws for the form with `flags`.
+  // The window shows what the headless host draws for the form with `flags`. The window system
+  // paints asynchronously, so the window gets a few seconds to come to it.
   void ExpectLooksLikeRender(const std::vector<std::string>& flags, const char* when) {
-    const auto difference = FirstDifference(Screenshot(), Render(flags));
+    const Pixels wanted = Render(flags);
+    std::optional<std::string> difference;
+    for (const auto deadline = Clock::now() + milliseconds(3000);;) {
+      difference = FirstDifference(Screenshot(), wanted);
+      if (!difference || Clock::now() > deadline) break;
+      show_->Lines(milliseconds(100));
+    }
     EXPECT_FALSE(difference) << when << ": " << *difference;
   }
 
@@ -197,6 +207,7 @@ class RealWindow : public ::testing::Test {
   std::pair<int, int> origin_;
   std::map<std::string, std::tuple<int, int, int, int>> controls_;
   size_t mark_ = 0;
+  int dpi_ = 96;
 };
 
 TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
@@ -234,7 +245,10 @@ TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
   Xdo({"key", "alt+c"});
   EXPECT_TRUE(WaitEvent("Cancel", "Click"));
   Settle();
-  EXPECT_EQ(std::count(Since("OK").begin(), Since("OK").end(), "Click"), 0);
+  {
+    const std::vector<std::string> ok = Since("OK");
+    EXPECT_EQ(std::count(ok.begin(), ok.end(), "Click"), 0) << "Alt+C clicked OK";
+  }
   ExpectLooksLikeRender({"--focus", "Cancel"}, "after Alt+C");
 
   // Tab: the focus moves on (round to OK).
@@ -271,6 +285,19 @@ TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
   ExpectLooksLikeRender({"--focus", "OK"}, "after the press released outside");
 
   EXPECT_FALSE(show_->Ended()) << "larkspur show ended: " << show_->Errors();
+}
+
+// On a screen of twice the resolution the window is twice as large, its captions drawn at the
+// real resolution, and still exactly what the headless host renders at 192 dpi.
+TEST_F(RealWindow, AtTwiceTheResolutionEqualsTheRenderAt192Dpi) {
+  dpi_ = 192;
+  Open(kDialog);
+  if (HasFatalFailure()) return;
+  ExpectLooksLikeRender({"--dpi", "192"}, "at 192 dpi");
+  MoveTo(On("Cancel"));
+  Mark();
+  Xdo({"click", "1"});
+  EXPECT_TRUE(WaitEvent("Cancel", "Click"));
 }
 
 // What a user who cannot start the display is told.

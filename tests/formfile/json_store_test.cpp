@@ -153,20 +153,23 @@ TEST(ValueFromText, ReadsEveryKindAsTheFormFileSpellsIt) {
   }
 }
 
-TEST(ValueFromText, ANumberGivenForABooleanIsTrueWhenNonZero) {
-  // Unlike a form file's number, which is the stored 16-bit value itself.
+TEST(ValueFromText, ANumberForABooleanIsTrueWhenNonZeroInTheTextAndInTheFile) {
   const std::pair<const char*, Bool16> rows[] = {
-      {"1", kTrue}, {"-1", kTrue}, {"2", kTrue}, {"70000", kTrue}, {"0.25", kTrue},
-      {"0", kFalse}, {"-0", kFalse}};
+      {"1", kTrue}, {"-1", kTrue}, {"2", kTrue}, {"32767", kTrue}, {"0.25", kTrue},
+      {"-0.5", kTrue}, {"0", kFalse}, {"-0", kFalse}, {"0.0", kFalse}};
   for (const auto& [text, expected] : rows) {
-    const Variant v = ValueFromText("ToggleMode", text, VBool{kFalse});
-    EXPECT_TRUE(v == Variant(VBool{expected})) << text;
+    EXPECT_TRUE(ValueFromText("ToggleMode", text, VBool{kFalse}) == Variant(VBool{expected}))
+        << text;
+    EXPECT_TRUE(Read(std::string(R"({"ToggleMode": )") + text + "}", "ToggleMode",
+                     VBool{kFalse}) == Variant(VBool{expected}))
+        << text;
   }
 }
 
 TEST(ValueFromText, RefusesWhatTheFormFileRefuses) {
   for (const auto& [key, text] : std::vector<std::pair<const char*, const char*>>{
-           {"ToggleMode", "yes"}, {"BackColor", "red"}, {"BorderWidth", "70000"},
+           {"ToggleMode", "yes"}, {"ToggleMode", "70000"}, {"BackColor", "red"},
+           {"BorderWidth", "70000"},
            {"Appearance", "XP Standad"}, {"BorderWidth", "&HFF"}}) {
     EXPECT_THROW(ValueFromText(key, text, Variant(int32_t(0))), PropertyValueError)
         << key << " " << text;

@@ -1,6 +1,7 @@
-// Bitmaps whose contents wait (a new bitmap not yet written, a copy not yet made) against plain
-// bitmaps whose pixels are always in place: the same random drawing on both must leave the same
-// pixels everywhere, whatever reads, overwrites, copies and deletions come in between.
+// Bitmaps whose contents wait (a new bitmap not yet written, a fill not yet made, a copy that
+// borrows its source's buffer) against plain bitmaps whose pixels are always in place: the same
+// random drawing on both must leave the same pixels everywhere, whatever reads, overwrites,
+// copies and deletions come in between.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -116,6 +117,9 @@ Step RandomStep(std::mt19937& rng, int w, int h) {
   }
   s.dx = pick(3) == 0 ? 0 : pick(5) - 2;
   s.dy = pick(3) == 0 ? 0 : pick(5) - 2;
+  // A whole bitmap copied in place onto another shares the buffer; make that common too.
+  if (s.rect.right - s.rect.left == w && s.rect.bottom - s.rect.top == h && pick(2) == 0)
+    s.dx = s.dy = 0;
   s.color = RGB(pick(256), pick(256), pick(256));
   const DWORD rops[] = {SRCCOPY, SRCCOPY, SRCINVERT, SRCAND, NOTSRCCOPY, DSTINVERT, BLACKNESS};
   s.rop = rops[pick(7)];

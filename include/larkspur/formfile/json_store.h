@@ -10,8 +10,8 @@
 ///   colour        unsigned 32-bit integer            "0x8000000F", "&H8000000F&", negatives
 ///   enumeration   integer                            a member's display text
 ///   16-bit        integer                            a number with a fraction (rounded half-even)
-///   Boolean       true / false                       "True" / "False" in any case, or an
-///                                                    integer (any value but 0 is true)
+///   Boolean       true / false                       "True" / "False" in any case, or a
+///                                                    16-bit number (any value but 0 is true)
 ///   string        string; {"utf16": [...]} for a     {"utf16": [code units]}
 ///                 text with a lone surrogate
 ///   font          {"name","size","bold","italic",    missing members from the default font
@@ -107,11 +107,8 @@ class LARKSPUR_API JsonPropertyStore final : public PropertyBag {
 /// same value in a form file: a string property takes the text as it is, a font a JSON object or
 /// null, and any other property a JSON number, true, false or null when the text is one, else
 /// the text itself as a JSON string ("0x8000000F", "XP Standard", "True", a picture's path).
-/// `current` is the property's value now, the base of a font. The one difference from a form
-/// file: a number given for a Boolean converts as dispatch converts it, any non-zero number to
-/// true (-1), where a form file's number is the stored 16-bit value itself. Throws
-/// PropertyValueError for a value the property cannot take, FormFileError for a font that is not
-/// JSON.
+/// `current` is the property's value now, the base of a font. Throws PropertyValueError for a
+/// value the property cannot take, FormFileError for a font that is not JSON.
 LARKSPUR_API Variant ValueFromText(std::string_view key, std::string_view text,
                                    const Variant& current, const StoreOptions& options = {});
 

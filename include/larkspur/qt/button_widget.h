@@ -125,6 +125,7 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
   // ---- HostBase hooks ------------------------------------------------------------------------
   void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
