@@ -174,11 +174,12 @@ void PropertyBrowser::Rebuild() {
 
 void PropertyBrowser::Reload() {
   // Values change in place: an edit's own editor may be the one reporting it.
+  const std::vector<headless::Site*> sites = Sites();
   for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = tree_->topLevelItem(i);
     const Row* row = RowOf(item);
     if (!row) continue;
-    const QString text = Text(*row);
+    const QString text = Text(*row, sites);
     item->setText(1, text);
     const bool color = row->kind == Kind::FormBackColor ||
                        (row->kind == Kind::Member && MemberOf(row->member).type == ValueType::Color);
@@ -241,10 +242,13 @@ QString PropertyBrowser::HelpText() const {
 }
 
 QString PropertyBrowser::Text(const Row& row) const {
+  return Text(row, Sites());
+}
+
+QString PropertyBrowser::Text(const Row& row, const std::vector<headless::Site*>& sites) const {
   if (!document_) return {};
   headless::Form& form = document_->form();
   const auto shared = [&](const std::function<QString(headless::Site*)>& text) {
-    const auto sites = Sites();
     if (sites.empty()) return QString();
     const QString first = text(sites.front());
     for (headless::Site* site : sites)
@@ -264,13 +268,22 @@ QString PropertyBrowser::Text(const Row& row) const {
     case Kind::FormBackColor: return ColorText(form.BackColor());
     case Kind::FormDefault: return name(form.Default());
     case Kind::FormCancel: return name(form.Cancel());
-    case Kind::Member:
-      return shared([&](headless::Site* s) {
+    case Kind::Member: {
+      const Member& member = MemberOf(row.member);
+      if (sites.empty()) return {};
+      Variant first;
+      if (dispatch::GetProperty(sites.front()->As<Button>(), member.name, &first) != S_OK)
+        return {};
+      const QString text = designer::ValueText(member, first);
+      for (size_t i = 1; i < sites.size(); ++i) {
         Variant value;
-        if (dispatch::GetProperty(s->As<Button>(), MemberOf(row.member).name, &value) != S_OK)
-          return QString();
-        return designer::ValueText(MemberOf(row.member), value);
-      });
+        if (dispatch::GetProperty(sites[i]->As<Button>(), member.name, &value) != S_OK) return {};
+        // Equal values show alike without being spelled out; fonts and pictures are objects of
+        // each button's own that may still show alike.
+        if (value != first && designer::ValueText(member, value) != text) return {};
+      }
+      return text;
+    }
   }
   return {};
 }

@@ -61,6 +61,8 @@ class PropertyBrowser : public QWidget {
 
   void Rebuild();
   QString Text(const Row& row) const;
+  // The same for the given buttons (the selection's sites, looked up once for many rows).
+  QString Text(const Row& row, const std::vector<headless::Site*>& sites) const;
   void OpenEditor(QTreeWidgetItem* item);
   // Applies a new value: `apply` changes one button (or the form) and returns a failure message,
   // or "" on success. On any failure nothing changes and the message is shown.
