@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the shared library, installs it, and checks what it offers: a SONAME with the major
+# Builds the shared libraries, installs them, and checks what they offer: a SONAME with the major
 # version, only the public API exported (nothing of the drawing platform's
-# internals, the repaint code, FreeType, libpng or the JSON library), and the embedding example
-# built and run against them. JOBS sets the number of build jobs (default: the processor count).
+# internals, the repaint code, FreeType, libpng or the JSON library), everything the Qt host's
+# library needs from the core one exported by it, and the embedding example (and the Qt example,
+# when Qt was found) built and run against them. JOBS sets the number of build jobs (default: the processor count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -19,8 +20,11 @@ major=$(sed -n 's/^project(Larkspur VERSION \([0-9]*\)\..*/\1/p' CMakeLists.txt)
 libdir=$(dirname "$(find "$stage" -name liblarkspur.so | head -n1)")
 failed=0
 # The headless host and form files live in the control's library when it is shared (they share the
-# drawing platform's object tables with it), so there is one library to check.
-for name in larkspur; do
+# drawing platform's object tables with it); the Qt host has a library of its own.
+names=(larkspur)
+[ -e "$libdir/liblarkspur_qt.so.$major" ] && names+=(larkspur_qt)
+core_exports=$(nm -D --defined-only "$libdir/liblarkspur.so.$major" | awk '{ print $3 }' | sort -u)
+for name in "${names[@]}"; do
   lib="$libdir/lib$name.so.$major"
   if [ ! -e "$lib" ]; then
     echo "shared: $lib was not installed" >&2
@@ -32,18 +36,32 @@ for name in larkspur; do
     echo "shared: lib$name has SONAME '$soname', not lib$name.so.$major" >&2
     failed=1
   fi
-  # Exported: our public namespaces (member templates demangle with their return type first),
-  # and the weak copies of standard-library templates and their type records that every C++
-  # shared library carries (V, W, u).
+  # Exported: names of ours (with their thunks and type records), the weak copies of
+  # standard-library templates and their type records that every C++ shared library carries
+  # (V, W, u), and the linker's own markers.
   unexpected=$(nm -D --defined-only -C "$lib" | awk '{ kind = $2; $1 = ""; $2 = ""; sub(/^  /, ""); print kind "\t" $0 }' |
-    grep -Ev $'^[TDBRVWu]\t((typeinfo (name )?|vtable |VTT |guard variable )for |void )?larkspur::' |
-    grep -Ev $'^[VWu]\t((typeinfo (name )?|vtable |VTT |guard variable )for )?(std|__gnu_cxx)::' || true)
-  internal=$(nm -D --defined-only -C "$lib" |
-    grep -E 'larkspur::(platform|render|interact|detail)::|::detail::|\(anonymous namespace\)|nlohmann' || true)
+    grep -v 'larkspur::' |
+    grep -Ev $'^[VWu]\t((typeinfo (name )?|vtable |VTT |guard variable )for )?(std|__gnu_cxx)::' |
+    grep -Ev $'^[BD]\t(__bss_start|_edata|_end)$' || true)
+  # Below larkspur::, only the public headers' namespaces; nothing anonymous or of a detail.
+  internal=$(nm -D --defined-only -C "$lib" | grep -oE 'larkspur::[a-z_]+::' | sort -u |
+    grep -vxE 'larkspur::(gdi|dispatch|typelib|resources|headless|formfile|qt)::' || true)
+  internal+=$(nm -D --defined-only -C "$lib" |
+    grep -E '::detail::|\(anonymous namespace\)|nlohmann' || true)
   if [ -n "$unexpected$internal" ]; then
     echo "shared: lib$name exports more than the public API:" >&2
     printf '%s\n%s\n' "$unexpected" "$internal" | sed '/^$/d' | head -n 40 >&2
     failed=1
+  fi
+  if [ "$name" != larkspur ]; then
+    # What it takes from the core library must be part of the core library's public API.
+    missing=$(nm -D --undefined-only "$lib" | awk '{ print $2 }' | grep '^_ZN8larkspur' | sort -u |
+      comm -23 - <(printf '%s\n' "$core_exports") | c++filt || true)
+    if [ -n "$missing" ]; then
+      echo "shared: lib$name needs symbols liblarkspur does not export:" >&2
+      printf '%s\n' "$missing" | head -n 40 >&2
+      failed=1
+    fi
   fi
 done
 [ "$failed" -eq 0 ]
@@ -54,4 +72,7 @@ if ! readelf -d build/shared-embed/embed | grep -q "liblarkspur.so.$major"; then
   echo "shared: the embedding example does not load liblarkspur.so.$major" >&2
   exit 1
 fi
-echo "shared: liblarkspur.so.$major exports only the public API"
+if [ -e "$libdir/liblarkspur_qt.so.$major" ]; then
+  LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" bash scripts/qt_example.sh "$stage"
+fi
+echo "shared: $(printf "lib%s.so.$major " "${names[@]}")export only the public API"

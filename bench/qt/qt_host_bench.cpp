@@ -7,6 +7,7 @@
 //   QtHost/fade/1000/round50ms          1,000 buttons fading on one shown form: the GUI thread's
 //                                        CPU time of one 50 ms round of real timers, repaints of
 //                                        the window included (manual time, per round)
+//   .../opaque                          the same with BeTransparent false (no window masks)
 //
 // The application runs on the offscreen platform, so no display is needed.
 #include <benchmark/benchmark.h>
@@ -107,7 +108,7 @@ void BM_HeadlessPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessPaint)->Name("Headless/paint/120x32/XPStandard");
 
-void BM_QtFadeRound(benchmark::State& state) {
+void QtFadeRound(benchmark::State& state, bool transparent) {
   App();
   constexpr int kButtons = 1000, kColumns = 25;
   qt::FormWidget form;
@@ -118,6 +119,7 @@ void BM_QtFadeRound(benchmark::State& state) {
   form.show();
   QCoreApplication::processEvents();
   for (qt::ButtonWidget* b : form.Buttons()) {
+    if (!transparent) b->button().put_BeTransparent(kFalse);
     ButtonProbe{b->button()}.FadeCycle() = -1;  // fading without end
     b->button().StartFading();
   }
@@ -134,8 +136,19 @@ void BM_QtFadeRound(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kButtons);
 }
+void BM_QtFadeRound(benchmark::State& state) {
+  QtFadeRound(state, true);
+}
+void BM_QtFadeRoundOpaque(benchmark::State& state) {
+  QtFadeRound(state, false);
+}
 BENCHMARK(BM_QtFadeRound)
     ->Name("QtHost/fade/1000/round50ms")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_QtFadeRoundOpaque)
+    ->Name("QtHost/fade/1000/round50ms/opaque")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);

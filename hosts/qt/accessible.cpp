@@ -129,10 +129,12 @@ uint32_t AccessibleStateOf(ButtonWidget& widget) {
 }
 
 void ReportAccessibleChanges(ButtonWidget& widget, uint32_t& last) {
+  // Nobody to tell: every repaint passes here, so the state is not even looked at.
+  if (!Listening()) return;
   const uint32_t now = AccessibleStateOf(widget);
   const uint32_t changed = now ^ last;
   last = now;
-  if (changed == 0 || !Listening()) return;
+  if (changed == 0) return;
   QAccessible::State states;
   states.pressed = (changed & kAccPressed) != 0;
   states.hotTracked = (changed & kAccHot) != 0;

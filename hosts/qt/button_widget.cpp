@@ -24,7 +24,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
-#include <QTimer>
+#include <QBasicTimer>
+#include <QTimerEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -111,13 +112,8 @@ QWidget* ButtonWidget::WidgetOf(gdi::HWND window) {
 // timer; an interval of 0 or less never ticks.
 class ButtonWidget::QtTimer final : public Timer {
  public:
-  QtTimer(ButtonWidget& owner, TimerId id, int32_t interval) : interval_(interval) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, &owner, [&owner, id] {
-      if (owner.terminated_) return;
-      owner.Run("Timer", [&] { owner.button_->OnTimer(id); });
-    });
-  }
+  QtTimer(ButtonWidget& owner, TimerId id, int32_t interval)
+      : owner_(owner), id_(id), interval_(interval) {}
   bool Enabled() override { return enabled_; }
   void SetEnabled(bool enabled) override {
     if (enabled == enabled_) return;
@@ -129,20 +125,32 @@ class ButtonWidget::QtTimer final : public Timer {
     interval_ = milliseconds;
     Arm();
   }
-  bool Active() const { return timer_.isActive(); }
+  // The widget's timerEvent hands each tick to the timer it belongs to.
+  bool Tick(int timerId) {
+    if (timerId != timer_.timerId()) return false;
+    if (!owner_.terminated_) owner_.Run("Timer", [&] { owner_.button_->OnTimer(id_); });
+    return true;
+  }
 
  private:
   void Arm() {
     if (enabled_ && interval_ > 0) {
-      timer_.start(interval_);
+      timer_.start(interval_, Qt::PreciseTimer, &owner_);
     } else {
       timer_.stop();
     }
   }
-  QTimer timer_;
+  ButtonWidget& owner_;
+  TimerId id_;
+  QBasicTimer timer_;  // a timer event straight to the widget, without a signal in between
   int32_t interval_;
   bool enabled_ = false;
 };
+
+void ButtonWidget::timerEvent(QTimerEvent* event) {
+  if (fading_->Tick(event->timerId()) || over_->Tick(event->timerId())) return;
+  QWidget::timerEvent(event);
+}
 
 Timer& ButtonWidget::timerFading() {
   return *fading_;

@@ -421,9 +421,11 @@ class LARKSPUR_API Button final : public Control {
   void put_AutoColor(B value) { put_AutoColor(ToBool16(value)); }
   ///@}
 
-  // The interaction state as the button shows it, for a host's accessibility layer.
+  /// The interaction state as the button shows it, for a host's accessibility layer.
+  ///@{
   bool ShowsPressed() const { return IsTrue(IsPressed); }
   bool ShowsHover() const { return IsTrue(MouseIsOver); }
+  ///@}
 
  private:
   friend struct ButtonProbe;      // tests read the private state through this

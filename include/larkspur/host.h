@@ -141,8 +141,8 @@ class LARKSPUR_API Host {
   virtual gdi::HDC hDC() = 0;
   /// The control's window.
   virtual gdi::HWND hWnd() = 0;
-  // The control has copied new pixels onto hDC() inside `area` (surface pixels), so a container
-  // with a real window repaints it now rather than guessing. Never fails.
+  /// The control has copied new pixels onto hDC() inside `area` (surface pixels), so a container
+  /// with a real window repaints it now rather than guessing. Never fails.
   virtual void SurfaceUpdated(const RECT& /*area*/) {}
 
   /// Host-held properties of the control surface: Enabled, MousePointer, MouseIcon, RightToLeft,

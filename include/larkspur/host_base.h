@@ -1,18 +1,21 @@
-// What every host container shares: the control surface and the host-held properties.
-//
-// A container derives its site from HostBase and adds what its window system gives (ambient
-// properties, events, timers, the pointer and the keystroke service). HostBase owns the surface
-// (a memory context over a 32-bit bitmap), answers the control's calls for the host-held
-// properties, converts scale units at the site's resolution, computes the window's shape from
-// the mask, and tells the container when the control has copied new pixels onto the surface,
-// so a container repaints its window exactly then.
-//
-// Hooks a container may override:
-//   BeforeHostCall     before every Host member HostBase answers (the headless host's failure
-//                      injection lives here; a HostError thrown from it reaches the control)
-//   HostPropertyChanged after a host-held property changed (cursor, mask, enabled state)
-//   SurfaceChanged     after the control copied pixels onto the surface
-//   Dpi                the resolution ScaleX and ScaleY convert at (default: the surface's)
+/// @file
+/// What every host container shares: the control surface and the host-held properties.
+///
+/// A container derives its site from HostBase and adds what its window system gives (ambient
+/// properties, events, timers, the pointer and the keystroke service). HostBase owns the surface
+/// (a memory context over a 32-bit bitmap), answers the control's calls for the host-held
+/// properties, converts scale units at the site's resolution, computes the window's shape from
+/// the mask, and tells the container when the control has copied new pixels onto the surface,
+/// so a container repaints its window exactly then.
+///
+/// Hooks a container may override:
+/// @verbatim
+///   BeforeHostCall     before every Host member HostBase answers (the headless host's failure
+///                      injection lives here; a HostError thrown from it reaches the control)
+///   HostPropertyChanged after a host-held property changed (cursor, mask, enabled state)
+///   SurfaceChanged     after the control copied pixels onto the surface
+///   Dpi                the resolution ScaleX and ScaleY convert at (default: the surface's)
+/// @endverbatim
 #pragma once
 
 #include <larkspur/export.h>
@@ -32,25 +35,32 @@ namespace larkspur {
 // ---------------------------------------------------------------------------------------------
 // Reading a surface's pixels in place
 // ---------------------------------------------------------------------------------------------
-// `height` rows of `width` 32-bit pixels, top-down and packed (the stride is width * 4 bytes),
-// laid out as COLORREF: red in the low byte, so in memory each pixel is the bytes R, G, B, X.
-// The top byte is not part of the colour. Valid until the bitmap is deselected, resized or
-// deleted.
+/// `height` rows of `width` 32-bit pixels, top-down and packed (the stride is width * 4 bytes),
+/// laid out as COLORREF: red in the low byte, so in memory each pixel is the bytes R, G, B, X.
+/// The top byte is not part of the colour. Valid until the bitmap is deselected, resized or
+/// deleted.
 struct SurfacePixels {
-  const uint32_t* data = nullptr;
+  const uint32_t* data = nullptr;  ///< the first pixel of the top row; null: no pixels
+  /// The size in pixels.
+  ///@{
   int width = 0;
   int height = 0;
+  ///@}
+  /// Whether there are pixels.
   explicit operator bool() const { return data != nullptr; }
 };
 
-// The pixels of the 32-bit bitmap selected into `dc`; empty for an invalid context or one whose
-// bitmap is monochrome.
-SurfacePixels ReadSurface(gdi::HDC dc);
+/// The pixels of the 32-bit bitmap selected into `dc`; empty for an invalid context or one whose
+/// bitmap is monochrome.
+LARKSPUR_API SurfacePixels ReadSurface(gdi::HDC dc);
 
 // ---------------------------------------------------------------------------------------------
 // Host-held properties
 // ---------------------------------------------------------------------------------------------
+/// One of the host-held properties, as HostBase::HostPropertyChanged names it.
 enum class HostProperty : uint8_t {
+  /// The properties of the same names of Host.
+  ///@{
   Enabled,
   MousePointer,
   MouseIcon,
@@ -60,37 +70,53 @@ enum class HostProperty : uint8_t {
   BackStyle,
   MaskColor,
   MaskPicture,
+  ///@}
 };
 
+/// The host-held properties a site keeps for its control.
 struct HostProperties {
+  /// The values of the host-held properties of Host.
+  ///@{
   Bool16 enabled = kTrue;
   int16_t mousePointer = 0;
   PictureRef mouseIcon;
   Bool16 rightToLeft = kFalse;
   String accessKeys;
   Bool16 autoRedraw = kFalse;
-  int16_t backStyle = 1;  // 0 transparent (shaped by the mask), 1 opaque
+  ///@}
+  int16_t backStyle = 1;  ///< 0 transparent (shaped by the mask), 1 opaque
+  /// The shape: the colour left out of the mask picture, and the mask picture.
+  ///@{
   OLE_COLOR maskColor = 0x8000000F;
   PictureRef maskPicture;
+  ///@}
 };
 
 // ---------------------------------------------------------------------------------------------
 // The base of a control site
 // ---------------------------------------------------------------------------------------------
+/// The part of a control site every container shares: the surface, the host-held properties and
+/// the shape. A container derives its site from it and adds the rest of Host.
 class LARKSPUR_API HostBase : public Host {
  public:
   ~HostBase() override;
+  /// Not copyable: the site owns its surface.
+  ///@{
   HostBase(const HostBase&) = delete;
   HostBase& operator=(const HostBase&) = delete;
+  ///@}
 
   // ---- Host: the surface ---------------------------------------------------------------------
   float ScaleWidth() override;
   float ScaleHeight() override;
-  // Twips, points, characters, inches, millimetres, centimetres, himetric and pixels at Dpi();
-  // another scale mode throws HostError(E_INVALIDARG).
+  /// Twips, points, characters, inches, millimetres, centimetres, himetric and pixels at Dpi();
+  /// another scale mode throws HostError(E_INVALIDARG).
+  ///@{
   float ScaleX(float width, int16_t fromScale, int16_t toScale) override;
   float ScaleY(float height, int16_t fromScale, int16_t toScale) override;
+  ///@}
   gdi::HDC hDC() override;
+  /// Calls SurfaceChanged.
   void SurfaceUpdated(const RECT& area) override;
 
   // ---- Host: host-held properties ------------------------------------------------------------
@@ -112,44 +138,51 @@ class LARKSPUR_API HostBase : public Host {
   void SetMaskColor(OLE_COLOR value) override;
   PictureRef MaskPicture() override;
   void SetMaskPicture(PictureRef value) override;
-  // While AutoRedraw is true, a bitmap picture copied from the surface; otherwise an empty
-  // picture (no persistent image is kept). Throws HostError when the copy cannot be made.
+  /// While AutoRedraw is true, a bitmap picture copied from the surface; otherwise an empty
+  /// picture (no persistent image is kept). Throws HostError when the copy cannot be made.
   PictureRef Image() override;
 
   // ---- The container's side (these never fail and call no hook) ------------------------------
-  const HostProperties& Props() const { return props_; }
-  bool IsEnabled() const { return props_.enabled != kFalse; }
-  // Sets Enabled as the program does; HostPropertyChanged follows when it changed.
+  const HostProperties& Props() const { return props_; }       ///< the host-held properties
+  bool IsEnabled() const { return props_.enabled != kFalse; }  ///< Enabled is not false
+  /// Sets Enabled as the program does; HostPropertyChanged follows when it changed.
   void SetEnabledState(Bool16 value);
+  /// The surface's size in pixels.
+  ///@{
   int SurfaceWidth() const { return width_; }
   int SurfaceHeight() const { return height_; }
-  gdi::HDC SurfaceDC() const { return dc_; }  // null when creating the surface failed
-  // The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
-  // follow it. A window moved to a screen of another resolution sets the new one.
+  ///@}
+  gdi::HDC SurfaceDC() const { return dc_; }  ///< null when creating the surface failed
+  /// The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
+  /// follow it. A window moved to a screen of another resolution sets the new one.
   int SurfaceDpi() const { return dpi_; }
-  // The resolution of the window's screen changed (kMinDpi..kMaxDpi; others are ignored): the
-  // surface, and every surface made for it from now on, draws at `dpi`.
+  /// The resolution of the window's screen changed (kMinDpi..kMaxDpi; others are ignored): the
+  /// surface, and every surface made for it from now on, draws at `dpi`.
   void SetSurfaceResolution(int dpi);
-  SurfacePixels Pixels() const { return ReadSurface(dc_); }
-  // Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
-  // is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
+  SurfacePixels Pixels() const { return ReadSurface(dc_); }  ///< the surface's pixels in place
+  /// Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
+  /// is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
   bool ShapeContains(int x, int y);
-  // width * height bytes, 1 where the window includes the pixel (all 1 while BackStyle is 1).
+  /// width * height bytes, 1 where the window includes the pixel (all 1 while BackStyle is 1).
   const std::vector<uint8_t>& Shape();
 
  protected:
-  // A surface of the given size filled with `fill` (non-positive sizes: no surface), a context
-  // of `dpi` pixels per inch, which the control's fonts follow (larkspur/resolution.h).
+  /// A surface of the given size filled with `fill` (non-positive sizes: no surface), a context
+  /// of `dpi` pixels per inch, which the control's fonts follow (larkspur/resolution.h).
   HostBase(int width, int height, COLORREF fill, int dpi = gdi::kDefaultDpi);
-  // Gives the surface a new size, keeping what fits of the old pixels at the top-left and
-  // filling the rest with the fill colour. An allocation the platform refuses leaves the site
-  // without a surface (hDC null), and the control's drawing then fails by its results.
+  /// Gives the surface a new size, keeping what fits of the old pixels at the top-left and
+  /// filling the rest with the fill colour. An allocation the platform refuses leaves the site
+  /// without a surface (hDC null), and the control's drawing then fails by its results.
   void ResizeSurface(int width, int height);
-  int SurfaceResolution() const { return dpi_; }
 
+  /// Runs before every Host member HostBase answers, named as the control calls it; a HostError
+  /// thrown here reaches the control as that member's failure.
   virtual void BeforeHostCall(std::string_view /*member*/) {}
+  /// A host-held property changed; `before` holds the values from before the change.
   virtual void HostPropertyChanged(HostProperty /*which*/, const HostProperties& /*before*/) {}
+  /// The control copied new pixels onto the surface inside `area`.
   virtual void SurfaceChanged(const RECT& /*area*/) {}
+  /// The resolution ScaleX and ScaleY convert at; by default the surface's.
   virtual int Dpi();
 
  private:

@@ -381,3 +381,35 @@ TEST(FormFileOnQt, TakesTheFilesCancelButtonAndTabOrder) {
 
 }  // namespace
 }  // namespace larkspur::qt_test
+
+namespace larkspur::qt_test {
+namespace {
+
+TEST(FormAmbients, AFontChangeReachesEveryButtonAndTheDefaultDrawsAsDefault) {
+  App();
+  FormWidget form;
+  ButtonWidget& one = form.AddButton("One", 0, 0, 90, 30);
+  ButtonWidget& two = form.AddButton("Two", 100, 0, 90, 30);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(one.AmbientDisplayName(), u"One");
+
+  const FontRef big = MakeFont(u"MS Sans Serif", 14, true);
+  form.SetFont(big);
+  EXPECT_EQ(one.AmbientFont(), big);
+  // A new button takes the form's font as its own.
+  ButtonWidget& three = form.AddButton("Three", 200, 0, 90, 30);
+  ASSERT_TRUE(three.button().get_Font());
+  EXPECT_EQ(three.button().get_Font()->Size, big->Size);
+  EXPECT_TRUE(three.button().get_Font()->Bold);
+
+  form.SetDefault(&two);
+  EXPECT_TRUE(IsTrue(two.AmbientDisplayAsDefault()));
+  EXPECT_FALSE(IsTrue(one.AmbientDisplayAsDefault()));
+  delete &two;  // a button going away leaves the form with no default
+  EXPECT_EQ(form.Default(), nullptr);
+  EXPECT_EQ(form.Buttons().size(), 2u);
+}
+
+}  // namespace
+}  // namespace larkspur::qt_test

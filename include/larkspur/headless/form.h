@@ -265,8 +265,8 @@ class LARKSPUR_API Site final : public HostBase {
   EventHandlers handlers;  ///< the program's handlers for the control's events
 
   // ---- Store, failures, state for tests ------------------------------------------------------
-  MemoryPropertyBag& Store() { return store_; }           ///< the site's own property store
-  FailurePlan& Failures() { return failures_; }           ///< which host calls fail
+  MemoryPropertyBag& Store() { return store_; }  ///< the site's own property store
+  FailurePlan& Failures() { return failures_; }  ///< which host calls fail
   /// The PropertyChanged keys reported while events were journaled.
   const std::vector<std::string>& Changes() const { return changes_; }
   /// The two timers, without failure injection.
@@ -276,11 +276,11 @@ class LARKSPUR_API Site final : public HostBase {
   ///@}
 
   // ---- The surface ---------------------------------------------------------------------------
-  platform::Bitmap* SurfaceBitmap() const;      ///< null when creating the surface failed
+  platform::Bitmap* SurfaceBitmap() const;        ///< null when creating the surface failed
   const platform::Bitmap* SurfaceToRead() const;  ///< the same, for reading (copies stay shared)
-  COLORREF SurfacePixel(int x, int y) const;    ///< RGB, CLR_INVALID outside or without a surface
-  std::vector<uint32_t> SurfacePixels() const;  ///< width * height RGB values, top-down
-  void FillSurface(COLORREF color);             ///< fills the whole surface with one colour
+  COLORREF SurfacePixel(int x, int y) const;      ///< RGB, CLR_INVALID outside or without a surface
+  std::vector<uint32_t> SurfacePixels() const;    ///< width * height RGB values, top-down
+  void FillSurface(COLORREF color);               ///< fills the whole surface with one colour
   /// Writes the surface exactly as the control painted it; false with `error` on failure.
   bool WritePng(const std::string& path, std::string* error = nullptr) const;
   // ShapeContains and Shape (HostBase) give the window's shape in site pixels.

@@ -1,23 +1,26 @@
-// A Larkspur Button in a Qt widget: the widget owns the button and is its host.
-//
-// The widget gives the button a real window: its pixels on screen, the real pointer (capture,
-// double clicks, hover), the keyboard and focus (Tab, access keys with Alt, Enter and Escape
-// through the FormWidget it sits on), two real timers, a cursor from MousePointer/MouseIcon, a
-// window mask from the button's shape while BackStyle is 0, the screen's resolution and device
-// pixel ratio, and an accessibility interface.
-//
-//   larkspur::qt::ButtonWidget ok("OK");       // a new button with its defaults
-//   ok.button().put_Caption(u"&OK");
-//   QObject::connect(&ok, &larkspur::qt::ButtonWidget::Click, [] { ... });
-//   ok.show();
-//
-// Events reach the program twice: first an EventSink (SetEventSink), whose by-reference
-// arguments a handler may change (the button acts on the changed value), then the Qt signal of
-// the same name, carrying the values as they stand after the sink. Mouse X and Y are pixels of
-// the button's surface (device pixels at a device-pixel ratio above 1).
-//
-// A failure the button lets through a notification (a HostError) cannot travel through Qt's
-// event loop; the widget reports it with the signal HostFailure and carries on.
+/// @file
+/// A Larkspur Button in a Qt widget: the widget owns the button and is its host.
+///
+/// The widget gives the button a real window: its pixels on screen, the real pointer (capture,
+/// double clicks, hover), the keyboard and focus (Tab, access keys with Alt, Enter and Escape
+/// through the FormWidget it sits on), two real timers, a cursor from MousePointer/MouseIcon, a
+/// window mask from the button's shape while BackStyle is 0, the screen's resolution and device
+/// pixel ratio, and an accessibility interface.
+///
+/// @code{.cpp}
+///   larkspur::qt::ButtonWidget ok("OK");       // a new button with its defaults
+///   ok.button().put_Caption(u"&OK");
+///   QObject::connect(&ok, &larkspur::qt::ButtonWidget::Click, [] { ... });
+///   ok.show();
+/// @endcode
+///
+/// Events reach the program twice: first an EventSink (SetEventSink), whose by-reference
+/// arguments a handler may change (the button acts on the changed value), then the Qt signal of
+/// the same name, carrying the values as they stand after the sink. Mouse X and Y are pixels of
+/// the button's surface (device pixels at a device-pixel ratio above 1).
+///
+/// A failure the button lets through a notification (a HostError) cannot travel through Qt's
+/// event loop; the widget reports it with the signal HostFailure and carries on.
 #pragma once
 
 #include <larkspur/export.h>
@@ -38,48 +41,56 @@ namespace larkspur::qt {
 
 class FormWidget;
 
+/// A widget that owns one Button and is its Host.
 class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   Q_OBJECT
 
  public:
-  // A new button: InitProperties with the defaults, or ReadProperties from `store` when given.
-  // `name` is the ambient DisplayName (and the widget's objectName).
+  /// A new button: InitProperties with the defaults, or ReadProperties from `store` when given.
+  /// `name` is the ambient DisplayName (and the widget's objectName).
   explicit ButtonWidget(const std::string& name = "Command1", QWidget* parent = nullptr,
                         PropertyBag* store = nullptr);
-  // Terminates the button, then destroys it before its surface.
+  /// Terminates the button, then destroys it before its surface.
   ~ButtonWidget() override;
 
   // ---- The program side ----------------------------------------------------------------------
-  Button& button() { return *button_; }
-  const std::string& name() const { return name_; }
-  // Late-bound access by member name (larkspur/dispatch.h has the rules).
-  HRESULT GetProperty(std::string_view member, Variant* value, dispatch::ExcepInfo* excep = nullptr);
+  Button& button() { return *button_; }              ///< the button
+  const std::string& name() const { return name_; }  ///< the ambient DisplayName
+  /// Late-bound access by member name (larkspur/dispatch.h has the rules).
+  ///@{
+  HRESULT GetProperty(std::string_view member, Variant* value,
+                      dispatch::ExcepInfo* excep = nullptr);
   HRESULT PutProperty(std::string_view member, const Variant& value,
                       dispatch::ExcepInfo* excep = nullptr);
   HRESULT CallMethod(std::string_view member, Variant* result = nullptr,
                      dispatch::ExcepInfo* excep = nullptr);
-  // Receives every event first, with by-reference arguments (not owned; null for none).
+  ///@}
+  /// Receives every event first, with by-reference arguments (not owned; null for none).
   void SetEventSink(EventSink* sink) { sink_ = sink; }
-  // Saves the button's persisted properties into `store`.
+  /// Saves the button's persisted properties into `store`.
   void Save(PropertyBag& store);
-  // What assistive technology's Press action does: a click.
+  /// What assistive technology's Press action does: a click.
   void AccessiblePress();
 
   // ---- The container side --------------------------------------------------------------------
-  // Sends the ambient-change notification (the FormWidget does so for "Font" and
-  // "DisplayAsDefault").
+  /// Sends the ambient-change notification (the FormWidget does so for "Font" and
+  /// "DisplayAsDefault").
   void AmbientChanged(std::string_view name);
-  // Whether Tab stops here (default true).
+  /// Whether Tab stops here (default true).
+  ///@{
   void SetTabStop(bool tabStop);
   bool TabStop() const { return tabStop_; }
-  // The window handle the button knows this widget by; WindowFromPoint answers in these.
+  ///@}
+  /// The window handle the button knows this widget by; WindowFromPoint answers in these.
   gdi::HWND Handle() const { return hwnd_; }
-  // The widget that owns a handle WindowFromPoint gave, or null.
+  /// The widget that owns a handle WindowFromPoint gave, or null.
   static QWidget* WidgetOf(gdi::HWND window);
 
-  QSize sizeHint() const override;
+  QSize sizeHint() const override;  ///< a size that fits a default button
 
  signals:
+  /// The button's events (see EventSink), with the arguments as they stand after the sink.
+  ///@{
   void Click();
   void DblClick();
   void KeyDown(int keyCode, int shift);
@@ -91,9 +102,10 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void FadeCycleEnd();
   void MouseOver();
   void MouseOut();
-  // The button reported a change of a persisted property (by its key).
+  ///@}
+  /// The button reported a change of a persisted property (by its key).
   void PropertyReported(const QString& key);
-  // A failure the button let through a notification, with the notification's name.
+  /// A failure the button let through a notification, with the notification's name.
   void HostFailure(const QString& notification, const QString& message);
 
  public:
@@ -111,6 +123,8 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void SendKeys(StringView keys) override;
 
  protected:
+  /// Qt's event handlers: they hand the window system's input and changes to the button.
+  ///@{
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -125,6 +139,8 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  ///@}
 
   // ---- HostBase hooks ------------------------------------------------------------------------
   void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
@@ -154,10 +170,10 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   bool tabStop_ = true;
   bool started_ = false;
   bool terminated_ = false;
-  bool surfaceFresh_ = false;   // the surface holds pixels no paint event has shown yet
-  bool painting_ = false;       // an expose is repainting the surface
-  bool swallowRelease_ = false;  // the press was a double click's second: no Click
-  uint32_t accessibleBits_ = 0;  // the state assistive technology was last told of
+  bool surfaceFresh_ = false;          // the surface holds pixels no paint event has shown yet
+  bool painting_ = false;              // an expose is repainting the surface
+  bool swallowRelease_ = false;        // the press was a double click's second: no Click
+  uint32_t accessibleBits_ = 0;        // the state assistive technology was last told of
   std::vector<uint8_t> appliedShape_;  // the shape the window mask was made from
 };
 

@@ -1,16 +1,19 @@
-// A form of Larkspur buttons in a Qt widget: loaded from a form file or filled in code.
-//
-//   larkspur::qt::FormWidget form("examples/dialog.json");
-//   form.show();
-//
-// The form holds its ButtonWidgets in the file's order, which is also the z-order (later on
-// top), and in the file's tab order. It gives each button the ambient properties of a form: DisplayName is
-// the button's name, Font the form's font, DisplayAsDefault true for the default button. Enter
-// reaches the default button (unless it has the focus) and Escape the cancel button, each as
-// the access-key notification 13 or 27; Alt+character reaches the first button in tab order
-// whose access keys hold the character.
-//
-// Geometry is in pixels of the form; a form file's positions and sizes are pixels at 96 dpi.
+/// @file
+/// A form of Larkspur buttons in a Qt widget: loaded from a form file or filled in code.
+///
+/// @code{.cpp}
+///   larkspur::qt::FormWidget form("examples/dialog.json");
+///   form.show();
+/// @endcode
+///
+/// The form holds its ButtonWidgets in the file's order, which is also the z-order (later on
+/// top), and in the file's tab order. It gives each button the ambient properties of a form:
+/// DisplayName is the button's name, Font the form's font, DisplayAsDefault true for the default
+/// button. Enter reaches the default button (unless it has the focus) and Escape the cancel button,
+/// each as the access-key notification 13 or 27; Alt+character reaches the first button in tab
+/// order whose access keys hold the character.
+///
+/// Geometry is in pixels of the form; a form file's positions and sizes are pixels at 96 dpi.
 #pragma once
 
 #include <larkspur/export.h>
@@ -26,51 +29,66 @@
 
 namespace larkspur::qt {
 
+/// A form of ButtonWidgets: z-order and tab order, the default and cancel buttons, access keys,
+/// the ambient font and the background.
 class LARKSPUR_API FormWidget : public QWidget {
   Q_OBJECT
 
  public:
-  // An empty form of 240 x 80 pixels with the default font ("MS Sans Serif" 8.25 pt) and the
-  // button-face background.
+  /// An empty form of 240 x 80 pixels with the default font ("MS Sans Serif" 8.25 pt) and the
+  /// button-face background.
   explicit FormWidget(QWidget* parent = nullptr);
-  // Loads a form file; throws formfile::FormFileError (one line naming the file, the control
-  // and the key) when it cannot, before any widget exists.
+  /// Loads a form file; throws formfile::FormFileError (one line naming the file, the control
+  /// and the key) when it cannot, before any widget exists.
   explicit FormWidget(const std::filesystem::path& file, QWidget* parent = nullptr);
   ~FormWidget() override;
 
   // ---- Filling the form ----------------------------------------------------------------------
-  // A button on top of the z-order and last in the tab order, with its defaults or the
-  // properties of `store`; shown with the form. (A ButtonWidget made with the form as its
-  // parent joins it the same way.)
+  /// A button on top of the z-order and last in the tab order, with its defaults or the
+  /// properties of `store`; shown with the form. (A ButtonWidget made with the form as its
+  /// parent joins it the same way.)
   ButtonWidget& AddButton(const std::string& name, int left, int top, int width, int height,
                           PropertyBag* store = nullptr);
-  ButtonWidget* Find(std::string_view name) const;
-  // In z-order, bottom first (a form file's order), and in tab order.
+  ButtonWidget* Find(std::string_view name) const;  ///< the button of that name; null if none
+  /// In z-order, bottom first (a form file's order), and in tab order.
+  ///@{
   const std::vector<ButtonWidget*>& Buttons() const { return buttons_; }
   const std::vector<ButtonWidget*>& TabOrder() const { return tabOrder_; }
-  // Button `name`'s control; throws std::out_of_range when there is none of that name.
+  ///@}
+  /// Button `name`'s control; throws std::out_of_range when there is none of that name.
   Button& button(std::string_view name) const;
 
   // ---- Form properties -----------------------------------------------------------------------
-  // Changing the default sends the ambient change "DisplayAsDefault" to the old and the new one.
+  /// The default button (Enter) and the cancel button (Escape); null for none. Changing the
+  /// default sends the ambient change "DisplayAsDefault" to the old and the new one.
+  ///@{
   void SetDefault(ButtonWidget* button);
   void SetCancel(ButtonWidget* button) { cancel_ = button; }
   ButtonWidget* Default() const { return default_; }
   ButtonWidget* Cancel() const { return cancel_; }
-  // The ambient font; changing it sends the ambient change "Font" to every button.
+  ///@}
+  /// The ambient font; changing it sends the ambient change "Font" to every button.
+  ///@{
   void SetFont(FontRef font);
   const FontRef& Font() const { return font_; }
+  ///@}
+  /// The background colour (OLE_COLOR, default the button face).
+  ///@{
   void SetBackColor(OLE_COLOR color);
   OLE_COLOR BackColor() const { return backColor_; }
+  ///@}
 
   // ---- Keyboard --------------------------------------------------------------------------------
-  // Alt+character: focus and the access-key notification for the first visible, enabled
-  // button in tab order whose AccessKeys hold the character; false when none does.
+  /// Alt+character: focus and the access-key notification for the first visible, enabled
+  /// button in tab order whose AccessKeys hold the character; false when none does.
   bool AltKey(char16_t character);
 
  protected:
+  /// Qt's event handlers: the background, and the keys the form takes.
+  ///@{
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  ///@}
 
  private:
   friend class ButtonWidget;
