@@ -32,6 +32,7 @@
 
 #include "larkspur/gdi.h"
 #include "platform/objects.h"
+#include "platform/raster.h"
 #include "platform/text.h"
 
 namespace larkspur::gdi {
@@ -180,18 +181,6 @@ struct Clip {
   bool Empty() const { return left >= right || top >= bottom; }
 };
 
-// dst + (src - dst) * a / 255 per channel, rounded to nearest. Red and blue share one word and
-// green has its own, each channel in a 16-bit lane: a lane's sum stays below 65536, and
-// (v + (v >> 8) + 1) >> 8 equals v / 255 over that whole range.
-inline uint32_t Blend(uint32_t dst, uint32_t src, uint32_t a) {
-  const uint32_t na = 255 - a;
-  constexpr uint32_t kLanes = 0x00FF00FF;
-  auto divide = [](uint32_t v) { return ((v + ((v >> 8) & kLanes) + 0x00010001) >> 8) & kLanes; };
-  const uint32_t rb = (dst & kLanes) * na + (src & kLanes) * a + 0x007F007F;
-  const uint32_t g = ((dst >> 8) & 0xFF) * na + ((src >> 8) & 0xFF) * a + 0x7F;
-  return divide(rb) | (divide(g) << 8);
-}
-
 // A monochrome pixel takes the nearer of black and white.
 inline uint8_t MonoOf(COLORREF c) {
   return uint32_t(GetRValue(c)) + GetGValue(c) + GetBValue(c) > 382 ? 1 : 0;
@@ -233,12 +222,7 @@ void PaintGlyph(Bitmap& bmp, const Clip& clip, const Glyph& g, int64_t penX, int
       for (int32_t i = 0; i < n; ++i)
         if (cov[i] >= 128) row[i] = monoBit;
     } else {
-      uint32_t* row = bmp.Row(int32_t(y)) + x0;
-      for (int32_t i = 0; i < n; ++i) {
-        const uint32_t a = cov[i];
-        if (a == 0) continue;
-        row[i] = a == 255 ? src : Blend(row[i], src, a);
-      }
+      platform::BlendCoverage(bmp.Row(int32_t(y)) + x0, cov, size_t(n), src);
     }
   }
 }

@@ -56,13 +56,15 @@ struct Platform {
 
   ObjectCounts live;  // stock objects not included
 
-  // Stock objects: shared by every context, never deleted, never counted.
-  gdi::HBITMAP monoBitmap;    // 1x1 monochrome, what a fresh memory context holds
-  gdi::HBITMAP screenBitmap;  // 1x1 32-bit, the screen context's surface
-  gdi::HPEN blackPen;
-  gdi::HBRUSH whiteBrush;
-  gdi::HFONT systemFont;
-  gdi::HPALETTE defaultPalette;
+  // Stock objects: shared by every context, never deleted, never counted. They are the first
+  // objects of their tables, made before any other, so their handles are constants and
+  // selecting an object needs no look at the platform's state.
+  static constexpr gdi::HBITMAP monoBitmap{detail::MakeHandle(ObjType::Bitmap, 1, 0)};  // 1x1 mono
+  static constexpr gdi::HBITMAP screenBitmap{detail::MakeHandle(ObjType::Bitmap, 1, 1)};  // 1x1 32-bit
+  static constexpr gdi::HPEN blackPen{detail::MakeHandle(ObjType::Pen, 1, 0)};
+  static constexpr gdi::HBRUSH whiteBrush{detail::MakeHandle(ObjType::Brush, 1, 0)};
+  static constexpr gdi::HFONT systemFont{detail::MakeHandle(ObjType::Font, 1, 0)};
+  static constexpr gdi::HPALETTE defaultPalette{detail::MakeHandle(ObjType::Palette, 1, 0)};
   // The same objects resolved once, for the contexts that start out holding them.
   Bitmap* monoBitmapObject = nullptr;
   Bitmap* screenBitmapObject = nullptr;
@@ -81,31 +83,36 @@ struct Platform {
     mono.bitsPerPixel = 1;
     mono.bits.assign(1, 0);
     mono.stock = true;
-    monoBitmap = gdi::HBITMAP(bitmaps.Add(std::move(mono)));
+    Expect(bitmaps.Add(std::move(mono)), monoBitmap.value);
 
     Bitmap screen;
     screen.width = screen.height = 1;
     screen.bitsPerPixel = 32;
     screen.pixels.assign(1, 0);
     screen.stock = true;
-    screenBitmap = gdi::HBITMAP(bitmaps.Add(std::move(screen)));
+    Expect(bitmaps.Add(std::move(screen)), screenBitmap.value);
 
-    blackPen = gdi::HPEN(pens.Add(Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}));
-    whiteBrush = gdi::HBRUSH(brushes.Add(Brush{RGB(255, 255, 255), 0, true}));
+    Expect(pens.Add(Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}), blackPen.value);
+    Expect(brushes.Add(Brush{RGB(255, 255, 255), 0, true}), whiteBrush.value);
 
     FontObject system;
     system.logFont.lfHeight = 16;
     system.logFont.lfWeight = gdi::FW_BOLD;
     std::memcpy(system.logFont.lfFaceName, "System", 7);
     system.stock = true;
-    systemFont = gdi::HFONT(fonts.Add(std::move(system)));
+    Expect(fonts.Add(std::move(system)), systemFont.value);
 
-    defaultPalette = gdi::HPALETTE(palettes.Add(Palette{0, true}));
+    Expect(palettes.Add(Palette{0, true}), defaultPalette.value);
 
     monoBitmapObject = bitmaps.Get(monoBitmap.value);
     screenBitmapObject = bitmaps.Get(screenBitmap.value);
     blackPenObject = pens.Get(blackPen.value);
     whiteBrushObject = brushes.Get(whiteBrush.value);
+  }
+
+  // Every object creation goes through P() first, so nothing can take a stock object's slot.
+  static void Expect(uint32_t made, uint32_t stock) {
+    if (made != stock) std::abort();
   }
 
   // True when an injected failure claims this creation.
@@ -361,6 +368,7 @@ namespace larkspur::gdi {
 using platform::Bitmap;
 using platform::DeviceContext;
 using platform::P;
+using platform::Platform;
 using platform::Resolve;
 
 // =============================================================================================
@@ -596,23 +604,23 @@ HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
   if (!context || !incoming || context->screen) return {};
   if (context->bitmap == bitmap) return bitmap;
   if (!incoming->stock && incoming->selectedInto > 0) return {};
-  return Reselect(context->bitmap, bitmap, P().monoBitmap, &context->bitmapObject);
+  return Reselect(context->bitmap, bitmap, Platform::monoBitmap, &context->bitmapObject);
 }
 
 HPEN SelectObject(HDC dc, HPEN pen) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->pen, pen, P().blackPen, &context->penObject) : HPEN{};
+  return context ? Reselect(context->pen, pen, Platform::blackPen, &context->penObject) : HPEN{};
 }
 
 HBRUSH SelectObject(HDC dc, HBRUSH brush) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->brush, brush, P().whiteBrush, &context->brushObject)
+  return context ? Reselect(context->brush, brush, Platform::whiteBrush, &context->brushObject)
                  : HBRUSH{};
 }
 
 HFONT SelectObject(HDC dc, HFONT font) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->font, font, P().systemFont) : HFONT{};
+  return context ? Reselect(context->font, font, Platform::systemFont) : HFONT{};
 }
 
 namespace {
@@ -750,7 +758,7 @@ HPALETTE CreateHalftonePalette(HDC dc) {
 
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, bool) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->palette, palette, P().defaultPalette) : HPALETTE{};
+  return context ? Reselect(context->palette, palette, Platform::defaultPalette) : HPALETTE{};
 }
 
 // No entries ever need mapping on a true-colour surface; an unknown context gives the

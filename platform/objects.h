@@ -160,16 +160,17 @@ class SlotTable {
     }
     Slot& slot = At(index);
     slot.object = std::move(object);
-    slot.live = true;
-    return MakeHandle(Type, slot.generation, index);
+    slot.handle = MakeHandle(Type, slot.generation, index);
+    return slot.handle;
   }
 
+  // One comparison checks type, generation and liveness together: a live slot holds its
+  // object's handle, a free one 0, which no handle of an object equals.
   T* Get(uint32_t handle) {
-    if (TypeOf(handle) != Type) return nullptr;
     const uint32_t index = handle & (kMaxSlots - 1);
     if (index >= size_) return nullptr;
     Slot& slot = At(index);
-    if (!slot.live || slot.generation != ((handle >> kIndexBits) & kGenerationMask)) return nullptr;
+    if (slot.handle != handle || handle == 0) return nullptr;
     return &slot.object;
   }
 
@@ -178,7 +179,7 @@ class SlotTable {
     const uint32_t index = handle & (kMaxSlots - 1);
     Slot& slot = At(index);
     slot.object = T{};
-    slot.live = false;
+    slot.handle = 0;
     slot.generation = slot.generation == kGenerationMask ? 1 : slot.generation + 1;
     free_.push_back(uint16_t(index));
   }
@@ -187,8 +188,8 @@ class SlotTable {
   static constexpr uint32_t kChunkSlots = 64;
   struct Slot {
     T object{};
+    uint32_t handle = 0;  // while live; 0 while free
     uint32_t generation = 1;
-    bool live = false;
   };
   Slot& At(uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
 

@@ -1,4 +1,4 @@
-// Long runs of one 32-bit value.
+// Long runs of one 32-bit value, and antialiased coverage blended into a row.
 //
 // A plain loop compiles to 16-byte stores for the baseline processor, which in cache is half the
 // speed of the C library's memset. Where the processor has 32-byte stores, a loop built for them
@@ -7,10 +7,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define LARKSPUR_FILL_AVX2 1
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define LARKSPUR_BLEND_SSE2 1
 #endif
 
 namespace larkspur::platform {
@@ -57,6 +62,95 @@ FillFn PickFill() {
 void FillPixelsLong(uint32_t* pixels, size_t count, uint32_t value) {
   static const FillFn fill = PickFill();
   fill(pixels, count, value);
+}
+
+#ifdef LARKSPUR_FILL_AVX2
+// Sixteen 16-bit channels: (d (255 - a) + s a + 127) / 255, as BlendPixel computes each.
+__attribute__((target("avx2"), always_inline)) inline __m256i Blend16(__m256i d, __m256i s,
+                                                                    __m256i a) {
+  const __m256i v = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)),
+                       _mm256_mullo_epi16(s, a)),
+      _mm256_set1_epi16(0x7F));
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), _mm256_set1_epi16(1)), 8);
+}
+
+// Eight pixels per step, the arithmetic of the four-pixel loop below; returns how many pixels
+// it blended (a multiple of eight).
+__attribute__((target("avx2"))) size_t BlendAvx2(uint32_t* row, const uint8_t* coverage,
+                                                 size_t count, uint32_t src) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i src16 =
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(int(src)), zero);  // each pixel's channels, 16-bit
+  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+  // Within each 128-bit half the low unpack holds pixels 0, 1 (4, 5), the high one 2, 3 (6, 7);
+  // these spread each pixel's coverage byte over its four channels, and over its 32 bits.
+  constexpr char Z = char(0x80);
+  const __m256i spreadLo = _mm256_setr_epi8(0, Z, 0, Z, 0, Z, 0, Z, 1, Z, 1, Z, 1, Z, 1, Z,  //
+                                            4, Z, 4, Z, 4, Z, 4, Z, 5, Z, 5, Z, 5, Z, 5, Z);
+  const __m256i spreadHi = _mm256_setr_epi8(2, Z, 2, Z, 2, Z, 2, Z, 3, Z, 3, Z, 3, Z, 3, Z,  //
+                                            6, Z, 6, Z, 6, Z, 6, Z, 7, Z, 7, Z, 7, Z, 7, Z);
+  const __m256i spread32 = _mm256_setr_epi8(0, Z, Z, Z, 1, Z, Z, Z, 2, Z, Z, Z, 3, Z, Z, Z,  //
+                                            4, Z, Z, Z, 5, Z, Z, Z, 6, Z, Z, Z, 7, Z, Z, Z);
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, coverage + i, sizeof eight);
+    if (eight == 0) continue;
+    const __m256i a = _mm256_set1_epi64x(int64_t(eight));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+    const __m256i lo = Blend16(_mm256_unpacklo_epi8(d, zero), src16, _mm256_shuffle_epi8(a, spreadLo));
+    const __m256i hi = Blend16(_mm256_unpackhi_epi8(d, zero), src16, _mm256_shuffle_epi8(a, spreadHi));
+    const __m256i blended = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
+    const __m256i keep = _mm256_cmpeq_epi32(_mm256_shuffle_epi8(a, spread32), zero);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_blendv_epi8(blended, d, keep));
+  }
+  return i;
+}
+#endif
+
+// Four pixels per step in 16-bit lanes, the same arithmetic as BlendPixel lane for lane: every
+// intermediate stays below 65536, so the lanes never carry into each other.
+void BlendCoverage(uint32_t* row, const uint8_t* coverage, size_t count, uint32_t src) {
+  size_t i = 0;
+#ifdef LARKSPUR_FILL_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && count >= 8) i = BlendAvx2(row, coverage, count, src);
+#endif
+#ifdef LARKSPUR_BLEND_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i s16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(src)), zero);
+  const __m128i src16 = _mm_unpacklo_epi64(s16, s16);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i round = _mm_set1_epi16(0x7F);
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  auto blend = [&](__m128i d16, __m128i a16) {
+    const __m128i v = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a16)), _mm_mullo_epi16(src16, a16)),
+        round);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), one), 8);
+  };
+  for (; i + 4 <= count; i += 4) {
+    uint32_t four;
+    std::memcpy(&four, coverage + i, sizeof four);
+    if (four == 0) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i a8 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);  // a0..a3, 16-bit
+    const __m128i a4 = _mm_unpacklo_epi16(a8, a8);                              // a0 a0 .. a3 a3
+    const __m128i lo = blend(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a4, a4));
+    const __m128i hi = blend(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a4, a4));
+    const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+    const __m128i keep = _mm_cmpeq_epi32(_mm_unpacklo_epi16(a8, zero), zero);
+    const __m128i out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, blended));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), out);
+  }
+#endif
+  for (; i < count; ++i) {
+    const uint32_t a = coverage[i];
+    if (a != 0) row[i] = a == 255 ? src : BlendPixel(row[i], src, a);
+  }
 }
 
 }  // namespace larkspur::platform

@@ -38,6 +38,23 @@ inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
   FillPixelsLong(pixels, count, value);
 }
 
+// dst + (src - dst) * a / 255 per channel, rounded to nearest, top byte 0. Red and blue share
+// one word and green has its own, each channel in a 16-bit lane: a lane's sum stays below
+// 65536, and (v + (v >> 8) + 1) >> 8 equals v / 255 over that whole range.
+inline uint32_t BlendPixel(uint32_t dst, uint32_t src, uint32_t a) {
+  const uint32_t na = 255 - a;
+  constexpr uint32_t kLanes = 0x00FF00FF;
+  auto divide = [](uint32_t v) { return ((v + ((v >> 8) & kLanes) + 0x00010001) >> 8) & kLanes; };
+  const uint32_t rb = (dst & kLanes) * na + (src & kLanes) * a + 0x007F007F;
+  const uint32_t g = ((dst >> 8) & 0xFF) * na + ((src >> 8) & 0xFF) * a + 0x7F;
+  return divide(rb) | (divide(g) << 8);
+}
+
+// `src` (top byte 0) over `count` pixels by their 8-bit coverage: BlendPixel where the coverage
+// is above 0 (at 255 that is `src` itself), the pixel untouched where it is 0. Several pixels at
+// a time, since an antialiased caption is mostly partial coverage.
+void BlendCoverage(uint32_t* row, const uint8_t* coverage, size_t count, uint32_t src);
+
 // Columns x0 .. x1 - 1 of row y, already clipped to the surface (x0 < x1).
 inline void FillSpan(Bitmap& surface, int y, int x0, int x1, Ink ink) {
   if (surface.Mono()) {

@@ -19,9 +19,11 @@ for form in toolbar toggles; do
 done
 "$larkspur" describe --html docs/reference.html
 "$larkspur" play examples/fading.json examples/fading.play --gif docs/fading.gif >/dev/null
-# A real window on a screen of twice the resolution, where the build has the Qt host.
+# A real window on a screen of twice the resolution, and the designer, where the build has the
+# Qt host.
 if "$larkspur" show --help >/dev/null 2>&1; then
   bash scripts/window_shot.sh "$larkspur" examples/dialog.json 192 docs/window-192.png
+  bash scripts/designer-shot.sh
 fi
 echo "Wrote the pictures in docs/"
 bash scripts/apidocs.sh

@@ -111,8 +111,10 @@ class LARKSPUR_API HostBase : public Host {
   float ScaleHeight() override;
   /// Twips, points, characters, inches, millimetres, centimetres, himetric and pixels at Dpi();
   /// another scale mode throws HostError(E_INVALIDARG).
+  ///@{
   float ScaleX(float width, int16_t fromScale, int16_t toScale) override;
   float ScaleY(float height, int16_t fromScale, int16_t toScale) override;
+  ///@}
   gdi::HDC hDC() override;
   /// Calls SurfaceChanged.
   void SurfaceUpdated(const RECT& area) override;

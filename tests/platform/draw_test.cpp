@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <vector>
 
 #include "larkspur/gdi.h"
 #include "platform/objects.h"
+#include "platform/raster.h"
 
 namespace larkspur::gdi {
 namespace {
@@ -194,6 +196,60 @@ TEST(FastPaths, LinesMatchThePlainRule) {
     PlainLine(plain, x0, y0, x1, y1);
     ASSERT_EQ(fast.Pixels(), plain.Pixels()) << x0 << "," << y0 << " to " << x1 << "," << y1;
   }
+}
+
+// Straight lines, the ones buttons draw most, in both directions and partly or wholly off the
+// surface; the second line on a canvas finds its pixels in place, the first does not.
+TEST(FastPaths, StraightLinesMatchThePlainRule) {
+  std::mt19937 random(12);
+  std::uniform_int_distribution<int> coord(-30, 70);
+  for (int round = 0; round < 400; ++round) {
+    Canvas fast(40, 20), plain(40, 20);
+    for (int line = 0; line < 2; ++line) {
+      const int a = coord(random), b = coord(random), at = coord(random) / 2 - 5;
+      const bool horizontal = (round + line) % 3 != 0;
+      const int x0 = horizontal ? a : at, y0 = horizontal ? at : a / 2;
+      const int x1 = horizontal ? b : at, y1 = horizontal ? at : b / 2;
+      fast.Line(x0, y0, x1, y1, round % 2);
+      PlainLine(plain, x0, y0, x1, y1);
+      ASSERT_EQ(fast.Pixels(), plain.Pixels())
+          << "line " << line << ": " << x0 << "," << y0 << " to " << x1 << "," << y1;
+    }
+  }
+}
+
+// Coverage as glyphs have it: mostly empty or full, the rest partial; pixels with top bytes set,
+// since a pixel the coverage leaves alone keeps its top byte.
+TEST(FastPaths, BlendCoverageMatchesBlendingPixelByPixel) {
+  std::mt19937 random(14);
+  auto byte = [&] { return uint8_t(random() & 0xFF); };
+  for (int round = 0; round < 4000; ++round) {
+    const size_t count = random() % 41;
+    const uint32_t src = random() & 0xFFFFFF;
+    std::vector<uint8_t> coverage(count);
+    std::vector<uint32_t> row(count + 2);
+    for (uint8_t& a : coverage) {
+      const uint32_t kind = random() % 4;
+      a = kind == 0 ? 0 : kind == 1 ? 255 : byte();
+    }
+    for (uint32_t& p : row) p = uint32_t(random());
+    std::vector<uint32_t> expected = row;
+    for (size_t i = 0; i < count; ++i)
+      if (coverage[i] != 0) expected[i + 1] = platform::BlendPixel(row[i + 1], src, coverage[i]);
+    platform::BlendCoverage(row.data() + 1, coverage.data(), count, src);
+    ASSERT_EQ(row, expected) << "round " << round << ", " << count << " pixels";
+  }
+}
+
+// Every colour and coverage at the extremes of the rounding: the fully covered pixel is the
+// text colour itself, and the blend stays between the two colours.
+TEST(FastPaths, BlendPixelIsExactAtItsEnds) {
+  for (uint32_t d = 0; d < 256; d += 15)
+    for (uint32_t s = 0; s < 256; s += 17) {
+      const uint32_t dst = 0xAB000000 | d << 16 | d << 8 | d, src = s << 16 | (255 - s) << 8 | s;
+      EXPECT_EQ(platform::BlendPixel(dst, src, 255), src);
+      EXPECT_EQ(platform::BlendPixel(dst, src, 0), dst & 0xFFFFFF);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -153,6 +153,10 @@ TEST(StaleHandles, FailAfterDeletionAndReuse) {
     EXPECT_FALSE(SelectObject(dc, HPEN(v))) << v;
   EXPECT_TRUE(DeleteObject(second));
   DeleteDC(dc);
+  // A null handle names no object, even where the first slot of its table is free again.
+  EXPECT_EQ(platform::Resolve(HDC{}), nullptr);
+  EXPECT_EQ(platform::Resolve(HICON{}), nullptr);
+  EXPECT_FALSE(DeleteDC(HDC{}));
 }
 
 TEST(StaleHandles, AttributeCallsFailOnADeletedContext) {

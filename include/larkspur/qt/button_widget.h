@@ -7,10 +7,12 @@
 /// window mask from the button's shape while BackStyle is 0, the screen's resolution and device
 /// pixel ratio, and an accessibility interface.
 ///
+/// @code{.cpp}
 ///   larkspur::qt::ButtonWidget ok("OK");       // a new button with its defaults
 ///   ok.button().put_Caption(u"&OK");
 ///   QObject::connect(&ok, &larkspur::qt::ButtonWidget::Click, [] { ... });
 ///   ok.show();
+/// @endcode
 ///
 /// Events reach the program twice: first an EventSink (SetEventSink), whose by-reference
 /// arguments a handler may change (the button acts on the changed value), then the Qt signal of

@@ -1,8 +1,10 @@
 /// @file
 /// A form of Larkspur buttons in a Qt widget: loaded from a form file or filled in code.
 ///
+/// @code{.cpp}
 ///   larkspur::qt::FormWidget form("examples/dialog.json");
 ///   form.show();
+/// @endcode
 ///
 /// The form holds its ButtonWidgets in the file's order, which is also the z-order (later on
 /// top), and in the file's tab order. It gives each button the ambient properties of a form:

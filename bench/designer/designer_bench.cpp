@@ -1,0 +1,151 @@
+// The designer with a large form: opening it in the whole window (document, canvas and
+// property browser, painted) and moving every button by one arrow-key step (the move, its undo
+// step, the browser and the repaint). Runs under the offscreen platform unless one is set.
+//
+//   Designer/open/N             the window opens a form file of N buttons and paints
+//   Designer/arrowMove/N        all N selected, one arrow key: move, undo step, browser, paint
+//   Floor/document/open/N       the form file loaded into a document alone (no window)
+//   Floor/document/move/N       the N buttons moved, the form's text taken and the form
+//                               composed, without the window: what a step cannot do without
+#include <QApplication>
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/designer/main_window.h"
+
+namespace larkspur::designer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A form of `count` buttons in rows of 40, each with a few properties of its own.
+fs::path WriteForm(int count) {
+  const int columns = 40;
+  const int rows = (count + columns - 1) / columns;
+  nlohmann::ordered_json form = {{"form", {{"width", columns * 48 + 16}, {"height", rows * 32 + 16}}}};
+  nlohmann::ordered_json controls = nlohmann::ordered_json::array();
+  for (int i = 0; i < count; ++i)
+    controls.push_back({{"type", "Larkspur.Button"},
+                        {"name", "Command" + std::to_string(i + 1)},
+                        {"left", 8 + (i % columns) * 48},
+                        {"top", 8 + (i / columns) * 32},
+                        {"width", 40},
+                        {"height", 24},
+                        {"properties", {{"Caption", "B" + std::to_string(i + 1)},
+                                        {"Appearance", i % 10}}}});
+  form["controls"] = std::move(controls);
+  const fs::path file = fs::temp_directory_path() /
+                        ("larkspur-designer-bench-" + std::to_string(count) + ".json");
+  std::ofstream(file) << form.dump(1);
+  return file;
+}
+
+// One window for every case, as a user keeps one open; made on first use, after the application.
+std::unique_ptr<MainWindow> window;
+
+MainWindow& Window() {
+  if (!window) {
+    window = std::make_unique<MainWindow>();
+    window->resize(1200, 800);
+    window->show();
+    QCoreApplication::processEvents();
+  }
+  return *window;
+}
+
+void Open(benchmark::State& state) {
+  const fs::path file = WriteForm(int(state.range(0)));
+  MainWindow& w = Window();
+  for (auto _ : state) {
+    if (!w.OpenFile(QString::fromStdString(file.string()))) {
+      state.SkipWithError("the form did not open");
+      break;
+    }
+    w.repaint();
+  }
+  fs::remove(file);
+}
+BENCHMARK(Open)->Name("Designer/open")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void ArrowMove(benchmark::State& state) {
+  const fs::path file = WriteForm(int(state.range(0)));
+  MainWindow& w = Window();
+  if (!w.OpenFile(QString::fromStdString(file.string()))) {
+    state.SkipWithError("the form did not open");
+    return;
+  }
+  fs::remove(file);
+  w.canvas()->setFocus();
+  w.canvas()->SelectAll();
+  QCoreApplication::processEvents();
+  int direction = 1;
+  int steps = 0;
+  for (auto _ : state) {
+    // Right, then left: the form stays where it is over any number of steps.
+    QKeyEvent press(QEvent::KeyPress, direction > 0 ? Qt::Key_Right : Qt::Key_Left,
+                    Qt::NoModifier);
+    QApplication::sendEvent(w.canvas(), &press);
+    w.repaint();
+    direction = -direction;
+    if (++steps % 64 == 0) {
+      // Each step keeps the form's text twice; a long run would hold gigabytes of them.
+      state.PauseTiming();
+      w.undoStack().clear();
+      state.ResumeTiming();
+    }
+  }
+  w.undoStack().setClean();
+}
+BENCHMARK(ArrowMove)->Name("Designer/arrowMove")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void DocumentOpen(benchmark::State& state) {
+  const fs::path file = WriteForm(int(state.range(0)));
+  for (auto _ : state) {
+    Document document(file);
+    benchmark::DoNotOptimize(document.Buttons().size());
+  }
+  fs::remove(file);
+}
+BENCHMARK(DocumentOpen)->Name("Floor/document/open")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void DocumentMove(benchmark::State& state) {
+  const fs::path file = WriteForm(int(state.range(0)));
+  Document document(file);
+  fs::remove(file);
+  int direction = 1;
+  for (auto _ : state) {
+    for (headless::Site* site : document.Buttons()) {
+      Rect r = Document::Bounds(*site);
+      r.left += direction;
+      document.SetBounds(*site, r);
+    }
+    benchmark::DoNotOptimize(document.Snapshot().size());
+    benchmark::DoNotOptimize(document.form().Compose().data());
+    direction = -direction;
+  }
+}
+BENCHMARK(DocumentMove)->Name("Floor/document/move")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace larkspur::designer
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (auto& window = larkspur::designer::window) {
+    window->undoStack().setClean();  // no question when it goes
+    window.reset();
+  }
+  return 0;
+}

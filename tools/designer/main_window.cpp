@@ -1,0 +1,615 @@
+#include "tools/designer/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QCheckBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include <larkspur/resources.h>
+
+#include "tools/designer/property_browser.h"
+#include "tools/designer/property_pages.h"
+#include "tools/designer/run_window.h"
+#include "tools/designer/values.h"
+
+namespace larkspur::designer {
+namespace {
+
+constexpr int kMaxRecent = 8;
+
+// One undoable step: the document's text before and after it. The change has already happened
+// when the step is pushed, so its first redo does nothing.
+class Step : public QUndoCommand {
+ public:
+  Step(MainWindow* window, std::string before, std::string after, const QString& label)
+      : QUndoCommand(label), window_(window), before_(std::move(before)),
+        after_(std::move(after)) {}
+  void undo() override { window_->RestoreText(before_); }
+  void redo() override {
+    if (std::exchange(first_, false)) return;
+    window_->RestoreText(after_);
+  }
+
+ private:
+  MainWindow* window_;
+  std::string before_, after_;
+  bool first_ = true;
+};
+
+// The control's own toolbox image, its transparent colour left out, scaled by whole pixels so it
+// stays crisp on high-resolution screens.
+QIcon ToolboxIcon(qreal ratio) {
+  const resources::IndexedImage& image = resources::ToolboxImage();
+  QImage out(image.width, image.height, QImage::Format_ARGB32);
+  const uint8_t transparent = image.TransparentIndex();
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t index = image.indices[size_t(y * image.width + x)];
+      const COLORREF c = image.PixelColor(x, y);
+      out.setPixel(x, y, index == transparent ? 0
+                                              : qRgb(int(c & 0xFF), int((c >> 8) & 0xFF),
+                                                     int((c >> 16) & 0xFF)));
+    }
+  const int scale = std::max(1, int(ratio + 0.5)) * 2;
+  QPixmap pixmap = QPixmap::fromImage(out.scaled(image.width * scale, image.height * scale,
+                                                 Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  pixmap.setDevicePixelRatio(scale / 2.0 > 0 ? qreal(scale) / 2 : 1);
+  return QIcon(pixmap);
+}
+
+QIcon PointerIcon() {
+  QPixmap pixmap(32, 30);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF arrow[] = {{9, 3}, {9, 25}, {14, 20}, {18, 28}, {21, 27}, {17, 19}, {24, 19}};
+  p.setBrush(Qt::white);
+  p.setPen(QPen(Qt::black, 1.5));
+  p.drawPolygon(arrow, 7);
+  return QIcon(pixmap);
+}
+
+// A double click on the button tool places a button, as form designers do.
+class DoubleClickFilter : public QObject {
+ public:
+  DoubleClickFilter(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      action_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("designer");
+  canvas_ = new Canvas;
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("canvasArea");
+  scroll->setWidget(canvas_);
+  scroll->setBackgroundRole(QPalette::Dark);
+  scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setCentralWidget(scroll);
+
+  browser_ = new PropertyBrowser;
+  auto* propertiesDock = new QDockWidget(tr("Properties"), this);
+  propertiesDock->setObjectName("propertiesDock");
+  propertiesDock->setWidget(browser_);
+  propertiesDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  addDockWidget(Qt::RightDockWidgetArea, propertiesDock);
+
+  events_ = new QPlainTextEdit;
+  events_->setObjectName("events");
+  events_->setReadOnly(true);
+  events_->setMaximumBlockCount(5000);
+  events_->setPlaceholderText(tr("Events of the running form appear here (Run > Start, F5)."));
+  auto* eventsDock = new QDockWidget(tr("Events"), this);
+  eventsDock->setObjectName("eventsDock");
+  eventsDock->setWidget(events_);
+  eventsDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  addDockWidget(Qt::BottomDockWidgetArea, eventsDock);
+
+  status_ = new QLabel(this);
+  statusBar()->addWidget(status_, 1);
+
+  BuildToolbox();
+  BuildActions();
+  connect(canvas_, &Canvas::selectionChanged, this, &MainWindow::UpdateSelection);
+  connect(canvas_, &Canvas::typed, this, [this](const QString& text) {
+    browser_->StartTyping(ToQString(typelib::kUserInterfaceDefault), text);
+  });
+  connect(canvas_, &Canvas::toolReset, this, [this] { pointerTool_->setChecked(true); });
+  connect(browser_, &PropertyBrowser::changed, this, [this] { canvas_->Refresh(); });
+  connect(browser_, &PropertyBrowser::renamed, this, [this](const QString&, const QString& to) {
+    canvas_->Select({to.toStdString()});
+  });
+  connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::UpdateTitle);
+
+  SetDocument(std::make_unique<Document>());
+  resize(900, 600);
+}
+
+MainWindow::~MainWindow() {
+  run_.reset();
+  // The views let go of the document before it goes.
+  canvas_->blockSignals(true);
+  canvas_->SetDocument(nullptr, this);
+  browser_->SetTarget(nullptr, this, {});
+  undo_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus, shortcuts and the toolbox
+// ---------------------------------------------------------------------------------------------
+void MainWindow::BuildToolbox() {
+  auto* toolbox = new QToolBar(tr("Toolbox"), this);
+  toolbox->setObjectName("toolbox");
+  toolbox->setMovable(false);
+  toolbox->setOrientation(Qt::Vertical);
+  toolbox->setIconSize(QSize(32, 30));
+  addToolBar(Qt::LeftToolBarArea, toolbox);
+  auto* tools = new QActionGroup(this);
+  pointerTool_ = toolbox->addAction(PointerIcon(), tr("Pointer"));
+  pointerTool_->setObjectName("pointerTool");
+  buttonTool_ = toolbox->addAction(ToolboxIcon(devicePixelRatioF()), tr("Larkspur Button"));
+  buttonTool_->setObjectName("buttonTool");
+  buttonTool_->setToolTip(tr("Larkspur Button: drag a rectangle on the form, or double-click"));
+  for (QAction* a : {pointerTool_, buttonTool_}) {
+    a->setCheckable(true);
+    tools->addAction(a);
+  }
+  pointerTool_->setChecked(true);
+  connect(pointerTool_, &QAction::triggered, this, [this] { canvas_->SetTool(Tool::Pointer); });
+  connect(buttonTool_, &QAction::triggered, this, [this] { canvas_->SetTool(Tool::Button); });
+  if (QWidget* widget = toolbox->widgetForAction(buttonTool_)) {
+    widget->setObjectName("buttonToolButton");
+    widget->installEventFilter(new DoubleClickFilter(widget, [this] {
+      pointerTool_->setChecked(true);
+      canvas_->SetTool(Tool::Pointer);
+      canvas_->PlaceDefaultButton();
+    }));
+  }
+}
+
+void MainWindow::BuildActions() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&New"), QKeySequence::New, this, [this] {
+    if (MaybeSave()) SetDocument(std::make_unique<Document>());
+  });
+  file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] {
+    if (!MaybeSave()) return;
+    const QString name = QFileDialog::getOpenFileName(this, tr("Open form"), QString(),
+                                                      tr("Form files (*.json);;All files (*)"));
+    if (!name.isEmpty()) OpenFile(name);
+  });
+  recentMenu_ = file->addMenu(tr("Open &Recent"));
+  file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
+  file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] {
+    const QString name = QFileDialog::getSaveFileName(this, tr("Save form"), QString(),
+                                                      tr("Form files (*.json)"));
+    if (!name.isEmpty()) SaveAs(name);
+  });
+  file->addSeparator();
+  file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+  UpdateRecent();
+
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  QAction* undo = undo_.createUndoAction(this, tr("&Undo"));
+  undo->setShortcut(QKeySequence::Undo);
+  QAction* redo = undo_.createRedoAction(this, tr("&Redo"));
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+    redoKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  redo->setShortcuts(redoKeys);
+  edit->addAction(undo);
+  edit->addAction(redo);
+  edit->addSeparator();
+  edit->addAction(tr("Cu&t"), QKeySequence::Cut, this, [this] {
+    CopySelection();
+    DeleteSelection();
+  });
+  edit->addAction(tr("&Copy"), QKeySequence::Copy, this, &MainWindow::CopySelection);
+  edit->addAction(tr("&Paste"), QKeySequence::Paste, this, &MainWindow::Paste);
+  edit->addAction(tr("&Delete"), QKeySequence::Delete, this, &MainWindow::DeleteSelection);
+  edit->addAction(tr("Select &All"), QKeySequence::SelectAll, this, [this] {
+    canvas_->SelectAll();
+  });
+  edit->addSeparator();
+  edit->addAction(tr("P&roperties..."), QKeySequence(Qt::SHIFT | Qt::Key_F4), this,
+                  &MainWindow::ShowPropertyPages);
+
+  QMenu* format = menuBar()->addMenu(tr("F&ormat"));
+  QMenu* align = format->addMenu(tr("&Align"));
+  const char* alignNames[] = {"&Lefts", "&Centers", "&Rights", "&Tops", "&Middles", "&Bottoms"};
+  for (int i = 0; i < 6; ++i) align->addAction(tr(alignNames[i]), this, [this, i] { Align(i); });
+  QMenu* same = format->addMenu(tr("Make &Same Size"));
+  same->addAction(tr("&Width"), this, [this] { SameSize(true, false); });
+  same->addAction(tr("&Height"), this, [this] { SameSize(false, true); });
+  same->addAction(tr("&Both"), this, [this] { SameSize(true, true); });
+  format->addSeparator();
+  format->addAction(tr("Bring to &Front"), QKeySequence(Qt::CTRL | Qt::Key_J), this,
+                    [this] { ZOrder(true); });
+  format->addAction(tr("Send to &Back"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
+                    [this] { ZOrder(false); });
+  format->addSeparator();
+  tabOrderAction_ = format->addAction(tr("&Tab Order"), QKeySequence(Qt::CTRL | Qt::Key_T));
+  tabOrderAction_->setCheckable(true);
+  connect(tabOrderAction_, &QAction::toggled, this, [this](bool on) {
+    canvas_->SetTabOrderMode(on);
+    status_->setText(on ? tr("Click the buttons in their tab order; Esc ends.") : QString());
+  });
+  format->addSeparator();
+  snapAction_ = format->addAction(tr("S&nap to Grid"));
+  snapAction_->setCheckable(true);
+  snapAction_->setChecked(true);
+  gridAction_ = format->addAction(tr("Show &Grid"));
+  gridAction_->setCheckable(true);
+  gridAction_->setChecked(true);
+  for (QAction* a : {snapAction_, gridAction_})
+    connect(a, &QAction::toggled, this, [this] {
+      canvas_->SetGrid(canvas_->GridSize(), snapAction_->isChecked(), gridAction_->isChecked());
+    });
+  format->addAction(tr("Grid &Settings..."), this, &MainWindow::GridSettings);
+
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  QAction* alphabetical = view->addAction(tr("Properties &Alphabetically"));
+  alphabetical->setCheckable(true);
+  connect(alphabetical, &QAction::toggled, this,
+          [this](bool on) { browser_->SetAlphabetical(on); });
+
+  QMenu* run = menuBar()->addMenu(tr("&Run"));
+  runAction_ = run->addAction(tr("&Start"), QKeySequence(Qt::Key_F5), this, &MainWindow::StartRun);
+  stopAction_ = run->addAction(tr("S&top"), QKeySequence(Qt::SHIFT | Qt::Key_F5), this,
+                               &MainWindow::StopRun);
+  stopAction_->setEnabled(false);
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("&About Larkspur Designer"), this, &MainWindow::About);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The document and undoable steps
+// ---------------------------------------------------------------------------------------------
+void MainWindow::SetDocument(std::unique_ptr<Document> document) {
+  StopRun();
+  undo_.clear();
+  document_ = std::move(document);
+  current_ = document_->Snapshot();
+  pasteCount_ = 0;
+  canvas_->SetDocument(document_.get(), this);
+  UpdateSelection();
+  UpdateTitle();
+}
+
+void MainWindow::Change(const QString& label, const std::function<void()>& change) {
+  const std::string before = current_;
+  try {
+    change();
+  } catch (...) {
+    // Whatever part of the change happened is taken back.
+    RestoreText(before);
+    throw;
+  }
+  Changed(label, before);
+}
+
+void MainWindow::Changed(const QString& label, const std::string& before) {
+  std::string after = document_->Snapshot();
+  if (after == before) {
+    current_ = std::move(after);
+    return;
+  }
+  current_ = after;
+  undo_.push(new Step(this, before, std::move(after), label));
+  browser_->Reload();
+  UpdateTitle();
+}
+
+void MainWindow::RestoreText(const std::string& text) {
+  const std::vector<std::string> selection = canvas_->Selection();
+  document_->Restore(text);
+  current_ = text;
+  canvas_->Refresh();
+  std::vector<std::string> kept;
+  for (const std::string& name : selection)
+    if (document_->Find(name)) kept.push_back(name);
+  canvas_->Select(kept);
+  browser_->Reload();
+}
+
+void MainWindow::UpdateTitle() {
+  const QString name = document_->File().empty()
+                           ? tr("Untitled")
+                           : QFileInfo(QString::fromStdString(document_->File().string())).fileName();
+  setWindowTitle(name + "[*] - " + tr("Larkspur Designer"));
+  setWindowModified(!undo_.isClean());
+}
+
+void MainWindow::UpdateSelection() {
+  if (!document_) return;
+  browser_->SetTarget(document_.get(), this, canvas_->Selection());
+  const size_t n = canvas_->Selection().size();
+  if (!canvas_->TabOrderMode())
+    status_->setText(n == 0   ? tr("Form %1 x %2")
+                                    .arg(document_->form().Width())
+                                    .arg(document_->form().Height())
+                     : n == 1 ? QString::fromStdString(canvas_->Selection().front())
+                              : tr("%1 buttons").arg(n));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------------------
+bool MainWindow::OpenFile(const QString& file) {
+  try {
+    SetDocument(std::make_unique<Document>(std::filesystem::path(file.toStdString())));
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, tr("Open form"), QString::fromUtf8(e.what()));
+    return false;
+  }
+  AddRecent(file);
+  return true;
+}
+
+bool MainWindow::Save() {
+  if (document_->File().empty()) {
+    const QString name = QFileDialog::getSaveFileName(this, tr("Save form"), QString(),
+                                                      tr("Form files (*.json)"));
+    return !name.isEmpty() && SaveAs(name);
+  }
+  return SaveAs(QString::fromStdString(document_->File().string()));
+}
+
+bool MainWindow::SaveAs(const QString& file) {
+  try {
+    document_->Save(std::filesystem::path(file.toStdString()));
+  } catch (const std::exception& e) {
+    // The previous file is as it was; the form stays modified.
+    QMessageBox::critical(this, tr("Save form"), QString::fromUtf8(e.what()));
+    return false;
+  }
+  undo_.setClean();
+  AddRecent(file);
+  UpdateTitle();
+  return true;
+}
+
+bool MainWindow::MaybeSave() {
+  if (undo_.isClean()) return true;
+  const auto answer = QMessageBox::question(
+      this, tr("Larkspur Designer"), tr("The form has changes that are not saved. Save them?"),
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Save) return Save();
+  return answer == QMessageBox::Discard;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Docks get their sizes once the window has one: most of it goes to the form.
+  if (std::exchange(firstShow_, false)) {
+    resizeDocks({findChild<QDockWidget*>("eventsDock")}, {90}, Qt::Vertical);
+    resizeDocks({findChild<QDockWidget*>("propertiesDock")}, {320}, Qt::Horizontal);
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (MaybeSave()) {
+    StopRun();
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::AddRecent(const QString& file) {
+  QSettings settings;
+  QStringList files = settings.value("recentFiles").toStringList();
+  const QString path = QFileInfo(file).absoluteFilePath();
+  files.removeAll(path);
+  files.prepend(path);
+  while (files.size() > kMaxRecent) files.removeLast();
+  settings.setValue("recentFiles", files);
+  UpdateRecent();
+}
+
+void MainWindow::UpdateRecent() {
+  recentMenu_->clear();
+  const QStringList files = QSettings().value("recentFiles").toStringList();
+  for (const QString& f : files)
+    recentMenu_->addAction(QFileInfo(f).fileName(), this, [this, f] {
+      if (MaybeSave()) OpenFile(f);
+    })->setToolTip(f);
+  recentMenu_->setEnabled(!files.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing commands
+// ---------------------------------------------------------------------------------------------
+void MainWindow::CopySelection() {
+  if (canvas_->Selection().empty()) return;
+  QApplication::clipboard()->setText(QString::fromStdString(document_->Copy(canvas_->Selection())));
+  pasteCount_ = 0;
+}
+
+void MainWindow::Paste() {
+  const std::string text = QApplication::clipboard()->text().toStdString();
+  std::optional<std::vector<std::string>> names;
+  try {
+    Change(tr("Paste"), [&] { names = document_->Paste(text, canvas_->GridSize() * ++pasteCount_); });
+  } catch (const std::exception& e) {
+    QMessageBox::warning(this, tr("Paste"),
+                         tr("The clipboard holds no buttons that can be pasted: %1").arg(e.what()));
+    return;
+  }
+  if (!names) {
+    status_->setText(tr("The clipboard holds no buttons."));
+    return;
+  }
+  canvas_->Refresh();
+  canvas_->Select(*names);
+}
+
+void MainWindow::DeleteSelection() {
+  const auto sites = canvas_->SelectedSites();
+  if (sites.empty()) return;
+  Change(tr("Delete"), [&] {
+    for (headless::Site* site : sites) document_->Remove(*site);
+  });
+  canvas_->Refresh();
+}
+
+void MainWindow::Align(int how) {
+  const auto sites = canvas_->SelectedSites();
+  if (sites.size() < 2) return;
+  const Rect p = Document::Bounds(*sites.front());
+  Change(tr("Align"), [&] {
+    for (headless::Site* site : sites) {
+      Rect r = Document::Bounds(*site);
+      switch (how) {
+        case 0: r.left = p.left; break;
+        case 1: r.left = p.left + (p.width - r.width) / 2; break;
+        case 2: r.left = p.right() - r.width; break;
+        case 3: r.top = p.top; break;
+        case 4: r.top = p.top + (p.height - r.height) / 2; break;
+        default: r.top = p.bottom() - r.height; break;
+      }
+      document_->SetBounds(*site, r);
+    }
+  });
+  canvas_->Refresh();
+}
+
+void MainWindow::SameSize(bool width, bool height) {
+  const auto sites = canvas_->SelectedSites();
+  if (sites.size() < 2) return;
+  const Rect p = Document::Bounds(*sites.front());
+  Change(tr("Make same size"), [&] {
+    for (headless::Site* site : sites) {
+      Rect r = Document::Bounds(*site);
+      if (width) r.width = p.width;
+      if (height) r.height = p.height;
+      document_->SetBounds(*site, r);
+    }
+  });
+  canvas_->Refresh();
+}
+
+void MainWindow::ZOrder(bool front) {
+  auto sites = canvas_->SelectedSites();
+  if (sites.empty()) return;
+  // Keep the selected buttons' order among themselves.
+  const auto order = document_->Buttons();
+  std::sort(sites.begin(), sites.end(), [&](headless::Site* a, headless::Site* b) {
+    return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
+  });
+  Change(front ? tr("Bring to front") : tr("Send to back"), [&] {
+    if (front)
+      for (headless::Site* s : sites) document_->form().BringToFront(*s);
+    else
+      for (auto it = sites.rbegin(); it != sites.rend(); ++it) document_->form().SendToBack(**it);
+  });
+  canvas_->Refresh();
+}
+
+void MainWindow::GridSettings() {
+  QDialog dialog(this);
+  dialog.setWindowTitle(tr("Grid"));
+  auto* layout = new QFormLayout(&dialog);
+  auto* size = new QSpinBox(&dialog);
+  size->setRange(2, 64);
+  size->setValue(canvas_->GridSize());
+  auto* snap = new QCheckBox(&dialog);
+  snap->setChecked(canvas_->Snap());
+  auto* show = new QCheckBox(&dialog);
+  show->setChecked(canvas_->GridVisible());
+  layout->addRow(tr("Grid size (pixels)"), size);
+  layout->addRow(tr("Snap to grid"), snap);
+  layout->addRow(tr("Show grid"), show);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addRow(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return;
+  snapAction_->setChecked(snap->isChecked());
+  gridAction_->setChecked(show->isChecked());
+  canvas_->SetGrid(size->value(), snap->isChecked(), show->isChecked());
+}
+
+void MainWindow::ShowPropertyPages() {
+  if (canvas_->Selection().empty()) return;
+  PropertyPages pages(this, document_.get(), this, canvas_->Selection());
+  pages.exec();
+  canvas_->Refresh();
+  browser_->Reload();
+}
+
+void MainWindow::About() {
+  const resources::VersionRecord& v = resources::Version();
+  QMessageBox::about(this, tr("About Larkspur Designer"),
+                     tr("<h3>%1 Designer</h3><p>%2</p><p>File version %3<br>Product version %4</p>")
+                         .arg(ToQString(v.productName), ToQString(v.fileDescription),
+                              ToQString(v.fileVersionText), ToQString(v.productVersionText)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Run mode
+// ---------------------------------------------------------------------------------------------
+void MainWindow::StartRun() {
+  if (run_) {
+    run_->raise();
+    return;
+  }
+  events_->clear();
+  std::string error;
+  run_ = RunWindow::Start(*document_, events_,
+                          [this] { QTimer::singleShot(0, this, &MainWindow::StopRun); }, &error);
+  if (!run_) {
+    QMessageBox::warning(this, tr("Run"), QString::fromStdString(error));
+    return;
+  }
+  runAction_->setEnabled(false);
+  stopAction_->setEnabled(true);
+  status_->setText(tr("Running: the form's events appear below. Shift+F5 stops."));
+}
+
+void MainWindow::StopRun() {
+  if (!run_) return;
+  // The design-time values are the document's: nothing the run changed is kept.
+  run_.reset();
+  runAction_->setEnabled(true);
+  stopAction_->setEnabled(false);
+  UpdateSelection();
+  // Back in design mode the keys are the designer's again (its shortcuts, the canvas).
+  if (isVisible()) activateWindow();
+}
+
+}  // namespace larkspur::designer

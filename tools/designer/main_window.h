@@ -1,0 +1,103 @@
+// The designer's main window: toolbox, canvas, property browser, events pane, menus, undo and
+// redo, files, and run mode.
+#pragma once
+
+#include <QMainWindow>
+#include <QUndoStack>
+#include <memory>
+#include <string>
+
+#include "tools/designer/canvas.h"
+#include "tools/designer/document.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QCheckBox;
+
+namespace larkspur::designer {
+
+class PropertyBrowser;
+class RunWindow;
+
+class MainWindow : public QMainWindow, public Editor {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Opens a form file; on failure says why and keeps the current form. Returns success.
+  bool OpenFile(const QString& file);
+  // Saves to the document's file (asking for one when it has none); false on failure or cancel.
+  bool Save();
+  bool SaveAs(const QString& file);
+
+  Document& document() { return *document_; }
+  Canvas* canvas() const { return canvas_; }
+  PropertyBrowser* browser() const { return browser_; }
+  QUndoStack& undoStack() { return undo_; }
+  QPlainTextEdit* eventsPane() const { return events_; }
+  bool Running() const { return run_ != nullptr; }
+  QWidget* RunningForm() const { return run_.get(); }
+
+  // ---- Editor --------------------------------------------------------------------------------
+  void Change(const QString& label, const std::function<void()>& change) override;
+  const std::string& Current() override { return current_; }
+  void Changed(const QString& label, const std::string& before) override;
+
+  // Puts the document back to a text of its own (undo and redo).
+  void RestoreText(const std::string& text);
+
+  // Run mode: the form in a window of its own on the desktop host, live.
+  void StartRun();
+  void StopRun();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildActions();
+  void BuildToolbox();
+  void SetDocument(std::unique_ptr<Document> document);
+  void UpdateTitle();
+  void UpdateSelection();
+  // Asks whether to save unsaved changes; false when the user cancels.
+  bool MaybeSave();
+  void AddRecent(const QString& file);
+  void UpdateRecent();
+  void Align(int how);
+  void SameSize(bool width, bool height);
+  void ZOrder(bool front);
+  void CopySelection();
+  void Paste();
+  void DeleteSelection();
+  void GridSettings();
+  void ShowPropertyPages();
+  void About();
+
+  std::unique_ptr<Document> document_;
+  std::string current_;  // the document's text as the last step left it
+  QUndoStack undo_;
+  int pasteCount_ = 0;
+  bool firstShow_ = true;
+
+  Canvas* canvas_;
+  PropertyBrowser* browser_;
+  QPlainTextEdit* events_;
+  QAction* pointerTool_;
+  QAction* buttonTool_;
+  QAction* snapAction_;
+  QAction* gridAction_;
+  QAction* tabOrderAction_;
+  QAction* runAction_;
+  QAction* stopAction_;
+  QMenu* recentMenu_;
+  QLabel* status_;
+
+  std::unique_ptr<QWidget> run_;
+};
+
+}  // namespace larkspur::designer

@@ -1,0 +1,130 @@
+#include "tools/designer/run_window.h"
+
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <larkspur/headless/property_bag.h>
+
+#include "tools/designer/values.h"
+
+#if LARKSPUR_DESIGNER_RUN_MODE
+#include <larkspur/qt/form_widget.h>
+#endif
+
+namespace larkspur::designer {
+
+#if LARKSPUR_DESIGNER_RUN_MODE
+namespace {
+
+// The running form's top-level window: tells the designer when the user closes it.
+class RunFrame : public QWidget {
+ public:
+  explicit RunFrame(std::function<void()> closed) : closed_(std::move(closed)) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->accept();
+    if (closed_) closed_();
+  }
+
+ private:
+  std::function<void()> closed_;
+};
+
+QString Number(float v) {
+  return QString::number(double(v), 'g', 6);
+}
+
+}  // namespace
+
+std::unique_ptr<QWidget> RunWindow::Start(Document& document, QPlainTextEdit* events,
+                                          std::function<void()> closed, std::string* error) {
+  auto frame = std::make_unique<RunFrame>(std::move(closed));
+  frame->setWindowTitle(QObject::tr("%1 - running")
+                            .arg(document.File().empty()
+                                     ? QObject::tr("Untitled")
+                                     : QString::fromStdString(document.File().filename().string())));
+  auto* layout = new QVBoxLayout(frame.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* form = new qt::FormWidget(frame.get());
+  layout->addWidget(form);
+  headless::Form& source = document.form();
+  form->setFixedSize(source.Width(), source.Height());
+  if (source.Font()) form->SetFont(std::make_shared<Font>(*source.Font()));
+  form->SetBackColor(source.BackColor());
+
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  try {
+    for (headless::Site* site : source.TabOrder()) {
+      // Each button starts from what the designer would save: its persisted properties.
+      headless::MemoryPropertyBag store;
+      site->Save(store);
+      for (const auto& [key, value] : std::vector(store.Entries()))
+        if (auto* font = std::get_if<FontRef>(&value); font && *font)
+          store.Set(key, Variant(std::make_shared<Font>(**font)));  // fonts are shared objects
+      qt::ButtonWidget& b = form->AddButton(site->Name(), site->Left(), site->Top(),
+                                            site->Width(), site->Height(), &store);
+      const QString name = QString::fromStdString(site->Name());
+      const auto log = [events, clock, name](const QString& event, const QString& args) {
+        events->appendPlainText(QStringLiteral("%1  %2  %3%4")
+                                    .arg(double(clock->elapsed()) / 1000.0, 8, 'f', 3)
+                                    .arg(name, event, args.isEmpty() ? "" : "  " + args));
+      };
+      const auto keys = [log](const char* event) {
+        return [log, event](int keyCode, int shift) {
+          log(event, QStringLiteral("KeyCode=%1 Shift=%2").arg(keyCode).arg(shift));
+        };
+      };
+      const auto mouse = [log](const char* event) {
+        return [log, event](int button, int shift, float x, float y) {
+          log(event, QStringLiteral("Button=%1 Shift=%2 X=%3 Y=%4")
+                         .arg(button)
+                         .arg(shift)
+                         .arg(Number(x), Number(y)));
+        };
+      };
+      QObject::connect(&b, &qt::ButtonWidget::Click, events, [log] { log("Click", {}); });
+      QObject::connect(&b, &qt::ButtonWidget::DblClick, events, [log] { log("DblClick", {}); });
+      QObject::connect(&b, &qt::ButtonWidget::KeyDown, events, keys("KeyDown"));
+      QObject::connect(&b, &qt::ButtonWidget::KeyUp, events, keys("KeyUp"));
+      QObject::connect(&b, &qt::ButtonWidget::KeyPress, events, [log](int keyAscii) {
+        log("KeyPress", QStringLiteral("KeyAscii=%1").arg(keyAscii));
+      });
+      QObject::connect(&b, &qt::ButtonWidget::MouseDown, events, mouse("MouseDown"));
+      QObject::connect(&b, &qt::ButtonWidget::MouseMove, events, mouse("MouseMove"));
+      QObject::connect(&b, &qt::ButtonWidget::MouseUp, events, mouse("MouseUp"));
+      QObject::connect(&b, &qt::ButtonWidget::FadeCycleEnd, events,
+                       [log] { log("FadeCycleEnd", {}); });
+      QObject::connect(&b, &qt::ButtonWidget::MouseOver, events, [log] { log("MouseOver", {}); });
+      QObject::connect(&b, &qt::ButtonWidget::MouseOut, events, [log] { log("MouseOut", {}); });
+    }
+    // The z-order is the design's, whatever order the tab order added the buttons in.
+    for (headless::Site* site : source.Sites())
+      if (qt::ButtonWidget* b = form->Find(site->Name())) b->raise();
+    if (source.Default()) form->SetDefault(form->Find(source.Default()->Name()));
+    if (source.Cancel()) form->SetCancel(form->Find(source.Cancel()->Name()));
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  frame->adjustSize();
+  frame->show();
+  return frame;
+}
+
+#else
+
+std::unique_ptr<QWidget> RunWindow::Start(Document&, QPlainTextEdit*, std::function<void()>,
+                                          std::string* error) {
+  if (error) *error = "This designer was built without the desktop host, so forms cannot run.";
+  return nullptr;
+}
+
+#endif
+
+}  // namespace larkspur::designer
