@@ -74,9 +74,14 @@ constexpr uint8_t GetBValue(COLORREF c) {
 template <typename Int>
 std::optional<Int> RoundTo(double value) {
   if (!std::isfinite(value)) return std::nullopt;
-  // nearbyint honours the current rounding mode; the default mode is round-half-even, which is
-  // the only mode this library runs in.
-  const double r = std::nearbyint(value);
+  // Round half to even, as std::nearbyint does in the default rounding mode (the only mode this
+  // library runs in): below 2^52, adding and taking away 2^52 leaves the nearest integer, ties
+  // to even. Without it, nearbyint is a library call that saves and restores the floating-point
+  // environment, and the control rounds dozens of times per repaint.
+  constexpr double kTwo52 = 4503599627370496.0;
+  const double magnitude = std::fabs(value);
+  const double r =
+      magnitude < kTwo52 ? std::copysign((magnitude + kTwo52) - kTwo52, value) : value;
   if (r < double(std::numeric_limits<Int>::min()) || r > double(std::numeric_limits<Int>::max()))
     return std::nullopt;
   return static_cast<Int>(r);
