@@ -17,7 +17,7 @@
 
 #include "larkspur/resolution.h"
 #include "platform/png.h"
-#include "tests/desktop/process.h"
+#include "tests/support/process.h"
 
 namespace larkspur::desktop {
 namespace {
