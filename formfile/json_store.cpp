@@ -616,8 +616,13 @@ Variant ValueFromText(std::string_view key, std::string_view text, const Variant
   Json value;
   if (kind == detail::Kind::String) {
     value = std::string(text);
-  } else if (kind == detail::Kind::Font) {
-    value = detail::ParseJson(text, "");
+    return detail::ValueFromJson(value, key, kind, current, options);
+  }
+  // Refused before parsing, as in a form file: nesting without end would exhaust the stack.
+  if (const auto fault = detail::ScanJson(text))
+    detail::Mismatch(key, "the value's " + fault->reason);
+  if (kind == detail::Kind::Font) {
+    value = detail::ParseScannedJson(text, "");
   } else {
     // A number, true, false or null as JSON spells them; anything else is a text value.
     value = Json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -17,7 +17,6 @@
 #include "larkspur/typelib.h"
 #include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
-#include "formfile/json_detail.h"
 #include "platform/chars.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
@@ -329,10 +328,6 @@ class Player {
     }
     if (member->access == typelib::Access::ReadOnly)
       Fail("\"" + std::string(member->name) + "\" is read-only");
-    // Refused before parsing: nesting without end would exhaust the stack.
-    if (const auto fault = formfile::detail::ScanJson(text);
-        fault && member->type != typelib::ValueType::String)
-      Fail("set " + control + " " + property + ": the value's " + fault->reason);
     const std::string what = "set " + control + " " + std::string(member->name) + ": ";
     Variant current;
     dispatch::ExcepInfo excep;
