@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Describe(const platform::ObjectCounts& c) {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "%d contexts, %d screen contexts, %d bitmaps, %d pens, %d brushes, %d fonts, "
-                "%d palettes, %d icons",
-                c.dcs, c.screenDcs, c.bitmaps, c.pens, c.brushes, c.fonts, c.palettes, c.icons);
-  return text;
-}
-
 fs::path MakeScratch() {
   std::error_code ec;
   std::string pattern = (fs::temp_directory_path(ec) / "larkspur-fuzz-XXXXXX").string();
@@ -92,8 +83,8 @@ formfile::FormDocument SavesAndLoadsAgain(headless::Form& form,
 
 void ObjectsUnchanged::Check(const char* when) const {
   const platform::ObjectCounts now = platform::LiveObjects();
-  Require(now == before_, std::string(when) + ": drawing objects were " + Describe(before_) +
-                              ", now " + Describe(now));
+  Require(now == before_, std::string(when) + ": drawing objects were " +
+                              platform::Describe(before_) + ", now " + platform::Describe(now));
 }
 
 }  // namespace larkspur::fuzz

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -350,6 +351,15 @@ bool DestroyIcon32(gdi::HICON icon) {
 // =============================================================================================
 ObjectCounts LiveObjects() {
   return P().live;
+}
+
+std::string Describe(const ObjectCounts& c) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "%d contexts, %d screen contexts, %d bitmaps, %d pens, %d brushes, %d fonts, "
+                "%d palettes, %d icons",
+                c.dcs, c.screenDcs, c.bitmaps, c.pens, c.brushes, c.fonts, c.palettes, c.icons);
+  return text;
 }
 
 void FailCreations(gdi::ObjType type, int count, int skip) {

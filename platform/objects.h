@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -315,6 +316,8 @@ struct ObjectCounts {
 };
 // Live objects of each type, stock objects not included.
 ObjectCounts LiveObjects();
+// The counts in words, for messages: "2 contexts, 0 screen contexts, 1 bitmaps, ...".
+std::string Describe(const ObjectCounts& counts);
 
 // Makes the next `count` creations of the given type fail (after `skip` successful ones), as if
 // the platform were out of resources. ObjType::Null clears every pending failure.

@@ -38,15 +38,6 @@ double ResidentMiB() {
   return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-std::string Objects(const platform::ObjectCounts& c) {
-  char text[200];
-  std::snprintf(text, sizeof text,
-                "%d contexts, %d screen contexts, %d bitmaps, %d pens, %d brushes, %d fonts, "
-                "%d palettes, %d icons",
-                c.dcs, c.screenDcs, c.bitmaps, c.pens, c.brushes, c.fonts, c.palettes, c.icons);
-  return text;
-}
-
 // One round: every button through every state, each state painted once.
 void Round(headless::Form& form, std::vector<headless::Site*>& sites, int round) {
   const String captions[] = {u"&Soak", u"S&oak it"};
@@ -134,8 +125,8 @@ int main(int argc, char** argv) {
   std::printf("resident memory      start %.2f MiB, after warm-up (%lld rounds) %.2f MiB, end %.2f MiB\n",
               start, warmup, warm, end);
   std::printf("growth after warm-up %.2f MiB\n", end - warm);
-  std::printf("drawing objects      before the form: %s\n", Objects(before).c_str());
-  std::printf("                     after the form:  %s%s\n", Objects(after).c_str(),
+  std::printf("drawing objects      before the form: %s\n", platform::Describe(before).c_str());
+  std::printf("                     after the form:  %s%s\n", platform::Describe(after).c_str(),
               leaked ? "  (LEAKED)" : "");
   return leaked ? 1 : 0;
 }
