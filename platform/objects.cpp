@@ -149,23 +149,33 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
                        bool borrowed = false) {
   Platform& p = P();
   if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Bitmap)) return {};
-  Bitmap bitmap;
-  bitmap.width = width;
-  bitmap.height = height;
-  bitmap.bitsPerPixel = bitsPerPixel;
   const size_t count = size_t(width) * size_t(height);
+  // The buffer first, so that running out of memory leaves no slot taken.
+  std::vector<uint32_t> buffer;
+  std::vector<uint8_t> bits;
+  // Black only in name until a pixel is read or part of it drawn: a repaint's first fill
+  // covers the whole bitmap, so zeroing it would be a pass over memory for nothing.
+  const bool pending = bitsPerPixel == 32 && !pixels && !borrowed;
   if (bitsPerPixel == 1) {
-    bitmap.bits = AcquireBits(count);
+    bits = AcquireBits(count);
   } else if (pixels) {
-    bitmap.pixels = AcquirePixels(pixels, count);
-  } else if (!borrowed) {
-    // Black only in name until a pixel is read or part of it drawn: a repaint's first fill
-    // covers the whole bitmap, so zeroing it would be a pass over memory for nothing.
-    bitmap.pixels = AcquirePixelsToOverwrite(count);
-    bitmap.pendingCount = height;
+    buffer = AcquirePixels(pixels, count);
+  } else if (pending) {
+    buffer = AcquirePixelsToOverwrite(count);
   }
-  const uint32_t handle = p.bitmaps.Add(std::move(bitmap));
-  if (handle == 0) return {};
+  uint32_t handle = 0;
+  Bitmap* bitmap = p.bitmaps.New(handle);
+  if (!bitmap) {
+    ReleasePixels(std::move(buffer));
+    ReleaseBits(std::move(bits));
+    return {};
+  }
+  bitmap->width = width;
+  bitmap->height = height;
+  bitmap->bitsPerPixel = bitsPerPixel;
+  bitmap->pixels = std::move(buffer);
+  bitmap->bits = std::move(bits);
+  if (pending) bitmap->pendingCount = height;
   ++p.live.bitmaps;
   return gdi::HBITMAP(handle);
 }
@@ -386,9 +396,9 @@ using platform::Resolve;
 // =============================================================================================
 namespace {
 
-DeviceContext DefaultContext(bool screen) {
+// Fills a default context (one a free slot holds) in as a fresh one of its kind.
+void MakeFresh(DeviceContext& dc, bool screen, platform::Resolution resolution) {
   auto& p = P();
-  DeviceContext dc;
   dc.screen = screen;
   dc.bitmap = screen ? p.screenBitmap : p.monoBitmap;
   dc.pen = p.blackPen;
@@ -398,7 +408,8 @@ DeviceContext DefaultContext(bool screen) {
   dc.brushObject = p.whiteBrushObject;
   dc.font = p.systemFont;
   dc.palette = p.defaultPalette;
-  return dc;
+  dc.dpiX = resolution.x;
+  dc.dpiY = resolution.y;
 }
 
 // An object for selection bookkeeping: a bitmap's deferred contents stay deferred.
@@ -433,11 +444,10 @@ void UnselectAll(DeviceContext& dc) {
 // A fresh context holds only stock objects, so there is nothing to count.
 HDC NewContext(bool screen, platform::Resolution resolution = {}) {
   auto& p = P();
-  DeviceContext context = DefaultContext(screen);
-  context.dpiX = resolution.x;
-  context.dpiY = resolution.y;
-  const uint32_t handle = p.dcs.Add(std::move(context));
-  if (handle == 0) return {};
+  uint32_t handle = 0;
+  DeviceContext* context = p.dcs.New(handle);
+  if (!context) return {};
+  MakeFresh(*context, screen, resolution);
   ++(screen ? p.live.screenDcs : p.live.dcs);
   return HDC(handle);
 }
@@ -549,9 +559,12 @@ HPEN CreatePen(int style, int width, COLORREF color) {
   auto& p = P();
   if (p.InjectedFailure(ObjType::Pen)) return {};
   const int magnitude = width == INT32_MIN ? INT32_MAX : std::abs(width);
-  const uint32_t handle =
-      p.pens.Add(platform::Pen{style, std::max(magnitude, 1), color & 0xFFFFFF, 0, false});
-  if (handle == 0) return {};
+  uint32_t handle = 0;
+  platform::Pen* pen = p.pens.New(handle);
+  if (!pen) return {};
+  pen->style = style;
+  pen->width = std::max(magnitude, 1);
+  pen->color = color & 0xFFFFFF;
   ++p.live.pens;
   return HPEN(handle);
 }
@@ -559,8 +572,10 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 HBRUSH CreateSolidBrush(COLORREF color) {
   auto& p = P();
   if (p.InjectedFailure(ObjType::Brush)) return {};
-  const uint32_t handle = p.brushes.Add(platform::Brush{color & 0xFFFFFF, 0, false});
-  if (handle == 0) return {};
+  uint32_t handle = 0;
+  platform::Brush* brush = p.brushes.New(handle);
+  if (!brush) return {};
+  brush->color = color & 0xFFFFFF;
   ++p.live.brushes;
   return HBRUSH(handle);
 }
@@ -570,11 +585,11 @@ HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
   if (!logFont) return {};
   auto& p = P();
   if (p.InjectedFailure(ObjType::Font)) return {};
-  platform::FontObject font;
-  font.logFont = *logFont;
-  font.logFont.lfFaceName[LF_FACESIZE - 1] = '\0';  // an unterminated name is cut, not overrun
-  const uint32_t handle = p.fonts.Add(std::move(font));
-  if (handle == 0) return {};
+  uint32_t handle = 0;
+  platform::FontObject* font = p.fonts.New(handle);
+  if (!font) return {};
+  font->logFont = *logFont;
+  font->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';  // an unterminated name is cut, not overrun
   ++p.live.fonts;
   return HFONT(handle);
 }
@@ -587,8 +602,8 @@ namespace {
 // Makes `object` current in `slot` and returns what it replaces. Pens, brushes, fonts and
 // palettes may be selected into any number of contexts at once.
 template <typename H, typename T = std::remove_pointer_t<decltype(Lookup(H{}))>>
-H Reselect(H& slot, H object, H stock, T** selected = nullptr) {
-  T* incoming = Lookup(object);
+H Reselect(H& slot, H object, H stock, T** selected = nullptr, T* incoming = nullptr) {
+  if (!incoming) incoming = Lookup(object);
   if (!incoming) return H{};
   const H previous = slot;
   if (previous == object) return previous;
@@ -617,15 +632,20 @@ HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
   return Reselect(context->bitmap, bitmap, Platform::monoBitmap, &context->bitmapObject);
 }
 
+// Giving a context its stock pen or brush back is every figure's last step: that object is at
+// hand without a lookup.
 HPEN SelectObject(HDC dc, HPEN pen) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->pen, pen, Platform::blackPen, &context->penObject) : HPEN{};
+  if (!context) return {};
+  platform::Pen* stock = pen == Platform::blackPen ? P().blackPenObject : nullptr;
+  return Reselect(context->pen, pen, Platform::blackPen, &context->penObject, stock);
 }
 
 HBRUSH SelectObject(HDC dc, HBRUSH brush) {
   DeviceContext* context = Resolve(dc);
-  return context ? Reselect(context->brush, brush, Platform::whiteBrush, &context->brushObject)
-                 : HBRUSH{};
+  if (!context) return {};
+  platform::Brush* stock = brush == Platform::whiteBrush ? P().whiteBrushObject : nullptr;
+  return Reselect(context->brush, brush, Platform::whiteBrush, &context->brushObject, stock);
 }
 
 HFONT SelectObject(HDC dc, HFONT font) {
@@ -656,13 +676,20 @@ bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
   return true;
 }
 
+// Out of line, so that deleting a pen or brush, which a repaint does dozens of times, does not
+// pay for the registers a bitmap's buffers need.
+[[gnu::noinline]] bool DeleteBitmap(uint32_t handle) {
+  auto& p = P();
+  return DeleteFrom(p.bitmaps, handle, p.live.bitmaps);
+}
+
 }  // namespace
 
 bool DeleteObject(HGDIOBJ object) {
   auto& p = P();
   switch (platform::TypeOf(object.value)) {
     case ObjType::Bitmap:
-      return DeleteFrom(p.bitmaps, object.value, p.live.bitmaps);
+      return DeleteBitmap(object.value);
     case ObjType::Pen:
       return DeleteFrom(p.pens, object.value, p.live.pens);
     case ObjType::Brush:

@@ -148,56 +148,91 @@ class SlotTable {
  public:
   // A new object in a free slot; 0 when every slot is taken.
   uint32_t Add(T object) {
-    uint32_t index;
-    if (!free_.empty()) {
-      index = free_.back();
-      free_.pop_back();
+    uint32_t handle = 0;
+    if (T* made = New(handle)) *made = std::move(object);
+    return handle;
+  }
+
+  // A new default object in a free slot, for the caller to fill in place: a large object built
+  // elsewhere and moved in is written twice and read back in between. Null (and `handle` 0)
+  // when every slot is taken.
+  T* New(uint32_t& handle) {
+    uint32_t index = freeHead_;
+    if (index != kNoSlot) {
+      freeHead_ = At(index).nextFree;
     } else {
-      if (size_ >= kMaxSlots) return 0;
+      if (size_ >= kMaxSlots) {
+        handle = 0;
+        return nullptr;
+      }
       index = size_++;
       // Slots live in fixed chunks that never move, so resolved pointers stay valid.
       if (index % kChunkSlots == 0)
         chunks_[index / kChunkSlots] = std::make_unique<Slot[]>(kChunkSlots);
     }
-    Slot& slot = At(index);
-    slot.object = std::move(object);
+    Slot& slot = At(index);  // a free slot holds a default object (see Remove)
     slot.handle = MakeHandle(Type, slot.generation, index);
-    return slot.handle;
+    Remember(slot);  // a new object is usually selected and deleted next
+    handle = slot.handle;
+    return &slot.object;
   }
 
-  // One comparison checks type, generation and liveness together: a live slot holds its
-  // object's handle, a free one 0, which no handle of an object equals.
+  // The object last made or looked up comes first: a repaint resolves the same context or pen
+  // several times in a row. The rest is out of line, so that callers stay small.
   T* Get(uint32_t handle) {
-    const uint32_t index = handle & (kMaxSlots - 1);
-    if (index >= size_) return nullptr;
-    Slot& slot = At(index);
-    if (slot.handle != handle || handle == 0) return nullptr;
-    return &slot.object;
+    if (handle == recentHandle_) return recentObject_;  // 0 only with no object: null
+    return Find(handle);
   }
 
   // Frees the slot of a handle that Get resolved; the next object there gets a new generation.
   void Remove(uint32_t handle) {
     const uint32_t index = handle & (kMaxSlots - 1);
     Slot& slot = At(index);
+    if (recentHandle_ == handle) {
+      recentHandle_ = 0;
+      recentObject_ = nullptr;
+    }
     slot.object = T{};
     slot.handle = 0;
     slot.generation = slot.generation == kGenerationMask ? 1 : slot.generation + 1;
-    free_.push_back(uint16_t(index));
+    // The slot freed last is taken first.
+    slot.nextFree = freeHead_;
+    freeHead_ = index;
   }
 
  private:
   static constexpr uint32_t kChunkSlots = 64;
+  static constexpr uint32_t kNoSlot = kMaxSlots;
   struct Slot {
     T object{};
     uint32_t handle = 0;  // while live; 0 while free
     uint32_t generation = 1;
+    uint32_t nextFree = kNoSlot;  // while free: the slot freed before it
   };
   Slot& At(uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
+  void Remember(Slot& slot) {
+    recentHandle_ = slot.handle;
+    recentObject_ = &slot.object;
+  }
+
+  // One comparison checks type, generation and liveness together: a live slot holds its
+  // object's handle, a free one 0, which no handle of an object equals.
+  [[gnu::noinline]] T* Find(uint32_t handle) {
+    const uint32_t index = handle & (kMaxSlots - 1);
+    if (index >= size_) return nullptr;
+    Slot& slot = At(index);
+    if (slot.handle != handle || handle == 0) return nullptr;
+    Remember(slot);
+    return &slot.object;
+  }
 
   // A fixed array of chunk pointers keeps a lookup to two dependent loads.
   std::array<std::unique_ptr<Slot[]>, kMaxSlots / kChunkSlots> chunks_;
   uint32_t size_ = 0;
-  std::vector<uint16_t> free_;
+  uint32_t freeHead_ = kNoSlot;  // the free slots below size_, as a list through the slots
+  // A live object and its handle, or 0 and null.
+  uint32_t recentHandle_ = 0;
+  T* recentObject_ = nullptr;
 };
 
 // Every table of live objects. Constant-initialised, so it exists before any code runs and a
