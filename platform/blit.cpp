@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -111,29 +112,104 @@ constexpr bool UsesSource(unsigned code) {
   return ((code >> 2) & 0x33) != (code & 0x33);
 }
 
-// One destination row combined with one source row (already in the destination's format).
+// One destination row combined with one source row (already in the destination's format), and
+// one colour row combined with a monochrome source row expanded on the way: 0 -> `zero`, 1 ->
+// `zero ^ flip` (no pass through a buffer).
 using Row32 = void (*)(const uint32_t* src, uint32_t* dst, int count);
 using Row1 = void (*)(const uint8_t* src, uint8_t* dst, int count);
+using MonoRow32 = void (*)(const uint8_t* src, uint32_t* dst, int count, uint32_t zero,
+                           uint32_t flip);
+
+// The loops, written once; each kernel below is one of them compiled for a processor.
+template <unsigned N>
+[[gnu::always_inline]] inline void RowOp32Loop(const uint32_t* src, uint32_t* dst, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = Binary<N>(src[i], dst[i]);
+}
+template <unsigned N>
+[[gnu::always_inline]] inline void MonoRowOp32Loop(const uint8_t* src, uint32_t* dst, int count,
+                                                   uint32_t zero, uint32_t flip) {
+  // A select by arithmetic rather than a table, so the loop vectorises.
+  for (int i = 0; i < count; ++i)
+    dst[i] = Binary<N>(zero ^ (flip & (0u - uint32_t(src[i] & 1))), dst[i]);
+}
+// Colour to monochrome: 1 where the pixel's colour equals `key`, 0 everywhere else (the top
+// byte of a pixel takes no part).
+[[gnu::always_inline]] inline void ColourToMonoLoop(const uint32_t* src, uint8_t* out, int count,
+                                                    uint32_t key) {
+  for (int i = 0; i < count; ++i) out[i] = (src[i] & 0xFFFFFF) == key ? 1 : 0;
+}
 
 template <unsigned N>
 void RowOp32(const uint32_t* src, uint32_t* dst, int count) {
-  for (int i = 0; i < count; ++i) dst[i] = Binary<N>(src[i], dst[i]);
+  RowOp32Loop<N>(src, dst, count);
+}
+template <unsigned N>
+void MonoRowOp32(const uint8_t* src, uint32_t* dst, int count, uint32_t zero, uint32_t flip) {
+  MonoRowOp32Loop<N>(src, dst, count, zero, flip);
+}
+void ColourToMonoRow(const uint32_t* src, uint8_t* out, int count, uint32_t key) {
+  ColourToMonoLoop(src, out, count, key);
 }
 template <unsigned N>
 void RowOp1(const uint8_t* src, uint8_t* dst, int count) {
   for (int i = 0; i < count; ++i) dst[i] = uint8_t(Binary<N>(src[i], dst[i]) & 1);
 }
 
-template <size_t... N>
-constexpr std::array<Row32, 16> MakeRows32(std::index_sequence<N...>) {
-  return {RowOp32<N>...};
+// The same loops with 32-byte vectors, which the baseline processor lacks: a transfer's rows
+// are short, so the width of each step is most of their cost.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LARKSPUR_BLIT_AVX2 1
+template <unsigned N>
+[[gnu::target("avx2")]] void RowOp32Avx2(const uint32_t* src, uint32_t* dst, int count) {
+  RowOp32Loop<N>(src, dst, count);
 }
+template <unsigned N>
+[[gnu::target("avx2")]] void MonoRowOp32Avx2(const uint8_t* src, uint32_t* dst, int count,
+                                             uint32_t zero, uint32_t flip) {
+  MonoRowOp32Loop<N>(src, dst, count, zero, flip);
+}
+[[gnu::target("avx2")]] void ColourToMonoAvx2(const uint32_t* src, uint8_t* out, int count,
+                                              uint32_t key) {
+  ColourToMonoLoop(src, out, count, key);
+}
+#endif
+
+// The kernels of one processor, indexed by the operation's nibble.
+struct Kernels {
+  std::array<Row32, 16> rows32;
+  std::array<MonoRow32, 16> monoRows32;
+  void (*colourToMono)(const uint32_t* src, uint8_t* out, int count, uint32_t key);
+};
+
+template <size_t... N>
+constexpr Kernels MakeKernels(std::index_sequence<N...>) {
+  return {{RowOp32<N>...}, {MonoRowOp32<N>...}, ColourToMonoRow};
+}
+#ifdef LARKSPUR_BLIT_AVX2
+template <size_t... N>
+constexpr Kernels MakeKernelsAvx2(std::index_sequence<N...>) {
+  return {{RowOp32Avx2<N>...}, {MonoRowOp32Avx2<N>...}, ColourToMonoAvx2};
+}
+#endif
 template <size_t... N>
 constexpr std::array<Row1, 16> MakeRows1(std::index_sequence<N...>) {
   return {RowOp1<N>...};
 }
-constexpr std::array<Row32, 16> kRows32 = MakeRows32(std::make_index_sequence<16>());
 constexpr std::array<Row1, 16> kRows1 = MakeRows1(std::make_index_sequence<16>());
+
+// Chosen once, at first use.
+const Kernels& Pick() {
+  static constexpr Kernels baseline = MakeKernels(std::make_index_sequence<16>());
+#ifdef LARKSPUR_BLIT_AVX2
+  static constexpr Kernels avx2 = MakeKernelsAvx2(std::make_index_sequence<16>());
+  if (__builtin_cpu_supports("avx2")) return avx2;
+#endif
+  return baseline;
+}
+const Kernels& K() {
+  static const Kernels& kernels = Pick();
+  return kernels;
+}
 
 // The full operation with a solid pattern: P selects, bit by bit, between the two halves.
 void PatternRow32(unsigned code, uint32_t pattern, const uint32_t* src, uint32_t* dst, int count) {
@@ -154,12 +230,7 @@ void PatternRow1(unsigned code, uint8_t pattern, const uint8_t* src, uint8_t* ds
 // Pixels a run of contiguous rows may hold: small enough to stay in the first-level cache.
 constexpr int kRunPixels = 4096;
 
-// Row buffers reused from call to call: the control makes seven transfers per repaint.
-std::vector<uint32_t>& Scratch32(size_t count) {
-  static std::vector<uint32_t> buffer;
-  if (buffer.size() < count) buffer.resize(count);
-  return buffer;
-}
+// A row buffer reused from call to call: the control makes seven transfers per repaint.
 std::vector<uint8_t>& Scratch1(size_t count) {
   static std::vector<uint8_t> buffer;
   if (buffer.size() < count) buffer.resize(count);
@@ -169,18 +240,10 @@ std::vector<uint8_t>& Scratch1(size_t count) {
 // ---------------------------------------------------------------------------------------------
 // Format conversions of one source row
 // ---------------------------------------------------------------------------------------------
-// Colour to monochrome: 1 where the pixel's colour equals the source context's background
-// colour, 0 everywhere else (the top byte of a pixel takes no part).
+// Colour to monochrome compares with the source context's background colour; monochrome to
+// colour turns 0 into the destination context's text colour and 1 into its background colour.
 void ColourToMono(const uint32_t* src, uint8_t* out, int count, COLORREF background) {
-  const uint32_t key = background & 0xFFFFFF;
-  for (int i = 0; i < count; ++i) out[i] = (src[i] & 0xFFFFFF) == key ? 1 : 0;
-}
-// Monochrome to colour: 0 becomes the destination context's text colour, 1 its background.
-void MonoToColour(const uint8_t* src, uint32_t* out, int count, COLORREF text,
-                  COLORREF background) {
-  // A select by arithmetic rather than a table, so the loop vectorises.
-  const uint32_t zero = text & 0xFFFFFF, flip = zero ^ (background & 0xFFFFFF);
-  for (int i = 0; i < count; ++i) out[i] = zero ^ (flip & (0u - uint32_t(src[i] & 1)));
+  K().colourToMono(src, out, count, background & 0xFFFFFF);
 }
 
 // The part of a transfer that lies inside both surfaces: destination columns [x0, x1), rows
@@ -274,10 +337,11 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 
   // A transfer within one surface reads from a copy, so overlapping rectangles come out as if
   // the source had been read whole before anything was written.
-  Bitmap copy;
+  std::optional<Bitmap> copied;  // only then: a Bitmap is not free to make and destroy
   const Bitmap* from = read;
   int64_t offsetX = span.dx, offsetY = span.dy;
   if (source == target) {
+    Bitmap& copy = copied.emplace();
     copy.width = count;
     copy.height = rows;
     copy.bitsPerPixel = source->bitsPerPixel;
@@ -319,6 +383,14 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     }
     return true;
   }
+  // Part of a colour surface onto another, as a colour-key copy takes its background and puts
+  // back its result: one plain copy per row.
+  if (nibble == 0xC && !pattern && !from->Mono() && !target->Mono()) {
+    const size_t bytes = size_t(count) * sizeof(uint32_t);
+    for (int row = span.y0; row < span.y1; ++row)
+      std::memcpy(target->Row(row) + span.x0, srcRow32(row), bytes);
+    return true;
+  }
 
   // Rows that follow one another in memory on both sides are taken several at a time, so a
   // small surface costs a few loop calls rather than one per row.
@@ -328,20 +400,26 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   const size_t runMax = size_t(count) * size_t(std::min(rowsPerRun, rows));
 
   if (!target->Mono()) {
-    const platform::Row32 op = platform::kRows32[nibble];
+    const platform::Kernels& kernels = platform::K();
+    const platform::Row32 op = kernels.rows32[nibble];
     const bool convert = withSource && from->Mono();
-    uint32_t* scratch = convert ? platform::Scratch32(runMax).data() : nullptr;
+    // Monochrome to colour: 0 -> the text colour, 1 -> the background colour.
+    const uint32_t zero = destContext->textColor & 0xFFFFFF;
+    const uint32_t flip = zero ^ (destContext->bkColor & 0xFFFFFF);
+    std::vector<uint32_t> expanded;  // for a pattern operation only, which the control never uses
+    if (convert && pattern) expanded.resize(runMax);
     for (int row = span.y0; row < span.y1; row += rowsPerRun) {
       const int n = count * std::min(rowsPerRun, span.y1 - row);
       uint32_t* out = target->Row(row) + span.x0;
       const uint32_t* in = out;  // operations without a source ignore it
       if (withSource) {
+        if (convert && !pattern) {
+          kernels.monoRows32[nibble](srcRow1(row), out, n, zero, flip);
+          continue;
+        }
         if (convert) {
-          const bool direct = nibble == 0xC && !pattern;
-          platform::MonoToColour(srcRow1(row), direct ? out : scratch, n, destContext->textColor,
-                                 destContext->bkColor);
-          if (direct) continue;
-          in = scratch;
+          kernels.monoRows32[0xC](srcRow1(row), expanded.data(), n, zero, flip);
+          in = expanded.data();
         } else {
           in = srcRow32(row);
         }
