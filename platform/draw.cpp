@@ -400,13 +400,20 @@ bool LineTo(HDC dc, int x, int y) {
   const platform::Pen* pen = context->penObject;
   const POINT from = context->position;
   context->position = POINT{x, y};
-  if (pen->width <= 1 && from.y == y && !surface->Deferred() && !surface->Mono()) {
-    // A one-pixel horizontal line on pixels in place, as gradients draw one per row: its one
-    // span goes straight into the row.
-    if (from.x != x && y >= 0 && y < surface->height) {
-      const int64_t x0 = std::max<int64_t>(from.x < x ? from.x : int64_t(x) + 1, 0);
-      const int64_t x1 = std::min<int64_t>(from.x < x ? x : int64_t(from.x) + 1, surface->width);
-      if (x0 < x1) platform::FillPixels(surface->Row(y) + x0, size_t(x1 - x0), pen->color);
+  if (pen->width <= 1 && (from.y == y || from.x == x) && !surface->Deferred() &&
+      !surface->Mono()) {
+    // A one-pixel straight line on pixels in place, as buttons draw their bevels and gradients:
+    // a horizontal one is one span straight into its row, a vertical one a column of pixels.
+    if (from.y == y) {
+      if (from.x != x && y >= 0 && y < surface->height) {
+        const int64_t x0 = std::max<int64_t>(from.x < x ? from.x : int64_t(x) + 1, 0);
+        const int64_t x1 = std::min<int64_t>(from.x < x ? x : int64_t(from.x) + 1, surface->width);
+        if (x0 < x1) platform::FillPixels(surface->Row(y) + x0, size_t(x1 - x0), pen->color);
+      }
+    } else if (x >= 0 && x < surface->width) {
+      const int64_t y0 = std::max<int64_t>(from.y < y ? from.y : int64_t(y) + 1, 0);
+      const int64_t y1 = std::min<int64_t>(from.y < y ? y : int64_t(from.y) + 1, surface->height);
+      platform::FillColumn(*surface, x, y0, y1, pen->color);
     }
     return true;
   }

@@ -64,8 +64,20 @@ inline void FillSpan(Bitmap& surface, int y, int x0, int x1, Ink ink) {
   }
 }
 
-// Rows y0 .. y1 - 1, columns x0 .. x1 - 1, already clipped; a full-width block is one run.
+// Rows y0 .. y1 - 1 of column x of a 32-bit surface, already clipped.
+inline void FillColumn(Bitmap& surface, int64_t x, int64_t y0, int64_t y1, uint32_t pixel) {
+  const size_t stride = size_t(surface.width);
+  uint32_t* at = surface.pixels.data() + size_t(y0) * stride + size_t(x);
+  for (int64_t y = y0; y < y1; ++y, at += stride) *at = pixel;
+}
+
+// Rows y0 .. y1 - 1, columns x0 .. x1 - 1, already clipped; a full-width block is one run, a
+// one-pixel column (a frame's side) a run down the rows.
 inline void FillBlock(Bitmap& surface, int x0, int y0, int x1, int y1, Ink ink) {
+  if (x1 - x0 == 1 && !surface.Mono()) {
+    FillColumn(surface, x0, y0, y1, ink.pixel);
+    return;
+  }
   if (x0 == 0 && x1 == surface.width) {
     const size_t start = size_t(y0) * size_t(surface.width);
     const size_t count = size_t(y1 - y0) * size_t(surface.width);
