@@ -158,17 +158,14 @@ class SlotTable {
   // when every slot is taken.
   T* New(uint32_t& handle) {
     uint32_t index = freeHead_;
-    if (index != kNoSlot) {
-      freeHead_ = At(index).nextFree;
-    } else {
-      if (size_ >= kMaxSlots) {
+    if (index == kNoSlot) {
+      index = Grow();
+      if (index == kNoSlot) {
         handle = 0;
         return nullptr;
       }
-      index = size_++;
-      // Slots live in fixed chunks that never move, so resolved pointers stay valid.
-      if (index % kChunkSlots == 0)
-        chunks_[index / kChunkSlots] = std::make_unique<Slot[]>(kChunkSlots);
+    } else {
+      freeHead_ = At(index).nextFree;
     }
     Slot& slot = At(index);  // a free slot holds a default object (see Remove)
     slot.handle = MakeHandle(Type, slot.generation, index);
@@ -213,6 +210,16 @@ class SlotTable {
   void Remember(Slot& slot) {
     recentHandle_ = slot.handle;
     recentObject_ = &slot.object;
+  }
+
+  // A slot never used before; kNoSlot when every slot is taken.
+  [[gnu::noinline]] uint32_t Grow() {
+    if (size_ >= kMaxSlots) return kNoSlot;
+    const uint32_t index = size_++;
+    // Slots live in fixed chunks that never move, so resolved pointers stay valid.
+    if (index % kChunkSlots == 0)
+      chunks_[index / kChunkSlots] = std::make_unique<Slot[]>(kChunkSlots);
+    return index;
   }
 
   // One comparison checks type, generation and liveness together: a live slot holds its
