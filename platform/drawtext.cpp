@@ -212,18 +212,19 @@ void PaintGlyph(Bitmap& bmp, const Clip& clip, const Glyph& g, int64_t penX, int
   const int64_t y0 = std::max<int64_t>(gy, clip.top);
   const int64_t y1 = std::min<int64_t>(gy + g.height, clip.bottom);
   if (x0 >= x1 || y0 >= y1) return;
-  const uint32_t src = color & 0xFFFFFF;
+  const uint8_t* coverage = g.coverage.data() + size_t(y0 - gy) * g.width + size_t(x0 - gx);
+  const int32_t n = int32_t(x1 - x0);
+  if (!bmp.Mono()) {
+    platform::BlendCoverageRows(bmp.Row(int32_t(y0)) + x0, size_t(bmp.width), coverage, g.width,
+                                size_t(n), size_t(y1 - y0), color & 0xFFFFFF,
+                                bmp.pixels.data() + bmp.pixels.size());
+    return;
+  }
   const uint8_t monoBit = MonoOf(color);
-  for (int64_t y = y0; y < y1; ++y) {
-    const uint8_t* cov = g.coverage.data() + size_t(y - gy) * g.width + size_t(x0 - gx);
-    const int32_t n = int32_t(x1 - x0);
-    if (bmp.Mono()) {
-      uint8_t* row = bmp.MonoRow(int32_t(y)) + x0;
-      for (int32_t i = 0; i < n; ++i)
-        if (cov[i] >= 128) row[i] = monoBit;
-    } else {
-      platform::BlendCoverage(bmp.Row(int32_t(y)) + x0, cov, size_t(n), src);
-    }
+  for (int64_t y = y0; y < y1; ++y, coverage += g.width) {
+    uint8_t* row = bmp.MonoRow(int32_t(y)) + x0;
+    for (int32_t i = 0; i < n; ++i)
+      if (coverage[i] >= 128) row[i] = monoBit;
   }
 }
 

@@ -65,6 +65,7 @@ void FillPixelsLong(uint32_t* pixels, size_t count, uint32_t value) {
 }
 
 #ifdef LARKSPUR_FILL_AVX2
+namespace {
 // Sixteen 16-bit channels: (d (255 - a) + s a + 127) / 255, as BlendPixel computes each.
 __attribute__((target("avx2"), always_inline)) inline __m256i Blend16(__m256i d, __m256i s,
                                                                     __m256i a) {
@@ -76,38 +77,89 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Blend16(__m256i d,
       _mm256_add_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), _mm256_set1_epi16(1)), 8);
 }
 
-// Eight pixels per step, the arithmetic of the four-pixel loop below; returns how many pixels
-// it blended (a multiple of eight).
-__attribute__((target("avx2"))) size_t BlendAvx2(uint32_t* row, const uint8_t* coverage,
-                                                 size_t count, uint32_t src) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i src16 =
-      _mm256_unpacklo_epi8(_mm256_set1_epi32(int(src)), zero);  // each pixel's channels, 16-bit
-  const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
-  // Within each 128-bit half the low unpack holds pixels 0, 1 (4, 5), the high one 2, 3 (6, 7);
-  // these spread each pixel's coverage byte over its four channels, and over its 32 bits.
-  constexpr char Z = char(0x80);
-  const __m256i spreadLo = _mm256_setr_epi8(0, Z, 0, Z, 0, Z, 0, Z, 1, Z, 1, Z, 1, Z, 1, Z,  //
-                                            4, Z, 4, Z, 4, Z, 4, Z, 5, Z, 5, Z, 5, Z, 5, Z);
-  const __m256i spreadHi = _mm256_setr_epi8(2, Z, 2, Z, 2, Z, 2, Z, 3, Z, 3, Z, 3, Z, 3, Z,  //
-                                            6, Z, 6, Z, 6, Z, 6, Z, 7, Z, 7, Z, 7, Z, 7, Z);
-  const __m256i spread32 = _mm256_setr_epi8(0, Z, Z, Z, 1, Z, Z, Z, 2, Z, Z, Z, 3, Z, Z, Z,  //
-                                            4, Z, Z, Z, 5, Z, Z, Z, 6, Z, Z, Z, 7, Z, Z, Z);
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, coverage + i, sizeof eight);
-    if (eight == 0) continue;
+// Eight pixels at a time, the arithmetic of the four-pixel loop below.
+struct Blender8 {
+  __m256i zero, src16, colour, spreadLo, spreadHi, spread32;
+
+  __attribute__((target("avx2"), always_inline)) explicit Blender8(uint32_t src) {
+    zero = _mm256_setzero_si256();
+    src16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(src)), zero);  // each channel, 16-bit
+    colour = _mm256_set1_epi32(0x00FFFFFF);
+    // Within each 128-bit half the low unpack holds pixels 0, 1 (4, 5), the high one 2, 3
+    // (6, 7); these spread each pixel's coverage byte over its four channels, and over its
+    // 32 bits.
+    constexpr char Z = char(0x80);
+    spreadLo = _mm256_setr_epi8(0, Z, 0, Z, 0, Z, 0, Z, 1, Z, 1, Z, 1, Z, 1, Z,  //
+                                4, Z, 4, Z, 4, Z, 4, Z, 5, Z, 5, Z, 5, Z, 5, Z);
+    spreadHi = _mm256_setr_epi8(2, Z, 2, Z, 2, Z, 2, Z, 3, Z, 3, Z, 3, Z, 3, Z,  //
+                                6, Z, 6, Z, 6, Z, 6, Z, 7, Z, 7, Z, 7, Z, 7, Z);
+    spread32 = _mm256_setr_epi8(0, Z, Z, Z, 1, Z, Z, Z, 2, Z, Z, Z, 3, Z, Z, Z,  //
+                                4, Z, Z, Z, 5, Z, Z, Z, 6, Z, Z, Z, 7, Z, Z, Z);
+  }
+
+  // Pixels row[0..7] by the coverage bytes of `eight`; a pixel of coverage 0 is written back
+  // as it was.
+  __attribute__((target("avx2"), always_inline)) void Blend(uint32_t* row, uint64_t eight) const {
+    if (eight == 0) return;
     const __m256i a = _mm256_set1_epi64x(int64_t(eight));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
     const __m256i lo = Blend16(_mm256_unpacklo_epi8(d, zero), src16, _mm256_shuffle_epi8(a, spreadLo));
     const __m256i hi = Blend16(_mm256_unpackhi_epi8(d, zero), src16, _mm256_shuffle_epi8(a, spreadHi));
     const __m256i blended = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
     const __m256i keep = _mm256_cmpeq_epi32(_mm256_shuffle_epi8(a, spread32), zero);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), _mm256_blendv_epi8(blended, d, keep));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), _mm256_blendv_epi8(blended, d, keep));
   }
+};
+
+inline uint64_t Eight(const uint8_t* coverage) {
+  uint64_t eight;
+  std::memcpy(&eight, coverage, sizeof eight);
+  return eight;
+}
+
+// The last 1 to 7 coverage bytes of a row in the low bytes of a word, the rest zero. Two
+// overlapping loads that stay inside the row, assembled in registers: bytes copied into a
+// buffer and read back as one word would wait for the copy to reach memory.
+inline uint64_t Tail(const uint8_t* coverage, size_t count) {
+  auto load = [](const uint8_t* at, auto word) {
+    std::memcpy(&word, at, sizeof word);
+    return uint64_t(word);
+  };
+  if (count >= 4)
+    return load(coverage, uint32_t{}) | load(coverage + count - 4, uint32_t{}) << (8 * (count - 4));
+  if (count >= 2)
+    return load(coverage, uint16_t{}) | load(coverage + count - 2, uint16_t{}) << (8 * (count - 2));
+  return coverage[0];
+}
+
+// Returns how many pixels it blended (a multiple of eight).
+__attribute__((target("avx2"))) size_t BlendAvx2(uint32_t* row, const uint8_t* coverage,
+                                                 size_t count, uint32_t src) {
+  const Blender8 blender(src);
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) blender.Blend(row + i, Eight(coverage + i));
   return i;
 }
+
+// A glyph's rows are a few pixels wide: the tail of each row takes one more eight-pixel step,
+// its coverage padded with zeroes, wherever the buffer goes on for eight pixels.
+__attribute__((target("avx2"))) void BlendRowsAvx2(uint32_t* row, size_t stride,
+                                                   const uint8_t* coverage, size_t coverageStride,
+                                                   size_t count, size_t rows, uint32_t src,
+                                                   const uint32_t* end) {
+  const Blender8 blender(src);
+  for (size_t r = 0; r < rows; ++r, row += stride, coverage += coverageStride) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) blender.Blend(row + i, Eight(coverage + i));
+    if (i == count) continue;
+    if (end - (row + i) >= 8) {
+      blender.Blend(row + i, Tail(coverage + i, count - i));
+    } else {
+      BlendCoverage(row + i, coverage + i, count - i, src);
+    }
+  }
+}
+}  // namespace
 #endif
 
 // Four pixels per step in 16-bit lanes, the same arithmetic as BlendPixel lane for lane: every
@@ -151,6 +203,21 @@ void BlendCoverage(uint32_t* row, const uint8_t* coverage, size_t count, uint32_
     const uint32_t a = coverage[i];
     if (a != 0) row[i] = a == 255 ? src : BlendPixel(row[i], src, a);
   }
+}
+
+void BlendCoverageRows(uint32_t* row, size_t stride, const uint8_t* coverage,
+                       size_t coverageStride, size_t count, size_t rows, uint32_t src,
+                       const uint32_t* end) {
+#ifdef LARKSPUR_FILL_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    BlendRowsAvx2(row, stride, coverage, coverageStride, count, rows, src, end);
+    return;
+  }
+#endif
+  (void)end;
+  for (size_t r = 0; r < rows; ++r, row += stride, coverage += coverageStride)
+    BlendCoverage(row, coverage, count, src);
 }
 
 }  // namespace larkspur::platform

@@ -54,6 +54,13 @@ inline uint32_t BlendPixel(uint32_t dst, uint32_t src, uint32_t a) {
 // is above 0 (at 255 that is `src` itself), the pixel untouched where it is 0. Several pixels at
 // a time, since an antialiased caption is mostly partial coverage.
 void BlendCoverage(uint32_t* row, const uint8_t* coverage, size_t count, uint32_t src);
+// The same over `rows` rows, destination rows `stride` pixels apart and coverage rows
+// `coverageStride` bytes apart, as a glyph is painted. Pixels past a row's end, up to `end`
+// (the end of the destination buffer), may be read and written back as they are, so that the
+// few pixels of a glyph's row take one wide step.
+void BlendCoverageRows(uint32_t* row, size_t stride, const uint8_t* coverage,
+                       size_t coverageStride, size_t count, size_t rows, uint32_t src,
+                       const uint32_t* end);
 
 // Columns x0 .. x1 - 1 of row y, already clipped to the surface (x0 < x1).
 inline void FillSpan(Bitmap& surface, int y, int x0, int x1, Ink ink) {

@@ -241,6 +241,35 @@ TEST(FastPaths, BlendCoverageMatchesBlendingPixelByPixel) {
   }
 }
 
+// A glyph painted as a block of narrow rows into a wider surface: every covered pixel blended,
+// every other pixel of the surface (top byte included) as it was, whether the block's rows can
+// take a whole wide step past their end or stop short of the buffer's end.
+TEST(FastPaths, BlendCoverageRowsTouchesOnlyTheCoveredPixels) {
+  std::mt19937 random(15);
+  for (int round = 0; round < 3000; ++round) {
+    const size_t count = 1 + random() % 20, rows = 1 + random() % 6;
+    const size_t stride = count + random() % 12;
+    const size_t coverageStride = count + random() % 3;
+    const uint32_t src = random() & 0xFFFFFF;
+    std::vector<uint8_t> coverage(coverageStride * rows);
+    for (uint8_t& a : coverage) {
+      const uint32_t kind = random() % 4;
+      a = kind == 0 ? 0 : kind == 1 ? 255 : uint8_t(random());
+    }
+    // The block ends at the buffer's end or a few pixels before it.
+    std::vector<uint32_t> surface(stride * (rows - 1) + count + random() % 10);
+    for (uint32_t& p : surface) p = uint32_t(random());
+    std::vector<uint32_t> expected = surface;
+    for (size_t r = 0; r < rows; ++r)
+      for (size_t i = 0; i < count; ++i)
+        if (const uint8_t a = coverage[r * coverageStride + i])
+          expected[r * stride + i] = platform::BlendPixel(surface[r * stride + i], src, a);
+    platform::BlendCoverageRows(surface.data(), stride, coverage.data(), coverageStride, count,
+                                rows, src, surface.data() + surface.size());
+    ASSERT_EQ(surface, expected) << "round " << round << ", " << rows << " rows of " << count;
+  }
+}
+
 // Every colour and coverage at the extremes of the rounding: the fully covered pixel is the
 // text colour itself, and the blend stays between the two colours.
 TEST(FastPaths, BlendPixelIsExactAtItsEnds) {
