@@ -165,7 +165,10 @@ class SlotTable {
         return nullptr;
       }
     } else {
-      freeHead_ = At(index).nextFree;
+      Slot& reused = At(index);
+      freeHead_ = reused.nextFree;
+      // A slot in use again gets a new generation, so its old handles stay dead.
+      reused.generation = reused.generation == kGenerationMask ? 1 : reused.generation + 1;
     }
     Slot& slot = At(index);  // a free slot holds a default object (see Remove)
     slot.handle = MakeHandle(Type, slot.generation, index);
@@ -191,7 +194,6 @@ class SlotTable {
     }
     slot.object = T{};
     slot.handle = 0;
-    slot.generation = slot.generation == kGenerationMask ? 1 : slot.generation + 1;
     // The slot freed last is taken first.
     slot.nextFree = freeHead_;
     freeHead_ = index;
@@ -200,6 +202,8 @@ class SlotTable {
  private:
   static constexpr uint32_t kChunkSlots = 64;
   static constexpr uint32_t kNoSlot = kMaxSlots;
+  // `handle` and `nextFree` are apart, so that freeing a slot stores each on its own: a store
+  // merged with its neighbour's makes the next object's reads of them wait.
   struct Slot {
     T object{};
     uint32_t handle = 0;  // while live; 0 while free
