@@ -396,7 +396,12 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   // small surface costs a few loop calls rather than one per row.
   const bool contiguous =
       span.x0 == 0 && count == target->width && (!withSource || count == from->width);
-  const int rowsPerRun = contiguous ? std::max(1, platform::kRunPixels / count) : 1;
+  // A source of the other format goes through a buffer first only for a pattern operation or
+  // an operation other than a copy onto a monochrome surface; such runs stay in the cache.
+  const bool buffered = withSource && from->Mono() != target->Mono() &&
+                        (pattern || (target->Mono() && nibble != 0xC));
+  const int rowsPerRun =
+      !contiguous ? 1 : !buffered ? rows : std::max(1, platform::kRunPixels / count);
   const size_t runMax = size_t(count) * size_t(std::min(rowsPerRun, rows));
 
   if (!target->Mono()) {
@@ -407,7 +412,7 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     const uint32_t zero = destContext->textColor & 0xFFFFFF;
     const uint32_t flip = zero ^ (destContext->bkColor & 0xFFFFFF);
     std::vector<uint32_t> expanded;  // for a pattern operation only, which the control never uses
-    if (convert && pattern) expanded.resize(runMax);
+    if (buffered) expanded.resize(runMax);
     for (int row = span.y0; row < span.y1; row += rowsPerRun) {
       const int n = count * std::min(rowsPerRun, span.y1 - row);
       uint32_t* out = target->Row(row) + span.x0;
@@ -437,7 +442,7 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 
   const platform::Row1 op = platform::kRows1[nibble];
   const bool convert = withSource && !from->Mono();
-  uint8_t* scratch = convert ? platform::Scratch1(runMax).data() : nullptr;
+  uint8_t* scratch = buffered ? platform::Scratch1(runMax).data() : nullptr;
   for (int row = span.y0; row < span.y1; row += rowsPerRun) {
     const int n = count * std::min(rowsPerRun, span.y1 - row);
     uint8_t* out = target->MonoRow(row) + span.x0;

@@ -368,6 +368,27 @@ void WideLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, i
   PaintDisc(surface, x1, y1, width, ink);
 }
 
+// Any line from `from` to (x, y) with `pen`: the general road, out of line so that the straight
+// one-pixel lines buttons draw stay a short call.
+[[gnu::noinline]] void AnyLine(Bitmap& surface, const Pen& pen, POINT from, int x, int y) {
+  if (surface.Deferred()) {
+    // A one-pixel horizontal line paints one span of one row; anything else settles it all.
+    if (pen.width <= 1 && from.y == y && from.x != x) {
+      const Clip c = ClipToSurface(surface, std::min<int64_t>(from.x, int64_t(x) + 1), y,
+                                   std::max<int64_t>(from.x + int64_t(1), x), int64_t(y) + 1);
+      if (!c.Empty()) PrepareToPaint(surface, c);
+    } else {
+      Settle(surface);
+    }
+  }
+  const Ink ink = InkOf(pen.color);
+  if (pen.width <= 1) {
+    ThinLine(surface, from.x, from.y, x, y, ink);
+  } else {
+    WideLine(surface, from.x, from.y, x, y, pen.width, ink);
+  }
+}
+
 }  // namespace
 }  // namespace larkspur::platform
 
@@ -417,22 +438,7 @@ bool LineTo(HDC dc, int x, int y) {
     }
     return true;
   }
-  if (surface->Deferred()) {
-    // A one-pixel horizontal line paints one span of one row; anything else settles it all.
-    if (pen->width <= 1 && from.y == y && from.x != x) {
-      const Clip c = ClipToSurface(*surface, std::min<int64_t>(from.x, int64_t(x) + 1), y,
-                                   std::max<int64_t>(from.x + int64_t(1), x), int64_t(y) + 1);
-      if (!c.Empty()) platform::PrepareToPaint(*surface, c);
-    } else {
-      platform::Settle(*surface);
-    }
-  }
-  const Ink ink = InkOf(pen->color);
-  if (pen->width <= 1) {
-    platform::ThinLine(*surface, from.x, from.y, x, y, ink);
-  } else {
-    platform::WideLine(*surface, from.x, from.y, x, y, pen->width, ink);
-  }
+  platform::AnyLine(*surface, *pen, from, x, y);
   return true;
 }
 

@@ -668,8 +668,9 @@ bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
       copy->lender = 0;
     }
     if (object->lender != 0) platform::ResolveAsIs(HBITMAP(object->lender))->borrower = 0;
-    platform::ReleasePixels(std::move(object->pixels));
-    platform::ReleaseBits(std::move(object->bits));
+    // A bitmap has one buffer or, lending or borrowing, none.
+    if (object->pixels.capacity() != 0) platform::ReleasePixels(std::move(object->pixels));
+    if (object->bits.capacity() != 0) platform::ReleaseBits(std::move(object->bits));
   }
   table.Remove(handle);
   --counter;
