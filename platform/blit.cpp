@@ -240,8 +240,8 @@ std::vector<uint8_t>& Scratch1(size_t count) {
 // ---------------------------------------------------------------------------------------------
 // Format conversions of one source row
 // ---------------------------------------------------------------------------------------------
-// Colour to monochrome compares with the source context's background colour; monochrome to
-// colour turns 0 into the destination context's text colour and 1 into its background colour.
+// Colour to monochrome compares with the source context's background colour. (Monochrome to
+// colour happens inside the combining loops: see MonoRowOp32.)
 void ColourToMono(const uint32_t* src, uint8_t* out, int count, COLORREF background) {
   K().colourToMono(src, out, count, background & 0xFFFFFF);
 }
