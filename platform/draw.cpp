@@ -371,16 +371,9 @@ void WideLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, i
 // Any line from `from` to (x, y) with `pen`: the general road, out of line so that the straight
 // one-pixel lines buttons draw stay a short call.
 [[gnu::noinline]] void AnyLine(Bitmap& surface, const Pen& pen, POINT from, int x, int y) {
-  if (surface.Deferred()) {
-    // A one-pixel horizontal line paints one span of one row; anything else settles it all.
-    if (pen.width <= 1 && from.y == y && from.x != x) {
-      const Clip c = ClipToSurface(surface, std::min<int64_t>(from.x, int64_t(x) + 1), y,
-                                   std::max<int64_t>(from.x + int64_t(1), x), int64_t(y) + 1);
-      if (!c.Empty()) PrepareToPaint(surface, c);
-    } else {
-      Settle(surface);
-    }
-  }
+  // A one-pixel horizontal line never comes here with deferred contents (LineTo settles its
+  // one row); anything else settles them all.
+  if (surface.Deferred()) Settle(surface);
   const Ink ink = InkOf(pen.color);
   if (pen.width <= 1) {
     ThinLine(surface, from.x, from.y, x, y, ink);
@@ -421,15 +414,20 @@ bool LineTo(HDC dc, int x, int y) {
   const platform::Pen* pen = context->penObject;
   const POINT from = context->position;
   context->position = POINT{x, y};
-  if (pen->width <= 1 && (from.y == y || from.x == x) && !surface->Deferred() &&
-      !surface->Mono()) {
-    // A one-pixel straight line on pixels in place, as buttons draw their bevels and gradients:
-    // a horizontal one is one span straight into its row, a vertical one a column of pixels.
+  if (pen->width <= 1 && !surface->Mono() &&
+      (from.y == y || (from.x == x && !surface->Deferred()))) {
+    // A one-pixel straight line, as buttons draw their bevels and gradients: a horizontal one
+    // is one span straight into its row (the row's deferred contents settled first, or, when
+    // the line covers it, dropped), a vertical one on pixels in place a column of pixels.
     if (from.y == y) {
       if (from.x != x && y >= 0 && y < surface->height) {
         const int64_t x0 = std::max<int64_t>(from.x < x ? from.x : int64_t(x) + 1, 0);
         const int64_t x1 = std::min<int64_t>(from.x < x ? x : int64_t(from.x) + 1, surface->width);
-        if (x0 < x1) platform::FillPixels(surface->Row(y) + x0, size_t(x1 - x0), pen->color);
+        if (x0 < x1) {
+          if (surface->Deferred())
+            platform::PrepareToPaint(*surface, Clip{int(x0), y, int(x1), y + 1});
+          platform::FillPixels(surface->Row(y) + x0, size_t(x1 - x0), pen->color);
+        }
       }
     } else if (x >= 0 && x < surface->width) {
       const int64_t y0 = std::max<int64_t>(from.y < y ? from.y : int64_t(y) + 1, 0);
