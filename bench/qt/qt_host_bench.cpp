@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
-#include <memory>
 #include <string>
 
 #include "larkspur/button.h"
@@ -36,9 +35,11 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "larkspur_bench";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
+  // Never destroyed: among the exit handlers it would go after Qt's own globals (its input
+  // devices' registry among them) and crash the program on its way out.
+  static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
   return *app;
 }
