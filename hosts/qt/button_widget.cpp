@@ -425,10 +425,10 @@ void ButtonWidget::MatchSurfaceToWidget() {
   SetSurfaceResolution(dpi);
   const int w = int(std::lround(width() * dpr)), h = int(std::lround(height() * dpr));
   const bool newSize = w != SurfaceWidth() || h != SurfaceHeight();
-  if (newSize) {
-    ResizeSurface(w, h);
-    ApplyMask();
-  }
+  const bool newRatio = dpr != surfaceRatio_;
+  surfaceRatio_ = dpr;
+  if (newSize) ResizeSurface(w, h);
+  if (newSize || newRatio) ApplyMask();  // the region is in logical pixels
   if (!started_ || terminated_) return;
   if (newSize) {
     Run("Resize", [&] { button_->OnResize(); });
@@ -443,7 +443,7 @@ void ButtonWidget::SurfaceChanged(const RECT& area) {
   ReportAccessibleChanges(*this, accessibleBits_);
   if (painting_) return;  // the paint under way shows these pixels
   surfaceFresh_ = true;
-  const qreal dpr = devicePixelRatioF();
+  const qreal dpr = surfaceRatio_;
   update(QRect(QPoint(int(std::floor(area.left / dpr)), int(std::floor(area.top / dpr))),
                QPoint(int(std::ceil(area.right / dpr)), int(std::ceil(area.bottom / dpr))))
              .adjusted(0, 0, -1, -1));
@@ -462,7 +462,7 @@ void ButtonWidget::paintEvent(QPaintEvent* event) {
   if (!p) return;
   QPainter painter(this);
   if (CopyToRaster(painter, p)) return;
-  const qreal dpr = devicePixelRatioF();
+  const qreal dpr = surfaceRatio_;
   const QRect exposed = event->rect();
   // The exposed rectangle in surface pixels, rounded outwards (and a pixel more at a fractional
   // ratio) so that every device pixel the clip lets through is converted.
@@ -499,7 +499,7 @@ bool ButtonWidget::CopyToRaster(QPainter& painter, const SurfacePixels& p) {
   if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
     return false;
   const QTransform t = painter.deviceTransform();
-  const qreal dpr = devicePixelRatioF();
+  const qreal dpr = surfaceRatio_;
   if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr ||
       t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
     return false;
@@ -536,7 +536,7 @@ void ButtonWidget::ConvertForScreen(const QRect& area) {
   const SurfacePixels p = Pixels();
   if (shown_.width() != p.width || shown_.height() != p.height)
     shown_ = QImage(p.width, p.height, QImage::Format_RGB32);
-  shown_.setDevicePixelRatio(devicePixelRatioF());
+  shown_.setDevicePixelRatio(surfaceRatio_);
   const QRect r = area.intersected(QRect(0, 0, p.width, p.height));
   if (r.isEmpty()) return;
   uchar* bits = shown_.bits();
@@ -704,7 +704,7 @@ void ButtonWidget::ApplyMask() {
     return;
   }
   const std::vector<uint8_t>& shape = Shape();
-  const qreal dpr = devicePixelRatioF();
+  const qreal dpr = surfaceRatio_;
   // A transparent button hands over a new mask picture with every repaint, and its shape
   // rarely changes: rebuilding the region (and Qt's clipping of every sibling) only when it did
   // keeps a fading form cheap.

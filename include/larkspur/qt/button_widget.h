@@ -179,6 +179,7 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   uint32_t accessibleBits_ = 0;       // the state assistive technology was last told of
   uint64_t appliedShapeVersion_ = 0;  // the shape the window mask was made from (0: none)
   qreal appliedShapeRatio_ = 0;       // and the device-pixel ratio it was made at
+  qreal surfaceRatio_ = 0;            // the device-pixel ratio the surface was last sized for
   QImage shown_;  // the general path's copy of the surface in the screen's pixel order
 };
 
