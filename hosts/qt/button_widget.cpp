@@ -403,8 +403,14 @@ void ButtonWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void ButtonWidget::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::EnabledChange) ApplyCursor();
+  if (event->type() != QEvent::EnabledChange) {
+    QWidget::changeEvent(event);
+    return;
+  }
+  // Qt would repaint here; the button keeps its look until something repaints it, as it does on
+  // every host. Screen readers still hear of the change at once.
+  ApplyCursor();
+  ReportAccessibleChanges(*this, accessibleBits_);
 }
 
 // =============================================================================================
@@ -676,7 +682,11 @@ void ButtonWidget::SendKeys(StringView keys) {
 void ButtonWidget::HostPropertyChanged(HostProperty which, const HostProperties& before) {
   switch (which) {
     case HostProperty::Enabled:
-      if ((before.enabled != kFalse) != IsEnabled()) setEnabled(IsEnabled());
+      if ((before.enabled != kFalse) == IsEnabled()) break;
+      // Qt would hand the focus on to the next widget; a disabled button leaves its form
+      // with no button focused.
+      if (!IsEnabled() && window()->focusWidget() == this) clearFocus();
+      setEnabled(IsEnabled());
       break;
     case HostProperty::MousePointer:
     case HostProperty::MouseIcon:

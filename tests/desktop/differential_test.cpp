@@ -403,7 +403,7 @@ Outcome Compare(const std::function<void(ButtonProbe&)>& setup, const std::strin
     if (const auto e = FirstPixelDifference(SurfaceOf(qt.b2), headless.b2.SurfacePixels(),
                                             qt.b2.SurfaceWidth()))
       d.push_back(at + "B2's surface, " + *e);
-    if (const auto e = FirstPixelDifference(qt_test::Grab(qt.form), headless.form.Compose(), 200))
+    if (const auto e = FirstPixelDifference(qt_test::OnScreen(qt.form), headless.form.Compose(), 200))
       d.push_back(at + "the form on screen, " + *e);
     for (const auto& [name, h, q] :
          {std::tuple{"B1", &headless.b1, &qt.b1}, {"B2", &headless.b2, &qt.b2}}) {
@@ -420,35 +420,7 @@ Outcome Compare(const std::function<void(ButtonProbe&)>& setup, const std::strin
   return outcome;
 }
 
-// Where the Qt host still does otherwise than the headless host. Each entry must differ at
-// exactly its step, so that bringing the hosts in line (or a new difference) shows; the entry
-// then goes.
-struct KnownDifference {
-  const char* what;
-  int step;
-  const char* why;
-};
-const KnownDifference kKnownDifferences[] = {
-    {"DisablingEndsHover", 3,
-     "the Qt host repaints a button as it is disabled (Qt updates a widget whose enabled state "
-     "changes); the headless host keeps its look until the next repaint"},
-    {"DisablingWhilePressed", 3,
-     "Qt moves the focus on to the next button when the focused one is disabled; the headless "
-     "form leaves the focus with no button"},
-    {"DisablingTheFocusedButton", 2,
-     "Qt moves the focus on to the next button when the focused one is disabled; the headless "
-     "form leaves the focus with no button"},
-};
-
 void ExpectAlike(const std::string& what, const Outcome& outcome) {
-  for (const KnownDifference& known : kKnownDifferences) {
-    if (what != known.what) continue;
-    EXPECT_EQ(outcome.step, known.step)
-        << what << " was known to differ at step " << known.step << " (" << known.why << "); now "
-        << (outcome.step ? "at step " + std::to_string(outcome.step) : "nowhere")
-        << (outcome.differences.empty() ? "" : ": " + outcome.differences.front());
-    return;
-  }
   for (const std::string& d : outcome.differences) ADD_FAILURE() << what << ", " << d;
 }
 

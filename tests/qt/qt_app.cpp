@@ -1,6 +1,7 @@
 #include "qt_app.h"
 
 #include <QPixmap>
+#include <QScreen>
 #include <cstdlib>
 #include <memory>
 
@@ -47,6 +48,15 @@ std::vector<uint32_t> ToColorRefs(const QImage& image) {
 
 std::vector<uint32_t> Grab(QWidget& widget, int* width, int* height) {
   const QImage image = widget.grab().toImage();
+  if (width) *width = image.width();
+  if (height) *height = image.height();
+  return ToColorRefs(image);
+}
+
+std::vector<uint32_t> OnScreen(QWidget& window, int* width, int* height) {
+  QCoreApplication::processEvents();
+  const QImage image = window.screen()->grabWindow(window.winId()).toImage();
+  if (image.isNull()) ADD_FAILURE() << "the window's backing store could not be read";
   if (width) *width = image.width();
   if (height) *height = image.height();
   return ToColorRefs(image);

@@ -17,6 +17,9 @@ QApplication& App();
 
 // The widget as it appears on screen, at its device pixels: RGB values, top-down.
 std::vector<uint32_t> Grab(QWidget& widget, int* width = nullptr, int* height = nullptr);
+// What a shown window's backing store holds once pending repaints are done, without painting
+// anything again (grab() paints, which is an expose to the buttons): RGB values, top-down.
+std::vector<uint32_t> OnScreen(QWidget& window, int* width = nullptr, int* height = nullptr);
 // A QImage's pixels as COLORREF values (red in the low byte).
 std::vector<uint32_t> ToColorRefs(const QImage& image);
 
