@@ -293,8 +293,9 @@ const platform::Bitmap* ColourPixels(const PictureRef& picture) {
   return &pixels;
 }
 
-// One row of the shape: 1 where the pixel differs from the key. Returns whether any byte of the
-// row changed, so a repaint that keeps the shape can be told from one that does not.
+// One run of the shape (a row, or rows that follow each other in both buffers): 1 where the
+// pixel differs from the key. Returns whether any byte of the run changed, so a repaint that
+// keeps the shape can be told from one that does not.
 bool ShapeRowPlain(const uint32_t* __restrict__ in, uint8_t* __restrict__ out, int count,
                    COLORREF key) {
   // Byte stores may alias anything: the promise that they do not lets the loop vectorise.

@@ -139,6 +139,18 @@ void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
   swap(in, out, count);
 }
 
+// The surface's pixels of `area` (in surface pixels, inside it), red and blue swapped, to `to`:
+// where the area's top-left pixel goes, in an image of `stride` bytes per row.
+void CopySwapped(const SurfacePixels& p, const QRect& area, uchar* to, qsizetype stride) {
+  const uint32_t* from = p.data + size_t(area.top()) * size_t(p.width) + size_t(area.left());
+  if (area.width() == p.width && stride == qsizetype(p.width) * 4) {  // whole rows: one run
+    SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(p.width) * size_t(area.height()));
+    return;
+  }
+  for (int y = 0; y < area.height(); ++y, from += p.width, to += stride)
+    SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(area.width()));
+}
+
 constexpr OLE_COLOR kButtonFace = 0x8000000F;
 
 COLORREF ButtonFace() {
@@ -516,15 +528,8 @@ bool ButtonWidget::CopyToRaster(QPainter& painter, const SurfacePixels& p) {
   auto copy = [&](const QRect& area) {
     const QRect r = area.intersected(bounds);
     if (r.isEmpty()) return;
-    const uint32_t* from = p.data + size_t(r.top() - surface.top()) * size_t(p.width) +
-                           size_t(r.left() - surface.left());
     uchar* to = bits + r.top() * stride + qsizetype(r.left()) * 4;
-    if (r.width() == p.width && stride == qsizetype(p.width) * 4) {  // whole rows: one run
-      SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(r.width()) * size_t(r.height()));
-      return;
-    }
-    for (int y = 0; y < r.height(); ++y, from += p.width, to += stride)
-      SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(r.width()));
+    CopySwapped(p, r.translated(-surface.topLeft()), to, stride);
   };
   const QRegion clip = engine->systemClip();
   if (clip.isEmpty()) {
@@ -545,17 +550,8 @@ void ButtonWidget::ConvertForScreen(const QRect& area) {
   shown_.setDevicePixelRatio(surfaceRatio_);
   const QRect r = area.intersected(QRect(0, 0, p.width, p.height));
   if (r.isEmpty()) return;
-  uchar* bits = shown_.bits();
   const qsizetype stride = shown_.bytesPerLine();
-  if (r.width() == p.width && stride == qsizetype(p.width) * 4) {  // whole rows: one run
-    SwapRedBlue(p.data + size_t(r.top()) * size_t(p.width),
-                reinterpret_cast<uint32_t*>(bits + r.top() * stride),
-                size_t(r.width()) * size_t(r.height()));
-    return;
-  }
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    SwapRedBlue(p.data + size_t(y) * size_t(p.width) + size_t(r.left()),
-                reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), size_t(r.width()));
+  CopySwapped(p, r, shown_.bits() + r.top() * stride + qsizetype(r.left()) * 4, stride);
 }
 
 // =============================================================================================

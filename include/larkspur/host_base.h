@@ -165,8 +165,9 @@ class LARKSPUR_API HostBase : public Host {
   bool ShapeContains(int x, int y);
   /// width * height bytes, 1 where the window includes the pixel (all 1 while BackStyle is 1).
   const std::vector<uint8_t>& Shape();
-  /// A number that changes whenever the bytes Shape gave last changed (never 0): a container
-  /// that keeps a window region made from the shape rebuilds it only when this moved on.
+  /// A number (never 0) that each call of Shape moves on when the bytes it gives differ from
+  /// the last ones: a container that keeps a window region made from the shape rebuilds it only
+  /// when the number read after Shape is not the one it was made at.
   uint64_t ShapeVersion() const { return shapeVersion_; }
 
  protected:
