@@ -337,6 +337,7 @@ TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
 
   // A format the direct copy does not write: QPainter's drawing is the reference.
   QImage reference(form.size(), QImage::Format_RGB888);
+  reference.fill(Qt::black);
   form.render(&reference);
   const std::vector<uint32_t> expected = ToColorRefs(reference);
   const int w = form.width();
@@ -345,6 +346,12 @@ TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
 
   const QSize size = form.size();
   const QPoint offset(5, 9);
+  // A colour nothing draws, so a pixel no path wrote shows.
+  auto blank = [](QSize s, QImage::Format format) {
+    QImage image(s, format);
+    image.fill(QColor(0x12, 0x34, 0x56));
+    return image;
+  };
   struct Way {
     const char* name;
     std::function<QImage()> paint;
@@ -352,25 +359,25 @@ TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
   const Way ways[] = {
       {"into RGB32",
        [&] {
-         QImage image(size, QImage::Format_RGB32);
+         QImage image = blank(size, QImage::Format_RGB32);
          form.render(&image);
          return image;
        }},
       {"into premultiplied ARGB32",
        [&] {
-         QImage image(size, QImage::Format_ARGB32_Premultiplied);
+         QImage image = blank(size, QImage::Format_ARGB32_Premultiplied);
          form.render(&image);
          return image;
        }},
       {"at an offset into a larger image",
        [&] {
-         QImage image(size + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
+         QImage image = blank(size + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
          form.render(&image, offset);
          return image.copy(QRect(offset, size));
        }},
       {"through a translated painter",
        [&] {
-         QImage image(size + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
+         QImage image = blank(size + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
          QPainter painter(&image);
          painter.translate(offset);
          form.render(&painter);
@@ -379,7 +386,7 @@ TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
        }},
       {"into a shared image",
        [&] {
-         QImage image(size, QImage::Format_RGB32);
+         QImage image = blank(size, QImage::Format_RGB32);
          const QImage copy = image;  // NOLINT(performance-unnecessary-copy-initialization)
          form.render(&image);
          return image;
