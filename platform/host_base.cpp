@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <string>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "larkspur/resolution.h"
 #include "platform/objects.h"
@@ -290,15 +293,86 @@ const platform::Bitmap* ColourPixels(const PictureRef& picture) {
   return &pixels;
 }
 
-// One row of the shape: 1 where the pixel differs from the key.
-void ShapeRow(const uint32_t* __restrict__ in, uint8_t* __restrict__ out, int count, bool hasKey,
-              COLORREF key) {
+// One run of the shape (a row, or rows that follow each other in both buffers): 1 where the
+// pixel differs from the key. Returns whether any byte of the run changed, so a repaint that
+// keeps the shape can be told from one that does not.
+bool ShapeRowPlain(const uint32_t* __restrict__ in, uint8_t* __restrict__ out, int count,
+                   COLORREF key) {
   // Byte stores may alias anything: the promise that they do not lets the loop vectorise.
-  if (!hasKey) {
-    std::fill_n(out, count, uint8_t{1});
-    return;
+  uint8_t changed = 0;
+  for (int x = 0; x < count; ++x) {
+    const uint8_t included = (in[x] & 0xFFFFFF) != key ? 1 : 0;
+    changed |= uint8_t(out[x] ^ included);
+    out[x] = included;
   }
-  for (int x = 0; x < count; ++x) out[x] = (in[x] & 0xFFFFFF) != key ? 1 : 0;
+  return changed != 0;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// All ones in each of eight pixels whose colour is the key.
+__attribute__((target("avx2"), always_inline)) inline __m256i IsKey8(const uint32_t* in,
+                                                                     __m256i key) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  return _mm256_cmpeq_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x00FFFFFF)), key);
+}
+
+// Thirty-two pixels: four compares with the key, packed to 32 bytes of the shape; returns the
+// bytes that changed (non-zero where they did).
+__attribute__((target("avx2"), always_inline)) inline __m256i ShapeOf32(const uint32_t* in,
+                                                                        uint8_t* out, __m256i key) {
+  // The two packs interleave the four groups by 128-bit half; this puts them back in order.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256i keyed = _mm256_permutevar8x32_epi32(
+      _mm256_packs_epi16(_mm256_packs_epi32(IsKey8(in, key), IsKey8(in + 8, key)),
+                         _mm256_packs_epi32(IsKey8(in + 16, key), IsKey8(in + 24, key))),
+      order);
+  const __m256i included = _mm256_andnot_si256(keyed, _mm256_set1_epi8(1));
+  auto* at = reinterpret_cast<__m256i*>(out);
+  const __m256i changed = _mm256_xor_si256(_mm256_loadu_si256(at), included);
+  _mm256_storeu_si256(at, included);
+  return changed;
+}
+
+__attribute__((target("avx2"))) bool ShapeRowAvx2(const uint32_t* in, uint8_t* out, int count,
+                                                  COLORREF key) {
+  if (count < 32) return ShapeRowPlain(in, out, count, key);
+  const __m256i k = _mm256_set1_epi32(int(key));
+  __m256i changed = _mm256_setzero_si256();
+  int x = 0;
+  for (; x + 32 <= count; x += 32)
+    changed = _mm256_or_si256(changed, ShapeOf32(in + x, out + x, k));
+  // The tail: the last 32 pixels again. Those already written compare equal to themselves, so
+  // only the new ones can count as changed.
+  if (x < count)
+    changed = _mm256_or_si256(changed, ShapeOf32(in + count - 32, out + count - 32, k));
+  return !_mm256_testz_si256(changed, changed);
+}
+#endif
+
+bool ShapeRow(const uint32_t* in, uint8_t* out, int count, bool hasKey, COLORREF key) {
+  if (!hasKey) {
+    const bool changed = std::any_of(out, out + count, [](uint8_t b) { return b != 1; });
+    std::fill_n(out, count, uint8_t{1});
+    return changed;
+  }
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return ShapeRowAvx2(in, out, count, key);
+#endif
+  return ShapeRowPlain(in, out, count, key);
+}
+
+// The shape of the pixels a 32-bit mask covers, into `shape` (`width` x `height` bytes); returns
+// whether any byte changed. A mask as wide as the shape (a copy of the surface) is one run.
+bool ShapeOfColourMask(const platform::Bitmap& mask, uint8_t* shape, int width, int height,
+                       bool hasKey, COLORREF key) {
+  const int cw = std::min(mask.width, width), ch = std::min(mask.height, height);
+  if (cw <= 0 || ch <= 0) return false;
+  if (mask.width == width) return ShapeRow(mask.Row(0), shape, cw * ch, hasKey, key);
+  bool changed = false;
+  for (int y = 0; y < ch; ++y)
+    changed |= ShapeRow(mask.Row(y), shape + size_t(y) * size_t(width), cw, hasKey, key);
+  return changed;
 }
 
 }  // namespace
@@ -320,11 +394,10 @@ const std::vector<uint8_t>& HostBase::Shape() {
     shapePicture_ = mask;
     COLORREF key = 0;
     const bool hasKey = OleTranslateColor(props_.maskColor, gdi::HPALETTE{}, &key) == S_OK;
-    const int cw = std::min(maskWidth, width_), ch = std::min(maskHeight, height_);
-    for (int y = 0; y < ch; ++y)
-      ShapeRow(colour->Row(y), shape_.data() + size_t(y) * size_t(width_), cw, hasKey, key);
+    if (ShapeOfColourMask(*colour, shape_.data(), width_, height_, hasKey, key)) ++shapeVersion_;
     return shape_;
   }
+  ++shapeVersion_;  // rebuilt from scratch: whatever was made from the old one is out of date
   shapePicture_ = mask;
   shapeMaskWidth_ = maskWidth;
   shapeMaskHeight_ = maskHeight;
@@ -355,11 +428,8 @@ const std::vector<uint8_t>& HostBase::Shape() {
         return !hasKey || c != key;
       });
     } else {
-      // The common case (a transparent button's mask is a copy of its surface, every repaint):
-      // one tight loop per row.
-      const int cw = std::min(b->width, width_), ch = std::min(b->height, height_);
-      for (int y = 0; y < ch; ++y)
-        ShapeRow(b->Row(y), shape_.data() + size_t(y) * size_t(width_), cw, hasKey, key);
+      // The common case: a transparent button's mask is a copy of its surface.
+      ShapeOfColourMask(*b, shape_.data(), width_, height_, hasKey, key);
     }
   } else if (mask->Type() == PICTYPE_ICON) {
     platform::Icon* icon = platform::Resolve(gdi::HICON{mask->Handle()});

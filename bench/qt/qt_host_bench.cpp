@@ -4,6 +4,9 @@
 //                                        widget's paint into a QImage (QWidget::render)
 //   Headless/paint/120x32/XPStandard    the same repaint on the headless host (the peer)
 //   Floor/QWidget::render/120x32        Qt's own part: render a widget that draws a ready image
+//   Floor/QWidget::render/120x32/shaped the same widget with the XP Standard button's window mask
+//   Floor/QPainter/120x32/shaped        Qt's fixed part of a shaped button's paint: render that
+//                                        widget, whose paint only opens a painter
 //   QtHost/fade/1000/round50ms          1,000 buttons fading on one shown form: the GUI thread's
 //                                        CPU time of one 50 ms round of real timers, repaints of
 //                                        the window included (manual time, per round)
@@ -19,7 +22,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
-#include <memory>
 #include <string>
 
 #include "larkspur/button.h"
@@ -36,9 +38,11 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "larkspur_bench";
   static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app = [] {
+  // Never destroyed: among the exit handlers it would go after Qt's own globals (its input
+  // devices' registry among them) and crash the program on its way out.
+  static QApplication* app = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
   return *app;
 }
@@ -68,7 +72,8 @@ BENCHMARK(BM_QtPaint)->Name("QtHost/paint/120x32/XPStandard");
 // image of the same format, without any repaint of ours.
 class ImageWidget final : public QWidget {
  public:
-  ImageWidget() : image_(120, 32, QImage::Format_RGB32) {
+  explicit ImageWidget(QWidget* parent = nullptr, bool draw = true)
+      : QWidget(parent), image_(120, 32, QImage::Format_RGB32), draw_(draw) {
     image_.fill(Qt::gray);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(120, 32);
@@ -77,11 +82,12 @@ class ImageWidget final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), image_);
+    if (draw_) painter.drawImage(QPointF(0, 0), image_);
   }
 
  private:
   QImage image_;
+  bool draw_;
 };
 
 void BM_QtPaintFloor(benchmark::State& state) {
@@ -96,6 +102,32 @@ void BM_QtPaintFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QtPaintFloor)->Name("Floor/QWidget::render/120x32");
+
+// A widget on a form with the window mask of a 120 x 32 XP Standard button.
+void QtPaintFloorShaped(benchmark::State& state, bool draw) {
+  App();
+  qt::FormWidget form;
+  qt::ButtonWidget& button = form.AddButton("Command1", 0, 0, 120, 32);
+  button.button().put_Appearance(kXPStandard);
+  ImageWidget w(&form, draw);
+  w.setMask(button.mask());
+  button.hide();
+  form.show();
+  QCoreApplication::processEvents();
+  QImage image(120, 32, QImage::Format_RGB32);
+  for (auto _ : state) {
+    w.render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+void BM_QtPaintFloorShaped(benchmark::State& state) {
+  QtPaintFloorShaped(state, true);
+}
+void BM_QtPainterFloorShaped(benchmark::State& state) {
+  QtPaintFloorShaped(state, false);
+}
+BENCHMARK(BM_QtPaintFloorShaped)->Name("Floor/QWidget::render/120x32/shaped");
+BENCHMARK(BM_QtPainterFloorShaped)->Name("Floor/QPainter/120x32/shaped");
 
 void BM_HeadlessPaint(benchmark::State& state) {
   headless::Form form(120, 32);

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
@@ -93,7 +94,9 @@ int16_t HeldButtons(Qt::MouseButtons buttons) {
 }
 
 // COLORREF pixels (0x00BBGGRR, top byte undefined) to opaque 0xAARRGGBB. Every paint passes
-// its exposed pixels through here, so a processor with byte shuffles takes eight at a time.
+// its exposed pixels through here, so a processor with byte shuffles takes sixteen at a time.
+using SwapFn = void (*)(const uint32_t*, uint32_t*, size_t);
+
 void SwapRedBlueScalar(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, size_t count) {
   for (size_t x = 0; x < count; ++x) {
     const uint32_t c = in[x];
@@ -107,25 +110,45 @@ __attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_
   const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1,
                                          2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
   const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+  auto* from = reinterpret_cast<const __m256i*>(in);
+  auto* to = reinterpret_cast<__m256i*>(out);
   size_t x = 0;
-  for (; x + 8 <= count; x += 8) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                        _mm256_or_si256(_mm256_shuffle_epi8(v, order), opaque));
+  for (; x + 16 <= count; x += 16, from += 2, to += 2) {
+    const __m256i a = _mm256_loadu_si256(from), b = _mm256_loadu_si256(from + 1);
+    _mm256_storeu_si256(to, _mm256_or_si256(_mm256_shuffle_epi8(a, order), opaque));
+    _mm256_storeu_si256(to + 1, _mm256_or_si256(_mm256_shuffle_epi8(b, order), opaque));
+  }
+  if (x + 8 <= count) {
+    _mm256_storeu_si256(
+        to, _mm256_or_si256(_mm256_shuffle_epi8(_mm256_loadu_si256(from), order), opaque));
+    x += 8;
   }
   SwapRedBlueScalar(in + x, out + x, count - x);
 }
 #endif
 
-void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
+SwapFn PickSwapRedBlue() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
-    SwapRedBlueAvx2(in, out, count);
+  if (__builtin_cpu_supports("avx2")) return SwapRedBlueAvx2;
+#endif
+  return SwapRedBlueScalar;
+}
+
+void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
+  static const SwapFn swap = PickSwapRedBlue();  // at first use, once the processor is known
+  swap(in, out, count);
+}
+
+// The surface's pixels of `area` (in surface pixels, inside it), red and blue swapped, to `to`:
+// where the area's top-left pixel goes, in an image of `stride` bytes per row.
+void CopySwapped(const SurfacePixels& p, const QRect& area, uchar* to, qsizetype stride) {
+  const uint32_t* from = p.data + size_t(area.top()) * size_t(p.width) + size_t(area.left());
+  if (area.width() == p.width && stride == qsizetype(p.width) * 4) {  // whole rows: one run
+    SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(p.width) * size_t(area.height()));
     return;
   }
-#endif
-  SwapRedBlueScalar(in, out, count);
+  for (int y = 0; y < area.height(); ++y, from += p.width, to += stride)
+    SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(area.width()));
 }
 
 constexpr OLE_COLOR kButtonFace = 0x8000000F;
@@ -420,10 +443,10 @@ void ButtonWidget::MatchSurfaceToWidget() {
   SetSurfaceResolution(dpi);
   const int w = int(std::lround(width() * dpr)), h = int(std::lround(height() * dpr));
   const bool newSize = w != SurfaceWidth() || h != SurfaceHeight();
-  if (newSize) {
-    ResizeSurface(w, h);
-    ApplyMask();
-  }
+  const bool newRatio = dpr != surfaceRatio_;
+  surfaceRatio_ = dpr;
+  if (newSize) ResizeSurface(w, h);
+  if (newSize || newRatio) ApplyMask();  // the region is in logical pixels
   if (!started_ || terminated_) return;
   if (newSize) {
     Run("Resize", [&] { button_->OnResize(); });
@@ -438,7 +461,7 @@ void ButtonWidget::SurfaceChanged(const RECT& area) {
   ReportAccessibleChanges(*this, accessibleBits_);
   if (painting_) return;  // the paint under way shows these pixels
   surfaceFresh_ = true;
-  const qreal dpr = devicePixelRatioF();
+  const qreal dpr = surfaceRatio_;
   update(QRect(QPoint(int(std::floor(area.left / dpr)), int(std::floor(area.top / dpr))),
                QPoint(int(std::ceil(area.right / dpr)), int(std::ceil(area.bottom / dpr))))
              .adjusted(0, 0, -1, -1));
@@ -455,7 +478,9 @@ void ButtonWidget::paintEvent(QPaintEvent* event) {
   surfaceFresh_ = false;
   const SurfacePixels p = Pixels();
   if (!p) return;
-  const qreal dpr = devicePixelRatioF();
+  QPainter painter(this);
+  if (CopyToRaster(painter, p)) return;
+  const qreal dpr = surfaceRatio_;
   const QRect exposed = event->rect();
   // The exposed rectangle in surface pixels, rounded outwards (and a pixel more at a fractional
   // ratio) so that every device pixel the clip lets through is converted.
@@ -464,8 +489,55 @@ void ButtonWidget::paintEvent(QPaintEvent* event) {
                                 int(std::floor(exposed.top() * dpr)) - margin),
                          QPoint(int(std::ceil((exposed.right() + 1) * dpr)) + margin,
                                 int(std::ceil((exposed.bottom() + 1) * dpr)) + margin)));
-  QPainter painter(this);
   painter.drawImage(QPointF(0, 0), shown_);  // the paint's clip keeps it to the exposed part
+}
+
+// Most paints go to the raster engine over a 32-bit image (the window's backing store, or the
+// image a program renders into) with one surface pixel on one device pixel. There the surface
+// is copied straight into the image, red and blue swapped on the way, over exactly the pixels
+// the engine's clip lets through (the exposed part, within the window mask): no image of our
+// own to fill first, and no clipped span drawing, which a shaped button's mask would force on
+// drawImage. Any other paint (another engine or format, a transform, opacity, a clip of the
+// program's own) takes the general path.
+bool ButtonWidget::CopyToRaster(QPainter& painter, const SurfacePixels& p) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format format = image->format();
+  // Opaque 0xFFRRGGBB is the same pixel in all three.
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+      format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  // The engine writes into this image's own pixels; a shared one would be copied by bits().
+  if (!image->isDetached()) return false;
+  if (painter.opacity() != 1.0 || painter.hasClipping()) return false;
+  const QPainter::CompositionMode mode = painter.compositionMode();
+  if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
+    return false;
+  const QTransform t = painter.deviceTransform();
+  const qreal dpr = surfaceRatio_;
+  if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr ||
+      t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    return false;
+  const QRect surface(int(t.dx()), int(t.dy()), p.width, p.height);  // in device pixels
+  const QRect bounds = surface.intersected(image->rect());
+  uchar* bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  auto copy = [&](const QRect& area) {
+    const QRect r = area.intersected(bounds);
+    if (r.isEmpty()) return;
+    uchar* to = bits + r.top() * stride + qsizetype(r.left()) * 4;
+    CopySwapped(p, r.translated(-surface.topLeft()), to, stride);
+  };
+  const QRegion clip = engine->systemClip();
+  if (clip.isEmpty()) {
+    copy(bounds);  // no system clip: the whole device
+  } else {
+    for (const QRect& r : clip) copy(r);
+  }
+  return true;
 }
 
 // The surface holds COLORREF pixels (0x00BBGGRR, the top byte undefined); backing stores and the
@@ -475,20 +547,11 @@ void ButtonWidget::ConvertForScreen(const QRect& area) {
   const SurfacePixels p = Pixels();
   if (shown_.width() != p.width || shown_.height() != p.height)
     shown_ = QImage(p.width, p.height, QImage::Format_RGB32);
-  shown_.setDevicePixelRatio(devicePixelRatioF());
+  shown_.setDevicePixelRatio(surfaceRatio_);
   const QRect r = area.intersected(QRect(0, 0, p.width, p.height));
   if (r.isEmpty()) return;
-  uchar* bits = shown_.bits();
   const qsizetype stride = shown_.bytesPerLine();
-  if (r.width() == p.width && stride == qsizetype(p.width) * 4) {  // whole rows: one run
-    SwapRedBlue(p.data + size_t(r.top()) * size_t(p.width),
-                reinterpret_cast<uint32_t*>(bits + r.top() * stride),
-                size_t(r.width()) * size_t(r.height()));
-    return;
-  }
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    SwapRedBlue(p.data + size_t(y) * size_t(p.width) + size_t(r.left()),
-                reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), size_t(r.width()));
+  CopySwapped(p, r, shown_.bits() + r.top() * stride + qsizetype(r.left()) * 4, stride);
 }
 
 // =============================================================================================
@@ -642,18 +705,20 @@ void ButtonWidget::HostPropertyChanged(HostProperty which, const HostProperties&
 // follow it, and the see-through pixels belong to the window behind.
 void ButtonWidget::ApplyMask() {
   if (Props().backStyle != 0 || SurfaceWidth() <= 0 || SurfaceHeight() <= 0) {
-    appliedShape_.clear();
+    appliedShapeVersion_ = 0;
     if (!mask().isEmpty()) clearMask();
     return;
   }
   const std::vector<uint8_t>& shape = Shape();
+  const qreal dpr = surfaceRatio_;
   // A transparent button hands over a new mask picture with every repaint, and its shape
   // rarely changes: rebuilding the region (and Qt's clipping of every sibling) only when it did
   // keeps a fading form cheap.
-  if (shape == appliedShape_ && !mask().isEmpty()) return;
-  appliedShape_ = shape;
+  if (ShapeVersion() == appliedShapeVersion_ && dpr == appliedShapeRatio_ && !mask().isEmpty())
+    return;
+  appliedShapeVersion_ = ShapeVersion();
+  appliedShapeRatio_ = dpr;
   const int w = SurfaceWidth(), h = SurfaceHeight();
-  const qreal dpr = devicePixelRatioF();
   QRegion region;
   // Runs of included pixels per row, in widget (logical) coordinates.
   for (int y = 0; y < h; ++y) {

@@ -165,6 +165,10 @@ class LARKSPUR_API HostBase : public Host {
   bool ShapeContains(int x, int y);
   /// width * height bytes, 1 where the window includes the pixel (all 1 while BackStyle is 1).
   const std::vector<uint8_t>& Shape();
+  /// A number (never 0) that each call of Shape moves on when the bytes it gives differ from
+  /// the last ones: a container that keeps a window region made from the shape rebuilds it only
+  /// when the number read after Shape is not the one it was made at.
+  uint64_t ShapeVersion() const { return shapeVersion_; }
 
  protected:
   /// A surface of the given size filled with `fill` (non-positive sizes: no surface), a context
@@ -207,6 +211,7 @@ class LARKSPUR_API HostBase : public Host {
   OLE_COLOR shapeColor_ = 0;
   int16_t shapeBackStyle_ = 1;
   bool shapeValid_ = false;
+  uint64_t shapeVersion_ = 1;
 };
 
 }  // namespace larkspur

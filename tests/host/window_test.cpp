@@ -108,7 +108,8 @@ PictureRef MaskPicture(int w, int h, Pixel pixel) {
 }
 
 // A transparent control hands over a new mask after every repaint: each must give the shape of
-// its own pixels, whether it repeats the last one, changes a few rows or has another size.
+// its own pixels, whether it repeats the last one, changes a few rows or has another size, and
+// the shape's version moves on exactly when the shape changed.
 TEST(WindowTree, ShapeFollowsEveryNewMask) {
   FormRig rig;
   Site& s = rig.Add("S", 0, 0, 20, 10);
@@ -124,25 +125,36 @@ TEST(WindowTree, ShapeFollowsEveryNewMask) {
     const char* what;
     PictureRef mask;
     std::function<bool(int, int)> included;
+    bool newShape;
   } steps[] = {
       {"first mask", MaskPicture(20, 10, box(2, 2, 6, 5, 0x000000)),
-       [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 5; }},
+       [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 5; }, true},
       {"same pixels, new picture", MaskPicture(20, 10, box(2, 2, 6, 5, 0x000000)),
-       [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 5; }},
+       [](int x, int y) { return x >= 2 && x < 6 && y >= 2 && y < 5; }, false},
       {"some rows moved, others recoloured", MaskPicture(20, 10, box(8, 3, 15, 9, 0x123456)),
-       [](int x, int y) { return x >= 8 && x < 15 && y >= 3 && y < 9; }},
+       [](int x, int y) { return x >= 8 && x < 15 && y >= 3 && y < 9; }, true},
+      {"the same shape in other colours", MaskPicture(20, 10, box(8, 3, 15, 9, 0x0000FF)),
+       [](int x, int y) { return x >= 8 && x < 15 && y >= 3 && y < 9; }, false},
+      {"one pixel in the last eight", MaskPicture(20, 10, [&](int x, int y) {
+         return x == 19 && y == 9 ? 0x000000 : box(8, 3, 15, 9, 0x0000FF)(x, y);
+       }),
+       [](int x, int y) { return (x >= 8 && x < 15 && y >= 3 && y < 9) || (x == 19 && y == 9); },
+       true},
       {"smaller than the surface", MaskPicture(10, 4, box(0, 0, 10, 4, 0x000000)),
-       [](int x, int y) { return x < 10 && y < 4; }},
+       [](int x, int y) { return x < 10 && y < 4; }, true},
       {"the same size again", MaskPicture(20, 10, box(8, 3, 15, 9, 0x000000)),
-       [](int x, int y) { return x >= 8 && x < 15 && y >= 3 && y < 9; }},
-      {"no mask at all", nullptr, [](int, int) { return false; }},
+       [](int x, int y) { return x >= 8 && x < 15 && y >= 3 && y < 9; }, true},
+      {"no mask at all", nullptr, [](int, int) { return false; }, true},
   };
+  uint64_t version = s.ShapeVersion();
   for (const auto& step : steps) {
     s.SetMaskPicture(step.mask);
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 20; ++x)
         ASSERT_EQ(s.ShapeContains(x, y), step.included(x, y))
             << step.what << " at " << x << "," << y;
+    EXPECT_EQ(s.ShapeVersion() != version, step.newShape) << step.what;
+    version = s.ShapeVersion();
   }
 }
 

@@ -4,10 +4,12 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,105 @@ TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
   b.button().put_BeTransparent(kFalse);
   EXPECT_EQ(b.Props().backStyle, 1);
   EXPECT_TRUE(b.mask().isEmpty());
+}
+
+// A paint into a 32-bit raster image copies the surface straight into it; any other paint draws
+// it through QPainter. Every way shows the same pixels, and the shape's corners show the form.
+TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
+  App();
+  FormWidget form;
+  form.SetBackColor(0x30A050);
+  form.resize(160, 60);
+  ButtonWidget& b = form.AddButton("Round", 13, 7, 120, 32);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  b.button().put_Appearance(2);
+  ASSERT_EQ(b.Props().backStyle, 0);
+
+  // A format the direct copy does not write: QPainter's drawing is the reference.
+  QImage reference(form.size(), QImage::Format_RGB888);
+  reference.fill(Qt::black);
+  form.render(&reference);
+  const std::vector<uint32_t> expected = ToColorRefs(reference);
+  const int w = form.width();
+  ASSERT_EQ(expected[size_t(7) * size_t(w) + 13], 0x30A050u) << "the form shows at the corner";
+  ASSERT_EQ(expected[size_t(23) * size_t(w) + 73], b.Pixels().data[16 * 120 + 60] & 0xFFFFFF);
+
+  const QSize size = form.size();
+  const QPoint offset(5, 9);
+  // A colour nothing draws, so a pixel no path wrote shows.
+  auto blank = [](QSize s, QImage::Format format) {
+    QImage image(s, format);
+    image.fill(QColor(0x12, 0x34, 0x56));
+    return image;
+  };
+  struct Way {
+    const char* name;
+    std::function<QImage()> paint;
+  };
+  const Way ways[] = {
+      {"into RGB32",
+       [&] {
+         QImage image = blank(size, QImage::Format_RGB32);
+         form.render(&image);
+         return image;
+       }},
+      {"into premultiplied ARGB32",
+       [&] {
+         QImage image = blank(size, QImage::Format_ARGB32_Premultiplied);
+         form.render(&image);
+         return image;
+       }},
+      {"at an offset into a larger image",
+       [&] {
+         QImage image = blank(size + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
+         form.render(&image, offset);
+         return image.copy(QRect(offset, size));
+       }},
+      {"through a translated painter",
+       [&] {
+         QImage image = blank(size + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
+         QPainter painter(&image);
+         painter.translate(offset);
+         form.render(&painter);
+         painter.end();
+         return image.copy(QRect(offset, size));
+       }},
+      {"into a shared image",
+       [&] {
+         QImage image = blank(size, QImage::Format_RGB32);
+         const QImage copy = image;  // NOLINT(performance-unnecessary-copy-initialization)
+         form.render(&image);
+         return image;
+       }},
+      {"as a grab", [&] { return form.grab().toImage(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const QImage image = way.paint();
+    ASSERT_EQ(image.size(), size);
+    const std::vector<uint32_t> shown = ToColorRefs(image);
+    for (size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(shown[i], expected[i]) << "first differing pixel at " << i % size_t(w) << ","
+                                       << i / size_t(w);
+  }
+
+  // The button alone, whole and in part (render puts the part at the target's top-left): what
+  // its shape and the part include is written, nothing else.
+  for (const QRect& area : {QRect(0, 0, 120, 32), QRect(10, 5, 30, 12)}) {
+    QImage image(b.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    b.render(&image, QPoint(), QRegion(area));
+    const std::vector<uint32_t> shown = ToColorRefs(image);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const QPoint from = QPoint(x, y) + area.topLeft();
+        const bool written = area.contains(from) && b.mask().contains(from);
+        const uint32_t want =
+            written ? b.Pixels().data[from.y() * 120 + from.x()] & 0xFFFFFF : 0u;
+        ASSERT_EQ(shown[size_t(y) * 120 + size_t(x)], want) << "at " << x << "," << y;
+      }
+  }
 }
 
 TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {

@@ -159,6 +159,7 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void MatchSurfaceToWidget();  // surface size = widget size in device pixels
   void ApplyMask();
   void ApplyCursor();
+  bool CopyToRaster(QPainter& painter, const SurfacePixels& pixels);
   void ConvertForScreen(const QRect& area);
   float ToSurface(qreal logical) const;
 
@@ -172,12 +173,14 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   bool tabStop_ = true;
   bool started_ = false;
   bool terminated_ = false;
-  bool surfaceFresh_ = false;          // the surface holds pixels no paint event has shown yet
-  bool painting_ = false;              // an expose is repainting the surface
-  bool swallowRelease_ = false;        // the press was a double click's second: no Click
-  uint32_t accessibleBits_ = 0;        // the state assistive technology was last told of
-  std::vector<uint8_t> appliedShape_;  // the shape the window mask was made from
-  QImage shown_;                       // the surface in the screen's pixel order, as last painted
+  bool surfaceFresh_ = false;         // the surface holds pixels no paint event has shown yet
+  bool painting_ = false;             // an expose is repainting the surface
+  bool swallowRelease_ = false;       // the press was a double click's second: no Click
+  uint32_t accessibleBits_ = 0;       // the state assistive technology was last told of
+  uint64_t appliedShapeVersion_ = 0;  // the shape the window mask was made from (0: none)
+  qreal appliedShapeRatio_ = 0;       // and the device-pixel ratio it was made at
+  qreal surfaceRatio_ = 0;            // the device-pixel ratio the surface was last sized for
+  QImage shown_;  // the general path's copy of the surface in the screen's pixel order
 };
 
 }  // namespace larkspur::qt
