@@ -197,18 +197,14 @@ constexpr std::array<Row1, 16> MakeRows1(std::index_sequence<N...>) {
 }
 constexpr std::array<Row1, 16> kRows1 = MakeRows1(std::make_index_sequence<16>());
 
-// Chosen once, at first use.
-const Kernels& Pick() {
+// The kernels of the processor the program runs on.
+const Kernels& K() {
   static constexpr Kernels baseline = MakeKernels(std::make_index_sequence<16>());
 #ifdef LARKSPUR_BLIT_AVX2
   static constexpr Kernels avx2 = MakeKernelsAvx2(std::make_index_sequence<16>());
-  if (__builtin_cpu_supports("avx2")) return avx2;
+  if (HasAvx2()) return avx2;
 #endif
   return baseline;
-}
-const Kernels& K() {
-  static const Kernels& kernels = Pick();
-  return kernels;
 }
 
 // The full operation with a solid pattern: P selects, bit by bit, between the two halves.

@@ -15,6 +15,7 @@
 
 #include "larkspur/resolution.h"
 #include "platform/objects.h"
+#include "platform/raster.h"
 
 namespace larkspur {
 
@@ -356,8 +357,7 @@ bool ShapeRow(const uint32_t* in, uint8_t* out, int count, bool hasKey, COLORREF
     return changed;
   }
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return ShapeRowAvx2(in, out, count, key);
+  if (platform::HasAvx2()) return ShapeRowAvx2(in, out, count, key);
 #endif
   return ShapeRowPlain(in, out, count, key);
 }

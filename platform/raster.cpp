@@ -48,20 +48,16 @@ __attribute__((target("avx2"))) void FillAvx2(uint32_t* pixels, size_t count, ui
 }
 #endif
 
-using FillFn = void (*)(uint32_t*, size_t, uint32_t);
-
-FillFn PickFill() {
-#ifdef LARKSPUR_FILL_AVX2
-  if (__builtin_cpu_supports("avx2")) return FillAvx2;
-#endif
-  return FillPlain;
-}
-
 }  // namespace
 
 void FillPixelsLong(uint32_t* pixels, size_t count, uint32_t value) {
-  static const FillFn fill = PickFill();
-  fill(pixels, count, value);
+#ifdef LARKSPUR_FILL_AVX2
+  if (HasAvx2()) {
+    FillAvx2(pixels, count, value);
+    return;
+  }
+#endif
+  FillPlain(pixels, count, value);
 }
 
 #ifdef LARKSPUR_FILL_AVX2
@@ -167,8 +163,7 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(uint32_t* row, size_t stride,
 void BlendCoverage(uint32_t* row, const uint8_t* coverage, size_t count, uint32_t src) {
   size_t i = 0;
 #ifdef LARKSPUR_FILL_AVX2
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && count >= 8) i = BlendAvx2(row, coverage, count, src);
+  if (count >= 8 && HasAvx2()) i = BlendAvx2(row, coverage, count, src);
 #endif
 #ifdef LARKSPUR_BLEND_SSE2
   const __m128i zero = _mm_setzero_si128();
@@ -209,8 +204,7 @@ void BlendCoverageRows(uint32_t* row, size_t stride, const uint8_t* coverage,
                        size_t coverageStride, size_t count, size_t rows, uint32_t src,
                        const uint32_t* end) {
 #ifdef LARKSPUR_FILL_AVX2
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
+  if (HasAvx2()) {
     BlendRowsAvx2(row, stride, coverage, coverageStride, count, rows, src, end);
     return;
   }

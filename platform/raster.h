@@ -13,6 +13,17 @@
 
 namespace larkspur::platform {
 
+// Whether the processor has 32-byte vectors (AVX2), which the baseline build leaves out; the
+// platform's wide loops are chosen by it. Asked of the processor once.
+inline bool HasAvx2() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+#else
+  return false;
+#endif
+}
+
 // A colour as a monochrome surface stores it: the nearer of black and white.
 constexpr uint8_t MonoBit(COLORREF color) {
   return GetRValue(color) + GetGValue(color) + GetBValue(color) > 382 ? 1 : 0;

@@ -53,6 +53,15 @@ double ThreadCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// QWidget::render of `w` into a 120 x 32 RGB32 image, once per iteration.
+void RenderEachIteration(benchmark::State& state, QWidget& w) {
+  QImage image(120, 32, QImage::Format_RGB32);
+  for (auto _ : state) {
+    w.render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
 void BM_QtPaint(benchmark::State& state) {
   App();
   qt::FormWidget form;
@@ -60,11 +69,7 @@ void BM_QtPaint(benchmark::State& state) {
   w.button().put_Appearance(kXPStandard);
   form.show();
   QCoreApplication::processEvents();
-  QImage image(120, 32, QImage::Format_RGB32);
-  for (auto _ : state) {
-    w.render(&image);  // an expose: the button repaints, then the widget shows its surface
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  RenderEachIteration(state, w);  // an expose: the button repaints, then shows its surface
 }
 BENCHMARK(BM_QtPaint)->Name("QtHost/paint/120x32/XPStandard");
 
@@ -95,11 +100,7 @@ void BM_QtPaintFloor(benchmark::State& state) {
   ImageWidget w;
   w.show();
   QCoreApplication::processEvents();
-  QImage image(120, 32, QImage::Format_RGB32);
-  for (auto _ : state) {
-    w.render(&image);
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  RenderEachIteration(state, w);
 }
 BENCHMARK(BM_QtPaintFloor)->Name("Floor/QWidget::render/120x32");
 
@@ -114,11 +115,7 @@ void QtPaintFloorShaped(benchmark::State& state, bool draw) {
   button.hide();
   form.show();
   QCoreApplication::processEvents();
-  QImage image(120, 32, QImage::Format_RGB32);
-  for (auto _ : state) {
-    w.render(&image);
-    benchmark::DoNotOptimize(image.constBits());
-  }
+  RenderEachIteration(state, w);
 }
 void BM_QtPaintFloorShaped(benchmark::State& state) {
   QtPaintFloorShaped(state, true);
