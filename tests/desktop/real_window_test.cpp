@@ -276,11 +276,20 @@ TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
   EXPECT_TRUE(WaitEvent("OK", "MouseOut"));
   Settle();
   {
-    // The poll may see the pointer leave before or after the release.
+    // The poll may see the pointer leave before or after the release. It reads the real
+    // pointer, which can be out before the window system delivers the move out; that move then
+    // starts one more poll, and a second MouseOut follows.
     std::vector<std::string> seen = Since("OK");
-    std::sort(seen.begin(), seen.end());
-    EXPECT_EQ(seen, (std::vector<std::string>{"MouseDown", "MouseOut", "MouseUp"}))
+    EXPECT_GE(std::count(seen.begin(), seen.end(), "MouseOut"), 1) << "the pointer never left";
+    seen.erase(std::remove(seen.begin(), seen.end(), "MouseOut"), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"MouseDown", "MouseUp"}))
         << "no Click for a release outside";
+    std::vector<std::string> hover = Since("OK", true);
+    hover.erase(
+        std::remove_if(hover.begin(), hover.end(),
+                       [](const std::string& e) { return e != "MouseOver" && e != "MouseOut"; }),
+        hover.end());
+    EXPECT_EQ(hover.empty() ? "" : hover.back(), "MouseOut") << "a MouseOver after the MouseOut";
   }
   ExpectLooksLikeRender({"--focus", "OK"}, "after the press released outside");
 
