@@ -5,8 +5,9 @@
 //   Headless/paint/120x32/XPStandard    the same repaint on the headless host (the peer)
 //   Floor/QWidget::render/120x32        Qt's own part: render a widget that draws a ready image
 //   Floor/QWidget::render/120x32/shaped the same widget with the XP Standard button's window mask
-//   Floor/QPainter/120x32/shaped        Qt's fixed part of a shaped button's paint: render that
-//                                        widget, whose paint only opens a painter
+//   Floor/QPainter/120x32/shaped        render that widget, whose paint only opens a painter
+//   Floor/render/120x32/shaped          Qt's fixed part of a shaped button's paint: render that
+//                                        widget, whose paint does nothing
 //   QtHost/fade/1000/round50ms          1,000 buttons fading on one shown form: the GUI thread's
 //                                        CPU time of one 50 ms round of real timers, repaints of
 //                                        the window included (manual time, per round)
@@ -74,10 +75,13 @@ void BM_QtPaint(benchmark::State& state) {
 BENCHMARK(BM_QtPaint)->Name("QtHost/paint/120x32/XPStandard");
 
 // The floor of the Qt paint: QWidget::render of a widget that only draws a ready 120 x 32
-// image of the same format, without any repaint of ours.
+// image of the same format, without any repaint of ours; or only opens a painter; or paints
+// nothing.
+enum class Draw { Image, Painter, Nothing };
+
 class ImageWidget final : public QWidget {
  public:
-  explicit ImageWidget(QWidget* parent = nullptr, bool draw = true)
+  explicit ImageWidget(QWidget* parent = nullptr, Draw draw = Draw::Image)
       : QWidget(parent), image_(120, 32, QImage::Format_RGB32), draw_(draw) {
     image_.fill(Qt::gray);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -86,13 +90,14 @@ class ImageWidget final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (draw_ == Draw::Nothing) return;
     QPainter painter(this);
-    if (draw_) painter.drawImage(QPointF(0, 0), image_);
+    if (draw_ == Draw::Image) painter.drawImage(QPointF(0, 0), image_);
   }
 
  private:
   QImage image_;
-  bool draw_;
+  Draw draw_;
 };
 
 void BM_QtPaintFloor(benchmark::State& state) {
@@ -105,7 +110,7 @@ void BM_QtPaintFloor(benchmark::State& state) {
 BENCHMARK(BM_QtPaintFloor)->Name("Floor/QWidget::render/120x32");
 
 // A widget on a form with the window mask of a 120 x 32 XP Standard button.
-void QtPaintFloorShaped(benchmark::State& state, bool draw) {
+void QtPaintFloorShaped(benchmark::State& state, Draw draw) {
   App();
   qt::FormWidget form;
   qt::ButtonWidget& button = form.AddButton("Command1", 0, 0, 120, 32);
@@ -118,13 +123,17 @@ void QtPaintFloorShaped(benchmark::State& state, bool draw) {
   RenderEachIteration(state, w);
 }
 void BM_QtPaintFloorShaped(benchmark::State& state) {
-  QtPaintFloorShaped(state, true);
+  QtPaintFloorShaped(state, Draw::Image);
 }
 void BM_QtPainterFloorShaped(benchmark::State& state) {
-  QtPaintFloorShaped(state, false);
+  QtPaintFloorShaped(state, Draw::Painter);
+}
+void BM_QtRenderFloorShaped(benchmark::State& state) {
+  QtPaintFloorShaped(state, Draw::Nothing);
 }
 BENCHMARK(BM_QtPaintFloorShaped)->Name("Floor/QWidget::render/120x32/shaped");
 BENCHMARK(BM_QtPainterFloorShaped)->Name("Floor/QPainter/120x32/shaped");
+BENCHMARK(BM_QtRenderFloorShaped)->Name("Floor/render/120x32/shaped");
 
 void BM_HeadlessPaint(benchmark::State& state) {
   headless::Form form(120, 32);

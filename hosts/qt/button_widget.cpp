@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBasicTimer>
 #include <QBitmap>
 #include <QCursor>
 #include <QImage>
@@ -25,8 +26,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
-#include <QBasicTimer>
 #include <QTimerEvent>
+#include <QTransform>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -107,8 +108,8 @@ void SwapRedBlueScalar(const uint32_t* __restrict__ in, uint32_t* __restrict__ o
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_t* out,
                                                      size_t count) {
-  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1,
-                                         2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, 2,
+                                         1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
   const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
   auto* from = reinterpret_cast<const __m256i*>(in);
   auto* to = reinterpret_cast<__m256i*>(out);
@@ -478,6 +479,7 @@ void ButtonWidget::paintEvent(QPaintEvent* event) {
   surfaceFresh_ = false;
   const SurfacePixels p = Pixels();
   if (!p) return;
+  if (CopyToDevice(p)) return;
   QPainter painter(this);
   if (CopyToRaster(painter, p)) return;
   const qreal dpr = surfaceRatio_;
@@ -497,46 +499,92 @@ void ButtonWidget::paintEvent(QPaintEvent* event) {
 // is copied straight into the image, red and blue swapped on the way, over exactly the pixels
 // the engine's clip lets through (the exposed part, within the window mask): no image of our
 // own to fill first, and no clipped span drawing, which a shaped button's mask would force on
-// drawImage. Any other paint (another engine or format, a transform, opacity, a clip of the
-// program's own) takes the general path.
-bool ButtonWidget::CopyToRaster(QPainter& painter, const SurfacePixels& p) {
-  QPaintEngine* engine = painter.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster) return false;
-  QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return false;
+// drawImage. Any other paint (another engine or format, a transform, opacity) takes the general
+// path.
+namespace {
+
+// The image behind `device` when the surface's pixels can be written into it as they are.
+QImage* DirectImage(QPaintDevice* device) {
+  if (!device || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
   const QImage::Format format = image->format();
   // Opaque 0xFFRRGGBB is the same pixel in all three.
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
       format != QImage::Format_ARGB32_Premultiplied)
-    return false;
+    return nullptr;
   // The engine writes into this image's own pixels; a shared one would be copied by bits().
-  if (!image->isDetached()) return false;
-  if (painter.opacity() != 1.0 || painter.hasClipping()) return false;
+  return image->isDetached() ? image : nullptr;
+}
+
+// Whether a painter in this state would put the opaque surface down unchanged. A clip of the
+// program's painter is no obstacle: QWidget::render makes it part of the engine's clip.
+bool DrawsUnchanged(const QPainter& painter) {
   const QPainter::CompositionMode mode = painter.compositionMode();
-  if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source)
-    return false;
-  const QTransform t = painter.deviceTransform();
-  const qreal dpr = surfaceRatio_;
-  if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr ||
-      t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
-    return false;
-  const QRect surface(int(t.dx()), int(t.dy()), p.width, p.height);  // in device pixels
-  const QRect bounds = surface.intersected(image->rect());
-  uchar* bits = image->bits();
-  const qsizetype stride = image->bytesPerLine();
+  return painter.opacity() == 1.0 &&
+         (mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Source);
+}
+
+// The surface with its top-left pixel at `origin` (device pixels) in `image`, over `clip`.
+void CopyThroughClip(QImage& image, const QRegion& clip, QPoint origin, const SurfacePixels& p) {
+  const QRect surface(origin, QSize(p.width, p.height));
+  const QRect bounds = surface.intersected(image.rect());
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
   auto copy = [&](const QRect& area) {
     const QRect r = area.intersected(bounds);
     if (r.isEmpty()) return;
     uchar* to = bits + r.top() * stride + qsizetype(r.left()) * 4;
     CopySwapped(p, r.translated(-surface.topLeft()), to, stride);
   };
-  const QRegion clip = engine->systemClip();
   if (clip.isEmpty()) {
     copy(bounds);  // no system clip: the whole device
   } else {
     for (const QRect& r : clip) copy(r);
   }
+}
+
+}  // namespace
+
+// Without a painter of our own. During a paint the widget is redirected to the device it
+// paints on, whose engine holds the paint's clip in device pixels; a painter opened now would
+// place the widget at the redirection offset, scaled by the device's ratio. QWidget::render
+// through a painter shares that painter, whose transform and opacity would apply too; the
+// engine's clip is then in device pixels only while the painter adds nothing but the ratio and
+// the widget is at its origin. Other shared paints take a painter of ours.
+bool ButtonWidget::CopyToDevice(const SurfacePixels& p) {
+  QPoint redirection;
+  QImage* image = DirectImage(redirected(&redirection));
+  if (!image) return false;
+  QPaintEngine* engine = image->paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  const qreal dpr = surfaceRatio_;
+  if (image->devicePixelRatio() != dpr) return false;
+  if (const QPainter* shared = sharedPainter()) {
+    if (!shared->isActive() || shared->paintEngine() != engine || !DrawsUnchanged(*shared))
+      return false;
+    if (!redirection.isNull() || shared->deviceTransform() != QTransform::fromScale(dpr, dpr))
+      return false;
+  } else if (engine->isActive()) {
+    return false;  // another painter has the device: a painter of ours would get nowhere
+  }
+  const qreal left = -redirection.x() * dpr, top = -redirection.y() * dpr;
+  if (left != std::floor(left) || top != std::floor(top)) return false;
+  CopyThroughClip(*image, engine->systemClip(), QPoint(int(left), int(top)), p);
+  return true;
+}
+
+// Through a painter of ours, which has taken the paint's transform and clip.
+bool ButtonWidget::CopyToRaster(QPainter& painter, const SurfacePixels& p) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  QImage* image = DirectImage(engine->paintDevice());
+  if (!image || !DrawsUnchanged(painter)) return false;
+  const QTransform t = painter.deviceTransform();
+  const qreal dpr = surfaceRatio_;
+  if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr ||
+      t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    return false;
+  CopyThroughClip(*image, engine->systemClip(), QPoint(int(t.dx()), int(t.dy())), p);
   return true;
 }
 
@@ -743,21 +791,51 @@ void ButtonWidget::ApplyMask() {
 
 void ButtonWidget::ApplyCursor() {
   switch (Props().mousePointer) {
-    case 1: setCursor(Qt::ArrowCursor); return;
-    case 2: setCursor(Qt::CrossCursor); return;
-    case 3: setCursor(Qt::IBeamCursor); return;
-    case 4: setCursor(IconCursor()); return;
-    case 5: setCursor(Qt::SizeAllCursor); return;
-    case 6: setCursor(Qt::SizeBDiagCursor); return;
-    case 7: setCursor(Qt::SizeVerCursor); return;
-    case 8: setCursor(Qt::SizeFDiagCursor); return;
-    case 9: setCursor(Qt::SizeHorCursor); return;
-    case 10: setCursor(Qt::UpArrowCursor); return;
-    case 11: setCursor(Qt::WaitCursor); return;
-    case 12: setCursor(Qt::ForbiddenCursor); return;
-    case 13: setCursor(Qt::BusyCursor); return;
-    case 14: setCursor(Qt::WhatsThisCursor); return;
-    case 15: setCursor(Qt::SizeAllCursor); return;
+    case 1:
+      setCursor(Qt::ArrowCursor);
+      return;
+    case 2:
+      setCursor(Qt::CrossCursor);
+      return;
+    case 3:
+      setCursor(Qt::IBeamCursor);
+      return;
+    case 4:
+      setCursor(IconCursor());
+      return;
+    case 5:
+      setCursor(Qt::SizeAllCursor);
+      return;
+    case 6:
+      setCursor(Qt::SizeBDiagCursor);
+      return;
+    case 7:
+      setCursor(Qt::SizeVerCursor);
+      return;
+    case 8:
+      setCursor(Qt::SizeFDiagCursor);
+      return;
+    case 9:
+      setCursor(Qt::SizeHorCursor);
+      return;
+    case 10:
+      setCursor(Qt::UpArrowCursor);
+      return;
+    case 11:
+      setCursor(Qt::WaitCursor);
+      return;
+    case 12:
+      setCursor(Qt::ForbiddenCursor);
+      return;
+    case 13:
+      setCursor(Qt::BusyCursor);
+      return;
+    case 14:
+      setCursor(Qt::WhatsThisCursor);
+      return;
+    case 15:
+      setCursor(Qt::SizeAllCursor);
+      return;
     case 99:
       if (auto c = PictureCursor(Props().mouseIcon)) {
         setCursor(*c);

@@ -159,6 +159,7 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void MatchSurfaceToWidget();  // surface size = widget size in device pixels
   void ApplyMask();
   void ApplyCursor();
+  bool CopyToDevice(const SurfacePixels& pixels);
   bool CopyToRaster(QPainter& painter, const SurfacePixels& pixels);
   void ConvertForScreen(const QRect& area);
   float ToSurface(qreal logical) const;
