@@ -794,52 +794,23 @@ void ButtonWidget::ApplyMask() {
 }
 
 void ButtonWidget::ApplyCursor() {
+  // clang-format off
   switch (Props().mousePointer) {
-    case 1:
-      setCursor(Qt::ArrowCursor);
-      return;
-    case 2:
-      setCursor(Qt::CrossCursor);
-      return;
-    case 3:
-      setCursor(Qt::IBeamCursor);
-      return;
-    case 4:
-      setCursor(IconCursor());
-      return;
-    case 5:
-      setCursor(Qt::SizeAllCursor);
-      return;
-    case 6:
-      setCursor(Qt::SizeBDiagCursor);
-      return;
-    case 7:
-      setCursor(Qt::SizeVerCursor);
-      return;
-    case 8:
-      setCursor(Qt::SizeFDiagCursor);
-      return;
-    case 9:
-      setCursor(Qt::SizeHorCursor);
-      return;
-    case 10:
-      setCursor(Qt::UpArrowCursor);
-      return;
-    case 11:
-      setCursor(Qt::WaitCursor);
-      return;
-    case 12:
-      setCursor(Qt::ForbiddenCursor);
-      return;
-    case 13:
-      setCursor(Qt::BusyCursor);
-      return;
-    case 14:
-      setCursor(Qt::WhatsThisCursor);
-      return;
-    case 15:
-      setCursor(Qt::SizeAllCursor);
-      return;
+    case 1: setCursor(Qt::ArrowCursor); return;
+    case 2: setCursor(Qt::CrossCursor); return;
+    case 3: setCursor(Qt::IBeamCursor); return;
+    case 4: setCursor(IconCursor()); return;
+    case 5: setCursor(Qt::SizeAllCursor); return;
+    case 6: setCursor(Qt::SizeBDiagCursor); return;
+    case 7: setCursor(Qt::SizeVerCursor); return;
+    case 8: setCursor(Qt::SizeFDiagCursor); return;
+    case 9: setCursor(Qt::SizeHorCursor); return;
+    case 10: setCursor(Qt::UpArrowCursor); return;
+    case 11: setCursor(Qt::WaitCursor); return;
+    case 12: setCursor(Qt::ForbiddenCursor); return;
+    case 13: setCursor(Qt::BusyCursor); return;
+    case 14: setCursor(Qt::WhatsThisCursor); return;
+    case 15: setCursor(Qt::SizeAllCursor); return;
     case 99:
       if (auto c = PictureCursor(Props().mouseIcon)) {
         setCursor(*c);
@@ -849,6 +820,7 @@ void ButtonWidget::ApplyCursor() {
     default:
       break;
   }
+  // clang-format on
   unsetCursor();
 }
 
