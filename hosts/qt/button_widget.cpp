@@ -108,10 +108,8 @@ void SwapRedBlueScalar(const uint32_t* __restrict__ in, uint32_t* __restrict__ o
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_t* out,
                                                      size_t count) {
-  // clang-format off
   const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1,
                                          2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
-  // clang-format on
   const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
   auto* from = reinterpret_cast<const __m256i*>(in);
   auto* to = reinterpret_cast<__m256i*>(out);
@@ -794,7 +792,6 @@ void ButtonWidget::ApplyMask() {
 }
 
 void ButtonWidget::ApplyCursor() {
-  // clang-format off
   switch (Props().mousePointer) {
     case 1: setCursor(Qt::ArrowCursor); return;
     case 2: setCursor(Qt::CrossCursor); return;
@@ -820,7 +817,6 @@ void ButtonWidget::ApplyCursor() {
     default:
       break;
   }
-  // clang-format on
   unsetCursor();
 }
 

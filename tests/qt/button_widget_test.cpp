@@ -123,8 +123,8 @@ TEST_F(DialogForm, ClickAndDoubleClickGiveTheHeadlessOrder) {
   QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                      cancel.mapTo(&form, QPoint(20, 10)));
   EXPECT_THAT(journal.Take(),
-              ElementsAre("Cancel.MouseDown 1 0 20 10", "Cancel.MouseUp 1 0 20 10", "Cancel.Click",
-                          "Cancel.DblClick", "Cancel.MouseUp 1 0 20 10"));
+              ElementsAre("Cancel.MouseDown 1 0 20 10", "Cancel.MouseUp 1 0 20 10",
+                          "Cancel.Click", "Cancel.DblClick", "Cancel.MouseUp 1 0 20 10"));
 }
 
 TEST_F(DialogForm, APressDraggedOutAndReleasedOutsideGivesNoClick) {
@@ -154,7 +154,8 @@ TEST_F(DialogForm, HandlersChangeByReferenceArgumentsAndTheButtonActsOnThem) {
   QTest::keyClick(&ok, Qt::Key_Q);
   // No Click: the control takes the press for a right-button one.
   EXPECT_THAT(journal.Take(), ElementsAre("OK.MouseDown 2 0 77 10", "OK.MouseUp 1 0 10 10",
-                                          "OK.KeyDown 81 0", "OK.KeyPress 122", "OK.KeyUp 81 0"));
+                                          "OK.KeyDown 81 0",
+                                          "OK.KeyPress 122", "OK.KeyUp 81 0"));
   ok.SetEventSink(nullptr);
 }
 
@@ -166,12 +167,10 @@ TEST_F(DialogForm, KeysBecomeThePlatformsCodesWithTheShiftState) {
   };
   // A modifier is a key of its own, pressed before and released after the key it modifies.
   const Row rows[] = {
-      {Qt::Key_A,
-       Qt::ShiftModifier,
+      {Qt::Key_A, Qt::ShiftModifier,
        {"KeyDown 16 1", "KeyDown 65 1", "KeyPress 65", "KeyUp 65 1", "KeyUp 16 0"}},
       {Qt::Key_7, Qt::NoModifier, {"KeyDown 55 0", "KeyPress 55", "KeyUp 55 0"}},
-      {Qt::Key_F5,
-       Qt::ControlModifier,
+      {Qt::Key_F5, Qt::ControlModifier,
        {"KeyDown 17 2", "KeyDown 116 2", "KeyUp 116 2", "KeyUp 17 0"}},
       {Qt::Key_F24, Qt::NoModifier, {"KeyDown 135 0", "KeyUp 135 0"}},
       {Qt::Key_Left, Qt::NoModifier, {"KeyDown 37 0", "KeyUp 37 0"}},
@@ -263,11 +262,11 @@ TEST_F(DialogForm, TheHoverTimerIsRealAndReEnablingDoesNotPostponeIt) {
 
 TEST_F(DialogForm, MousePointerSetsTheWidgetsCursor) {
   const std::pair<int16_t, Qt::CursorShape> rows[] = {
-      {1, Qt::ArrowCursor},    {2, Qt::CrossCursor},      {3, Qt::IBeamCursor},
-      {4, Qt::BitmapCursor},   {5, Qt::SizeAllCursor},    {6, Qt::SizeBDiagCursor},
-      {7, Qt::SizeVerCursor},  {8, Qt::SizeFDiagCursor},  {9, Qt::SizeHorCursor},
-      {10, Qt::UpArrowCursor}, {11, Qt::WaitCursor},      {12, Qt::ForbiddenCursor},
-      {13, Qt::BusyCursor},    {14, Qt::WhatsThisCursor}, {15, Qt::SizeAllCursor},
+      {1, Qt::ArrowCursor},      {2, Qt::CrossCursor},      {3, Qt::IBeamCursor},
+      {4, Qt::BitmapCursor},     {5, Qt::SizeAllCursor},    {6, Qt::SizeBDiagCursor},
+      {7, Qt::SizeVerCursor},    {8, Qt::SizeFDiagCursor},  {9, Qt::SizeHorCursor},
+      {10, Qt::UpArrowCursor},   {11, Qt::WaitCursor},      {12, Qt::ForbiddenCursor},
+      {13, Qt::BusyCursor},      {14, Qt::WhatsThisCursor}, {15, Qt::SizeAllCursor},
   };
   for (auto [value, shape] : rows) {
     ok.button().put_MousePointer(value);
@@ -314,8 +313,8 @@ TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
   QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   EXPECT_TRUE(journal.Take().empty()) << "a click on a see-through corner is the form's";
   QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(55, 25));
-  EXPECT_THAT(journal.Take(),
-              ElementsAre("Round.MouseDown 1 0 45 15", "Round.MouseUp 1 0 45 15", "Round.Click"));
+  EXPECT_THAT(journal.Take(), ElementsAre("Round.MouseDown 1 0 45 15", "Round.MouseUp 1 0 45 15",
+                                          "Round.Click"));
 
   // Opaque again: the whole rectangle.
   b.button().put_BeTransparent(kFalse);
@@ -400,8 +399,8 @@ TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
     ASSERT_EQ(image.size(), size);
     const std::vector<uint32_t> shown = ToColorRefs(image);
     for (size_t i = 0; i < expected.size(); ++i)
-      ASSERT_EQ(shown[i], expected[i])
-          << "first differing pixel at " << i % size_t(w) << "," << i / size_t(w);
+      ASSERT_EQ(shown[i], expected[i]) << "first differing pixel at " << i % size_t(w) << ","
+                                       << i / size_t(w);
   }
 
   // The button alone, whole and in part (render puts the part at the target's top-left), into
