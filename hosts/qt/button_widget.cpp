@@ -95,7 +95,7 @@ int16_t HeldButtons(Qt::MouseButtons buttons) {
 }
 
 // COLORREF pixels (0x00BBGGRR, top byte undefined) to opaque 0xAARRGGBB. Every paint passes
-// its exposed pixels through here, so a processor with byte shuffles takes sixteen at a time.
+// its exposed pixels through here, so a processor with byte shuffles takes 32 at a time.
 using SwapFn = void (*)(const uint32_t*, uint32_t*, size_t);
 
 void SwapRedBlueScalar(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, size_t count) {
