@@ -29,3 +29,5 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 bash scripts/clang.sh
 bash scripts/fuzz-smoke.sh
+# The WebAssembly build, and its test that it draws what the native build draws.
+bash scripts/web.sh
