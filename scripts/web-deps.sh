@@ -29,44 +29,36 @@ apt_opts=(
   -o APT::Get::AllowUnauthenticated=false
 )
 
-# The system's deb sources, one-line and deb822 alike, as deb-src lines with the same options
-# (signed-by among them).
-write_source_list() {
-  local out=$1
-  : >"$out"
-  if [ -f /etc/apt/sources.list ]; then
-    sed -nE 's/^[[:space:]]*deb([[:space:]]+)/deb-src\1/p' /etc/apt/sources.list >>"$out"
-  fi
-  local f
-  for f in /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -nE 's/^[[:space:]]*deb([[:space:]]+)/deb-src\1/p' "$f" >>"$out"
+# The system's deb sources as deb-src sources, everything else as it is (signed-by among it): the
+# one-line entries of sources.list and *.list into our sources.list, the deb822 stanzas of
+# *.sources, Types changed, into our sources.list.d.
+write_source_lists() {
+  local list=$1 parts=$2 f
+  : >"$list"
+  rm -f "$parts"/*.sources
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -nE 's/^[[:space:]]*deb([[:space:]]+)/deb-src\1/p' "$f" >>"$list"
   done
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
-    # One stanza per paragraph; a stanza is used when its Types name deb and it is not disabled.
+    # One stanza a paragraph; continuation lines (an inline key, say) stay with their field.
     awk '
       function flush() {
-        if (types ~ /(^|[[:space:]])deb([[:space:]]|$)/ && tolower(enabled) != "no" && uris != "") {
-          opts = signed != "" ? " [signed-by=" signed "]" : ""
-          n = split(uris, u, /[[:space:]]+/); m = split(suites, s, /[[:space:]]+/)
-          for (i = 1; i <= n; i++) if (u[i] != "") for (j = 1; j <= m; j++) if (s[j] != "")
-            print "deb-src" opts " " u[i] " " s[j] " " components
-        }
-        types = uris = suites = components = signed = enabled = ""
+        if (keep) printf "%s\n", stanza
+        stanza = ""; keep = 0
       }
-      /^[[:space:]]*#/ { next }
+      /^#/ { next }
       /^[[:space:]]*$/ { flush(); next }
-      {
-        key = $0; sub(/:.*/, "", key); value = $0; sub(/^[^:]*:[[:space:]]*/, "", value)
-        k = tolower(key)
-        if (k == "types") types = value; else if (k == "uris") uris = value
-        else if (k == "suites") suites = value; else if (k == "components") components = value
-        else if (k == "signed-by") signed = value; else if (k == "enabled") enabled = value
+      tolower($1) == "types:" {
+        for (i = 2; i <= NF; i++) if ($i == "deb") keep = 1
+        stanza = stanza "Types: deb-src\n"
+        next
       }
+      { stanza = stanza $0 "\n" }
       END { flush() }
-    ' "$f" >>"$out"
+    ' "$f" >"$parts/$(basename "$f")"
   done
-  if ! [ -s "$out" ]; then
+  if ! [ -s "$list" ] && ! grep -qs . "$parts"/*.sources; then
     echo "web-deps: no deb sources found in the system's apt configuration" >&2
     exit 1
   fi
@@ -74,7 +66,7 @@ write_source_list() {
 
 update_lists() {
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
-  write_source_list "$apt_dir/sources.list"
+  write_source_lists "$apt_dir/sources.list" "$apt_dir/sources.list.d"
   # apt downloads as the unprivileged _apt user when it runs as root; let that user write here.
   if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
     chown _apt "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
