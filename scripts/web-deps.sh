@@ -2,8 +2,9 @@
 # Builds the C libraries of the drawing platform (FreeType, zlib, libpng, libjpeg-turbo, giflib)
 # for WebAssembly from Debian's source packages and prints the prefix they are installed in.
 #
-# The sources are the versions the native libraries on this machine were built from, so the two
-# builds draw the same pixels. They are fetched with apt-get through a source list of our own under
+# The sources are the versions the native libraries on this machine were built from (or, where the
+# archive has moved on, the newest revision of the same upstream version), so the two builds draw
+# the same pixels. They are fetched with apt-get through a source list of our own under
 # build/web/apt, made from the system's own package sources (the deb lines as deb-src); the system's
 # apt configuration is left as it is. apt checks every downloaded file against the signed Release
 # files of the archive, with the keyrings the system's sources name.
@@ -31,21 +32,26 @@ apt_opts=(
 
 # The system's deb sources as deb-src sources, everything else as it is (signed-by among it): the
 # one-line entries of sources.list and *.list into our sources.list, the deb822 stanzas of
-# *.sources, Types changed, into our sources.list.d.
+# *.sources, Types changed, into our sources.list.d. A source the system trusts without a
+# signature is left out: what is built here is checked against the archive's signature or not
+# fetched at all.
+unchecked='(trusted|allow-insecure|allow-weak|allow-downgrade-to-insecure)'
 write_source_lists() {
   local list=$1 parts=$2 f
   : >"$list"
   rm -f "$parts"/*.sources
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -nE 's/^[[:space:]]*deb([[:space:]]+)/deb-src\1/p' "$f" >>"$list"
+    [ -f "$f" ] || continue
+    sed -nE 's/^[[:space:]]*deb([[:space:]]+)/deb-src\1/p' "$f" |
+      grep -viE "\[[^]]*$unchecked=yes" >>"$list" || true
   done
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
     # One stanza a paragraph; continuation lines (an inline key, say) stay with their field.
-    awk '
+    awk -v unchecked="^$unchecked:\$" '
       function flush() {
-        if (keep) printf "%s\n", stanza
-        stanza = ""; keep = 0
+        if (keep && !insecure) printf "%s\n", stanza
+        stanza = ""; keep = 0; insecure = 0
       }
       /^#/ { next }
       /^[[:space:]]*$/ { flush(); next }
@@ -54,6 +60,7 @@ write_source_lists() {
         stanza = stanza "Types: deb-src\n"
         next
       }
+      tolower($1) ~ unchecked && tolower($2) == "yes" { insecure = 1 }
       { stanza = stanza $0 "\n" }
       END { flush() }
     ' "$f" >"$parts/$(basename "$f")"
@@ -148,7 +155,7 @@ update_lists
 # Node 20 refuses, which turns every such check into garbage.
 node_emulator="$(command -v node);--no-experimental-fetch"
 
-cmake_build() {  # cmake_build NAME SOURCE [TARGET] -- CMAKE-ARGS...
+cmake_build() {  # cmake_build NAME SOURCE TARGET CMAKE-ARGS...; an empty TARGET builds and installs all
   local name=$1 srcdir=$2 target=$3
   shift 3
   emcmake cmake -S "$srcdir" -B "$out/build/$name" -DCMAKE_BUILD_TYPE=Release \
