@@ -9,6 +9,8 @@ web_packages=(
   emscripten nodejs
   # apt-get source unpacks the platform's libraries with dpkg-source.
   dpkg-dev
+  # The browser the web tests drive.
+  chromium
 )
 
 packages=(

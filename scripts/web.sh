@@ -2,8 +2,9 @@
 # Builds the WebAssembly build into build/web/ and tests it under Node.js: the platform's C
 # libraries from Debian's source packages (scripts/web-deps.sh, cached in build/web/deps), the
 # libraries and the larkspur program compiled with emscripten (build/web/cmake, warnings as
-# errors), and tests/web/render.test.mjs, which checks that the program draws there what the
-# native program draws. JOBS sets the number of build jobs (default: the processor count).
+# errors), and the tests of tests/web: that the program draws there what the native program
+# draws, and that the DevTools client the browser tests use drives headless Chromium. JOBS sets
+# the number of build jobs (default: the processor count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export JOBS=${JOBS:-$(nproc)}
@@ -38,4 +39,4 @@ echo "larkspur.cjs: $(size build/web/cmake/node/larkspur.cjs)"
 echo "fonts: $(size build/web/cmake/fonts/*.ttf)"
 
 LARKSPUR_WEB_BUILD=build/web/cmake LARKSPUR_NATIVE=build/release/tools/larkspur \
-  "${node[@]}" --test tests/web/render.test.mjs
+  "${node[@]}" --test tests/web/render.test.mjs tests/web/chromium.test.mjs
