@@ -239,15 +239,17 @@ std::string EncodePicture(const Picture& picture) {
   if (!picture.Data.empty()) return picture.Data;
   std::string out;
   if (picture.Type() == PICTYPE_BITMAP) {
-    platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{picture.Handle()});
-    if (!b || b->width <= 0 || b->height <= 0) return {};
+    platform::Bitmap* found = platform::Resolve(gdi::HBITMAP{picture.Handle()});
+    if (!found || found->width <= 0 || found->height <= 0) return {};
+    const platform::Bitmap* b = &found->ForReading();
     if (b->Mono()) {
-      std::vector<uint32_t> px(b->bits.size());
-      for (size_t i = 0; i < px.size(); ++i) px[i] = b->bits[i] ? 0xFFFFFF : 0;
+      const std::vector<uint8_t>& bits = b->Bits();
+      std::vector<uint32_t> px(bits.size());
+      for (size_t i = 0; i < px.size(); ++i) px[i] = bits[i] ? 0xFFFFFF : 0;
       if (platform::EncodePng(b->width, b->height, px.data(), out)) return out;
       return {};
     }
-    if (platform::EncodePng(b->width, b->height, b->pixels.data(), out)) return out;
+    if (platform::EncodePng(b->width, b->height, b->Data(), out)) return out;
   } else if (picture.Type() == PICTYPE_ICON) {
     const platform::Icon* icon = platform::Resolve(gdi::HICON{picture.Handle()});
     if (icon && icon->width > 0 && icon->height > 0 &&
