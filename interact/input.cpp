@@ -14,9 +14,9 @@
 //   key-down       KeyCode 32 after KeyDown                 true
 //   release        any                                      false
 //   key-up         KeyCode 32 or 13 after KeyUp             false
+#include "common/chars.h"
 #include "control/button_record.h"
 #include "larkspur/enums.h"
-#include "platform/chars.h"
 
 namespace larkspur {
 
