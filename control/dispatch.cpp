@@ -14,10 +14,10 @@
 #include <new>
 #include <string>
 
+#include "common/chars.h"
 #include "larkspur/button.h"
 #include "control/decimal.h"
 #include "larkspur/host.h"
-#include "platform/chars.h"
 
 namespace larkspur::dispatch {
 
