@@ -15,8 +15,8 @@
 #include <string>
 
 #include "common/chars.h"
+#include "common/decimal.h"
 #include "larkspur/button.h"
-#include "control/decimal.h"
 #include "larkspur/host.h"
 
 namespace larkspur::dispatch {

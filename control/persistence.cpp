@@ -13,8 +13,8 @@
 #include <cmath>
 #include <string>
 
+#include "common/decimal.h"
 #include "control/button_record.h"
-#include "control/decimal.h"
 
 namespace larkspur {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "control/decimal.h"
+#include "common/decimal.h"
 
 namespace larkspur::headless {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "control/decimal.h"
+#include "common/decimal.h"
 
 namespace larkspur {
 namespace {

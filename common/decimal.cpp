@@ -1,4 +1,4 @@
-#include "control/decimal.h"
+#include "common/decimal.h"
 
 #include <cmath>
 #include <cstdio>
