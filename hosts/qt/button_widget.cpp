@@ -32,9 +32,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 #include <unordered_map>
 
 #include "accessible.h"
@@ -94,64 +91,17 @@ int16_t HeldButtons(Qt::MouseButtons buttons) {
                  ((buttons & Qt::MiddleButton) ? 4 : 0));
 }
 
-// COLORREF pixels (0x00BBGGRR, top byte undefined) to opaque 0xAARRGGBB. Every paint passes
-// its exposed pixels through here, so a processor with byte shuffles takes 32 at a time.
-using SwapFn = void (*)(const uint32_t*, uint32_t*, size_t);
-
-void SwapRedBlueScalar(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, size_t count) {
-  for (size_t x = 0; x < count; ++x) {
-    const uint32_t c = in[x];
-    out[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-  }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_t* out,
-                                                     size_t count) {
-  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1,
-                                         2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
-  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-  auto* from = reinterpret_cast<const __m256i*>(in);
-  auto* to = reinterpret_cast<__m256i*>(out);
-  size_t x = 0;
-  // Four vectors a step keep the loads and stores streaming (a third faster than two).
-  for (; x + 32 <= count; x += 32, from += 4, to += 4) {
-    const __m256i a = _mm256_loadu_si256(from), b = _mm256_loadu_si256(from + 1);
-    const __m256i c = _mm256_loadu_si256(from + 2), d = _mm256_loadu_si256(from + 3);
-    _mm256_storeu_si256(to, _mm256_or_si256(_mm256_shuffle_epi8(a, order), opaque));
-    _mm256_storeu_si256(to + 1, _mm256_or_si256(_mm256_shuffle_epi8(b, order), opaque));
-    _mm256_storeu_si256(to + 2, _mm256_or_si256(_mm256_shuffle_epi8(c, order), opaque));
-    _mm256_storeu_si256(to + 3, _mm256_or_si256(_mm256_shuffle_epi8(d, order), opaque));
-  }
-  for (; x + 8 <= count; x += 8, ++from, ++to)
-    _mm256_storeu_si256(
-        to, _mm256_or_si256(_mm256_shuffle_epi8(_mm256_loadu_si256(from), order), opaque));
-  SwapRedBlueScalar(in + x, out + x, count - x);
-}
-#endif
-
-SwapFn PickSwapRedBlue() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (__builtin_cpu_supports("avx2")) return SwapRedBlueAvx2;
-#endif
-  return SwapRedBlueScalar;
-}
-
-void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
-  static const SwapFn swap = PickSwapRedBlue();  // at first use, once the processor is known
-  swap(in, out, count);
-}
-
 // The surface's pixels of `area` (in surface pixels, inside it), red and blue swapped, to `to`:
 // where the area's top-left pixel goes, in an image of `stride` bytes per row.
 void CopySwapped(const SurfacePixels& p, const QRect& area, uchar* to, qsizetype stride) {
   const uint32_t* from = p.data + size_t(area.top()) * size_t(p.width) + size_t(area.left());
   if (area.width() == p.width && stride == qsizetype(p.width) * 4) {  // whole rows: one run
-    SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(p.width) * size_t(area.height()));
+    CopySwappingRedBlue(from, reinterpret_cast<uint32_t*>(to),
+                        size_t(p.width) * size_t(area.height()));
     return;
   }
   for (int y = 0; y < area.height(); ++y, from += p.width, to += stride)
-    SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(area.width()));
+    CopySwappingRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(area.width()));
 }
 
 constexpr OLE_COLOR kButtonFace = 0x8000000F;
@@ -759,7 +709,7 @@ void ButtonWidget::ApplyMask() {
     if (!mask().isEmpty()) clearMask();
     return;
   }
-  const std::vector<uint8_t>& shape = Shape();
+  Shape();  // brings ShapeVersion up to date
   const qreal dpr = surfaceRatio_;
   // A transparent button hands over a new mask picture with every repaint, and its shape
   // rarely changes: rebuilding the region (and Qt's clipping of every sibling) only when it did
@@ -768,23 +718,12 @@ void ButtonWidget::ApplyMask() {
     return;
   appliedShapeVersion_ = ShapeVersion();
   appliedShapeRatio_ = dpr;
-  const int w = SurfaceWidth(), h = SurfaceHeight();
   QRegion region;
-  // Runs of included pixels per row, in widget (logical) coordinates.
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = shape.data() + size_t(y) * size_t(w);
-    for (int x = 0; x < w;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      int end = x;
-      while (end < w && row[end]) ++end;
-      const int lx = int(std::floor(x / dpr)), rx = int(std::ceil(end / dpr));
-      const int ty = int(std::floor(y / dpr)), by = int(std::ceil((y + 1) / dpr));
-      region += QRect(lx, ty, rx - lx, by - ty);
-      x = end;
-    }
+  // The runs in widget (logical) coordinates.
+  for (const ShapeRun& run : ShapeRuns()) {
+    const int lx = int(std::floor(run.x0 / dpr)), rx = int(std::ceil(run.x1 / dpr));
+    const int ty = int(std::floor(run.y / dpr)), by = int(std::ceil((run.y + 1) / dpr));
+    region += QRect(lx, ty, rx - lx, by - ty);
   }
   // An empty region would mean "no mask" to Qt; a region outside the widget keeps it see-through.
   if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);

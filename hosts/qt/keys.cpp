@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <larkspur/gdi.h>
-#include <larkspur/host_base.h>
+#include <larkspur/pixels.h>
 
 namespace larkspur::qt {
 
