@@ -489,7 +489,7 @@ void RunUntilHoverTick(headless::Form& form, headless::Site& site) {
   const int64_t before = site.over().Ticks();
   // Bounded: a timer that keeps being re-armed without ticking must not hang the caller.
   for (int i = 0; i < 1000 && site.over().Ticks() == before && site.over().IsEnabled(); ++i)
-    form.Advance(std::max<int64_t>(1, site.over().DueAt() - form.Now()));
+    form.Advance(std::max<int64_t>(1, site.DueAt(TimerId::Over) - form.Now()));
 }
 
 }  // namespace

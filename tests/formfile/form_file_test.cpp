@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "larkspur/formfile/json_store.h"
+#include "larkspur/testing/failures.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 #include "tests/formfile/temp_folder.h"
@@ -464,7 +465,7 @@ TEST_F(FormFiles, AFailedSaveLeavesThePreviousFile) {
   EXPECT_EQ(testing::TempFolder::Read(file), before);
 
   // A control that fails while saving: nothing is written either.
-  doc.Find("Cancel")->Failures().Fail("AmbientFont");
+  testing::Failures(*doc.Find("Cancel")).Fail("AmbientFont");
   try {
     SaveForm(doc, file);
     ADD_FAILURE() << "saved a failing control";
@@ -482,7 +483,7 @@ TEST_F(FormFiles, AFailedSaveLeavesThePreviousFile) {
             (std::vector<std::string>{"down.png", "form.json", "icons", "ok.png", "pointer.png"}));
 
   // And a save that works replaces the file, keeping its permissions.
-  doc.Find("Cancel")->Failures().Clear();
+  testing::Failures(*doc.Find("Cancel")).Clear();
   std::filesystem::permissions(file, std::filesystem::perms(0640));
   SaveForm(doc, file);
   EXPECT_NE(testing::TempFolder::Read(file), before);
