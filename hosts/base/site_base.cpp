@@ -2,7 +2,7 @@
 //
 // [SECTION] Names and the program's handlers
 // [SECTION] Timers
-// [SECTION] Window handles and cursors
+// [SECTION] Window handles
 // [SECTION] State and construction
 // [SECTION] Sending notifications
 // [SECTION] Lifecycle
@@ -152,7 +152,7 @@ const char* HostTimer::Name() const {
 }
 
 // =============================================================================================
-// [SECTION] Window handles and cursors
+// [SECTION] Window handles
 // =============================================================================================
 struct WindowHandles::State {
   std::unordered_map<const void*, uint32_t> byWindow;
@@ -183,17 +183,17 @@ WindowHandles::Window WindowHandles::WindowOf(gdi::HWND handle) const {
   return it == state_->byHandle.end() ? Window{} : it->second;
 }
 
+gdi::HWND WindowHandles::Find(const void* window) const {
+  const auto it = state_->byWindow.find(window);
+  return it == state_->byWindow.end() ? gdi::HWND{} : gdi::HWND{it->second};
+}
+
 void WindowHandles::Forget(const void* window) {
   State& s = *state_;
   const auto it = s.byWindow.find(window);
   if (it == s.byWindow.end()) return;
   s.byHandle.erase(it->second);
   s.byWindow.erase(it);
-}
-
-Cursor CursorOf(int16_t value) {
-  if (value >= 0 && value <= 15) return Cursor(value);
-  return value == 99 ? Cursor::Custom : Cursor::Default;
 }
 
 // =============================================================================================
@@ -268,6 +268,9 @@ struct SiteBase::State {
   bool started = false;
   bool terminated = false;
   int16_t doublePresses = 0;  // held buttons whose press was a double click's second
+  // The position of the last move the control heard of, while the pointer is over the window.
+  bool heard = false;
+  float heardX = 0, heardY = 0;
 
   State(SiteBase& site, std::string n)
       : name(std::move(n)), fading(site, TimerId::Fading), over(site, TimerId::Over) {}
@@ -435,9 +438,23 @@ void SiteBase::NotifyHide() {
 //   press            MouseDown           MouseUp, then Click over the window
 //   second press     DblClick            MouseUp only
 void SiteBase::MouseMove(int16_t buttons, int16_t shift, float x, float y) {
+  State& s = *state_;
+  s.heard = true;
+  s.heardX = x;
+  s.heardY = y;
   const NotificationArgs args = Args(Notification::MouseMove, buttons, shift, x, y);
   auto send = [&] { state_->control->OnMouseMove(buttons, shift, x, y); };
   Send(args, send);
+}
+
+void SiteBase::PointerAt(int16_t buttons, int16_t shift, float x, float y) {
+  const State& s = *state_;
+  if (s.heard && s.heardX == x && s.heardY == y) return;
+  MouseMove(buttons, shift, x, y);
+}
+
+void SiteBase::PointerLeft() {
+  state_->heard = false;
 }
 
 void SiteBase::MouseDown(int16_t button, int16_t shift, float x, float y) {
@@ -453,14 +470,15 @@ void SiteBase::DoubleClick(int16_t button) {
   Send(Args(Notification::DblClick), send);
 }
 
-void SiteBase::MouseUp(int16_t button, int16_t shift, float x, float y, bool overWindow) {
+void SiteBase::MouseUp(int16_t button, int16_t shift, float x, float y,
+                       const std::function<bool()>& overWindow) {
   const bool wasDouble = (state_->doublePresses & button) != 0;
   state_->doublePresses = int16_t(state_->doublePresses & ~button);
   const NotificationArgs args = Args(Notification::MouseUp, button, shift, x, y);
   auto up = [&] { state_->control->OnMouseUp(button, shift, x, y); };
   Send(args, up);
   // A click needs the press and the release on the same window, the release over it.
-  if (wasDouble || !overWindow || state_->terminated) return;
+  if (wasDouble || state_->terminated || !overWindow()) return;
   auto click = [&] { state_->control->OnClick(); };
   Send(Args(Notification::Click), click);
 }
@@ -468,7 +486,7 @@ void SiteBase::MouseUp(int16_t button, int16_t shift, float x, float y, bool ove
 void SiteBase::AccessiblePress() {
   const float x = float(SurfaceWidth() / 2), y = float(SurfaceHeight() / 2);
   MouseDown(kLeftButton, 0, x, y);
-  MouseUp(kLeftButton, 0, x, y, true);
+  MouseUp(kLeftButton, 0, x, y, [] { return true; });
 }
 
 // =============================================================================================
@@ -521,6 +539,12 @@ void SiteBase::Tick(TimerId timer) {
 // [SECTION] The window's size and resolution
 // =============================================================================================
 SiteBase::Followed SiteBase::FollowWindow(int width, int height, int dpi) {
+  const Followed f = SurfaceToWindow(width, height, dpi);
+  NotifyFollowed(f);
+  return f;
+}
+
+SiteBase::Followed SiteBase::SurfaceToWindow(int width, int height, int dpi) {
   Followed f;
   width = std::max(width, 0);
   height = std::max(height, 0);
@@ -528,13 +552,16 @@ SiteBase::Followed SiteBase::FollowWindow(int width, int height, int dpi) {
   SetSurfaceResolution(dpi);
   f.resized = width != SurfaceWidth() || height != SurfaceHeight();
   if (f.resized) ResizeSurface(width, height);
-  if (!state_->control || state_->terminated) return f;
+  return f;
+}
+
+void SiteBase::NotifyFollowed(const Followed& f) {
+  if (!state_->control || state_->terminated) return;
   if (f.resized) {
     NotifyResize();
   } else if (f.resolution) {
     Paint();  // the same size, drawn for another screen
   }
-  return f;
 }
 
 }  // namespace larkspur

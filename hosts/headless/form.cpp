@@ -471,10 +471,11 @@ void Form::Release(int16_t button, int16_t shift) {
   if (s.held == 0) s.capture = nullptr, s.captureElsewhere = false;
   if (!target || !Running(*target)) return;
   // A click needs the press and the release on the same window.
-  const bool over = pressedOn == target && SiteAt(*this, s.pointer.x, s.pointer.y) == target;
   s.Run([&] {
     target->MouseUp(button, shift, float(s.pointer.x - target->Left()),
-                    float(s.pointer.y - target->Top()), over);
+                    float(s.pointer.y - target->Top()), [&] {
+                      return pressedOn == target && SiteAt(*this, s.pointer.x, s.pointer.y) == target;
+                    });
   });
 }
 

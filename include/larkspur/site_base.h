@@ -12,6 +12,7 @@
 ///   hWnd is SiteBase's  the handle the host gave with SetWindowHandle
 ///   AmbientFont, AmbientDisplayAsDefault, PropertyChanged
 ///   GetCursorPos, WindowFromPoint, SendKeys       the window system's pointer and keystrokes
+///   the cursor MousePointer chooses (larkspur/cursors.h has the table and the pictures)
 ///   Deliver / NotificationFailed   how a failure a control lets through is reported (default:
 ///                                  swallowed after NotificationFailed, as an event loop must)
 /// @endverbatim
@@ -202,7 +203,7 @@ class LARKSPUR_API HostTimer final : public Timer {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Window handles and cursors
+// Window handles
 // ---------------------------------------------------------------------------------------------
 /// Handles for a window system's own windows, so that a WindowFromPoint answer names each window
 /// with a handle the button can compare with its own. A window may be anything the host knows
@@ -227,6 +228,8 @@ class LARKSPUR_API WindowHandles {
   };
   /// The window of a handle.
   Window WindowOf(gdi::HWND handle) const;
+  /// The window's handle if it has one; null if none was made.
+  gdi::HWND Find(const void* window) const;
   /// Forgets a window that is going away; its handle never names anything again.
   void Forget(const void* window);
 
@@ -234,30 +237,6 @@ class LARKSPUR_API WindowHandles {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-/// The pointer shapes MousePointer chooses (0 to 15, 99), as the platform names them.
-enum class Cursor : uint8_t {
-  Default,         ///< 0, and any value without a shape: the window's own cursor
-  Arrow,           ///< 1
-  Cross,           ///< 2
-  IBeam,           ///< 3
-  Icon,            ///< 4: a small square
-  Size,            ///< 5: four arrows
-  SizeNESW,        ///< 6
-  SizeNS,          ///< 7
-  SizeNWSE,        ///< 8
-  SizeWE,          ///< 9
-  UpArrow,         ///< 10
-  Hourglass,       ///< 11
-  NoDrop,          ///< 12
-  ArrowHourglass,  ///< 13
-  ArrowQuestion,   ///< 14
-  SizeAll,         ///< 15
-  Custom,          ///< 99: the MouseIcon picture
-};
-
-/// The shape MousePointer `value` chooses.
-LARKSPUR_API Cursor CursorOf(int16_t value);
 
 // ---------------------------------------------------------------------------------------------
 // The site
@@ -298,14 +277,23 @@ class LARKSPUR_API SiteBase : public HostBase {
   // ---- Input, as the window system reports it (site pixels) ----------------------------------
   /// A move; `buttons` is the mask of the buttons held down.
   void MouseMove(int16_t buttons, int16_t shift, float x, float y);
+  /// The pointer is at (x, y) over the window, though the window system reported no move for it
+  /// (an entry after a jump onto the window, a press right after one): the move notification,
+  /// unless the control last heard of this very position. The platform sends a move whenever
+  /// the pointer's position over a window changes.
+  void PointerAt(int16_t buttons, int16_t shift, float x, float y);
+  /// The pointer left the window: wherever it comes back, the control hears of it.
+  void PointerLeft();
   /// A press of `button`.
   void MouseDown(int16_t button, int16_t shift, float x, float y);
   /// The second press of a double click: the double-click notification, and the release that
   /// follows gives no click.
   void DoubleClick(int16_t button);
   /// The release of `button`, then the click when the press was not a double click's second and
-  /// the release is over the window (`overWindow`: within its shape, nothing on top of it).
-  void MouseUp(int16_t button, int16_t shift, float x, float y, bool overWindow);
+  /// the release is over the window: `overWindow` says, once the release notification has
+  /// returned, whether the pointer is within the window's shape with nothing on top of it.
+  void MouseUp(int16_t button, int16_t shift, float x, float y,
+               const std::function<bool()>& overWindow);
   /// What assistive technology's Press action does, as the platform's click emulation: a press
   /// and a release of the primary button at the centre, then the click.
   void AccessiblePress();
@@ -335,8 +323,14 @@ class LARKSPUR_API SiteBase : public HostBase {
   };
   /// The window's size (device pixels) and resolution, as the window system reports them: a new
   /// size gives the surface that size and sends the resize notification; a new resolution alone
-  /// repaints, drawn for the new screen.
+  /// repaints, drawn for the new screen. The same as SurfaceToWindow, then NotifyFollowed.
   Followed FollowWindow(int width, int height, int dpi);
+  /// FollowWindow in two steps, for a host with work of its own in between: the surface takes
+  /// the size and the resolution, then the control hears of what changed.
+  ///@{
+  Followed SurfaceToWindow(int width, int height, int dpi);
+  void NotifyFollowed(const Followed& followed);
+  ///@}
 
   // ---- Timers --------------------------------------------------------------------------------
   /// The two timers, with their state for the host.
