@@ -215,6 +215,9 @@ void HostBase::Assign(HostProperty which, T HostProperties::*field, T value) {
 const HostProperties& HostBase::Props() const {
   return state_->props;
 }
+HostProperties& HostBase::MutableProps() {
+  return state_->props;
+}
 bool HostBase::IsEnabled() const {
   return state_->props.enabled != kFalse;
 }

@@ -172,6 +172,8 @@ class LARKSPUR_API HostBase : public Host {
   void ResizeSurface(int width, int height);
   /// A new surface of the given size, every pixel `fill`, which also becomes the fill colour.
   void ReplaceSurface(int width, int height, COLORREF fill);
+  /// The host-held properties, for a container that changes them itself: no hook hears of it.
+  HostProperties& MutableProps();
 
   /// Runs before every Host member HostBase answers, named as the control calls it; a HostError
   /// thrown here reaches the control as that member's failure.
