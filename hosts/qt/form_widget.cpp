@@ -7,8 +7,7 @@
 #include <stdexcept>
 
 #include <larkspur/form_keys.h>
-#include <larkspur/formfile.h>
-#include <larkspur/headless/form.h>
+#include <larkspur/formfile/description.h>
 #include <larkspur/property_bag.h>
 #include <larkspur/resolution.h>
 
@@ -75,7 +74,15 @@ FormWidget::FormWidget(QWidget* parent) : QWidget(parent), d_(std::make_unique<P
 }
 
 FormWidget::FormWidget(const std::filesystem::path& file, QWidget* parent) : FormWidget(parent) {
-  Load(file);
+  formfile::LoadOptions options;
+  options.dpi = Dpi();
+  Build(formfile::ReadFormDescription(file, options));
+  setWindowTitle(QString::fromStdString(file.filename().string()));
+}
+
+FormWidget::FormWidget(const formfile::FormDescription& description, QWidget* parent)
+    : FormWidget(parent) {
+  Build(description);
 }
 
 FormWidget::~FormWidget() {
@@ -84,37 +91,31 @@ FormWidget::~FormWidget() {
   for (ButtonWidget* b : buttons) delete b;
 }
 
-// The form file is read by the headless form, which checks everything; each control then moves
-// into a widget through its saved properties, so both hosts load exactly the same values.
-void FormWidget::Load(const std::filesystem::path& file) {
-  formfile::LoadOptions options;
-  options.show = false;
-  // The file's geometry is pixels at 96 dpi; on a screen of another logical resolution the
-  // loader scales it as the platform scales twips.
-  options.dpi = std::clamp(logicalDpiY() > 0 ? logicalDpiY() : gdi::kDefaultDpi, gdi::kMinDpi,
-                           gdi::kMaxDpi);
-  formfile::FormDocument doc = formfile::LoadForm(file, options);
-  headless::Form& form = *doc.form;
-  resize(form.Width(), form.Height());
-  d_->font = form.Font();
-  d_->backColor = form.BackColor();
-  setWindowTitle(QString::fromStdString(file.filename().string()));
-  for (const auto& entry : doc.controls) {
-    headless::Site& site = *entry.site;
-    MemoryPropertyBag saved;
-    site.Save(saved);
-    ButtonWidget& b =
-        AddButton(site.Name(), site.Left(), site.Top(), site.Width(), site.Height(), &saved);
-    b.SetTabStop(site.TabStop());
+// The file's geometry is pixels at 96 dpi; on a screen of another logical resolution it is
+// scaled as the platform scales twips.
+int FormWidget::Dpi() const {
+  return std::clamp(logicalDpiY() > 0 ? logicalDpiY() : gdi::kDefaultDpi, gdi::kMinDpi,
+                    gdi::kMaxDpi);
+}
+
+// Each button is made once, from the properties the description read and checked.
+void FormWidget::Build(const formfile::FormDescription& description) {
+  const int dpi = Dpi();
+  const auto scaled = [dpi](int length) { return ScaleDesignLength(length, dpi); };
+  resize(scaled(description.width), scaled(description.height));
+  d_->font = description.font;
+  d_->backColor = description.backColor;
+  for (const formfile::ControlDescription& c : description.controls) {
+    MemoryPropertyBag properties = c.PropertiesToLoad();
+    AddButton(c.name, scaled(c.left), scaled(c.top), scaled(c.width), scaled(c.height),
+              &properties);
   }
-  auto counterpart = [&](headless::Site* site) { return site ? Find(site->Name()) : nullptr; };
   std::vector<ButtonWidget*>& order = d_->tabOrder;
   order.clear();
-  for (headless::Site* site : form.TabOrder())
-    if (ButtonWidget* b = counterpart(site)) order.push_back(b);
+  for (size_t i : description.TabOrder()) order.push_back(d_->buttons[i]);
   for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-  SetDefault(counterpart(form.Default()));
-  SetCancel(counterpart(form.Cancel()));
+  SetDefault(Find(description.defaultButton));
+  SetCancel(Find(description.cancelButton));
 }
 
 ButtonWidget& FormWidget::AddButton(const std::string& name, int left, int top, int width,

@@ -15,6 +15,7 @@
 
 #include "hosts/qt/button_site.h"
 #include "larkspur/formfile.h"
+#include "larkspur/headless/form.h"
 #include "larkspur/qt/form_widget.h"
 #include "qt_app.h"
 
@@ -477,6 +478,17 @@ TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {
 
 namespace larkspur::qt_test {
 namespace {
+
+// Loading reads the file once and makes each button once, from what it read.
+TEST(FormFileOnQt, MakesEachButtonOnce) {
+  App();
+  const uint64_t before = SiteBase::Initialisations();
+  FormWidget form{std::filesystem::path(kDialog)};
+  EXPECT_EQ(SiteBase::Initialisations() - before, form.Buttons().size())
+      << "a button of the form was initialised more than once";
+  ASSERT_EQ(form.Buttons().size(), 2u);
+  EXPECT_EQ(form.button("Cancel").get_Caption(), u"&Cancel");
+}
 
 TEST(FormFileOnQt, TakesTheFilesCancelButtonAndTabOrder) {
   App();

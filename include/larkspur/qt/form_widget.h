@@ -28,6 +28,7 @@
 
 #include <QWidget>
 
+#include <larkspur/formfile/description.h>
 #include <larkspur/qt/button_widget.h>
 
 namespace larkspur::qt {
@@ -44,6 +45,9 @@ class LARKSPUR_API FormWidget : public QWidget {
   /// Loads a form file; throws formfile::FormFileError (one line naming the file, the control
   /// and the key) when it cannot, before any widget exists.
   explicit FormWidget(const std::filesystem::path& file, QWidget* parent = nullptr);
+  /// A form built from a form file already read (larkspur/formfile/description.h), each button
+  /// made once, its geometry scaled to the screen's logical resolution.
+  explicit FormWidget(const formfile::FormDescription& description, QWidget* parent = nullptr);
   ~FormWidget() override;
 
   // ---- Filling the form ----------------------------------------------------------------------
@@ -100,7 +104,8 @@ class LARKSPUR_API FormWidget : public QWidget {
   bool TakeKey(int16_t keyCode, int16_t shift);
   void Adopt(ButtonWidget& button);   // a button made with this form as its parent
   void Forget(ButtonWidget& button);  // a button going away
-  void Load(const std::filesystem::path& file);
+  int Dpi() const;  // the resolution form files' geometry is scaled to
+  void Build(const formfile::FormDescription& description);
 
   std::unique_ptr<Private> d_;
 };
