@@ -21,27 +21,26 @@ namespace larkspur {
 SurfacePixels ReadSurface(gdi::HDC dc) {
   if (!dc) return {};
   // Reading leaves a copy made by Image sharing the surface's pixels.
-  platform::Bitmap* found = platform::SelectedBitmapAsIs(dc);
-  if (!found) return {};
-  const platform::Bitmap* b = &platform::PixelsToRead(*found);
-  if (b->Mono() || b->pixels.empty()) return {};
-  return {b->pixels.data(), b->width, b->height};
+  platform::Bitmap* found = platform::SurfaceOf(dc);
+  if (!found || found->Mono() || found->Count() == 0) return {};
+  const platform::Bitmap& b = found->ForReading();
+  return {b.Data(), b.width, b.height};
 }
 
 bool FillSurface(gdi::HDC dc, COLORREF color) {
-  platform::Bitmap* b = dc ? platform::SelectedBitmapAsIs(dc) : nullptr;
+  platform::Bitmap* b = dc ? platform::SurfaceOf(dc) : nullptr;
   if (!b || b->Mono()) return false;
-  // Every pixel is written: what the surface held, or lent, is moot.
-  platform::SettleForOverwrite(*b);
-  platform::FillDeferred(*b, color);
+  b->HoldBackFill(color);
   return true;
 }
 
 bool WriteSurface(gdi::HDC dc, const uint32_t* pixels, int width, int height) {
-  platform::Bitmap* b = dc ? platform::SelectedBitmap(dc) : nullptr;
-  if (!b || b->Mono()) return false;
-  const int w = std::min(width, b->width), h = std::min(height, b->height);
-  for (int y = 0; y < h; ++y) std::copy_n(pixels + size_t(y) * size_t(width), w, b->Row(y));
+  platform::Bitmap* found = dc ? platform::SurfaceOf(dc) : nullptr;
+  if (!found || found->Mono()) return false;
+  const int w = std::min(width, found->width), h = std::min(height, found->height);
+  if (w <= 0 || h <= 0) return true;
+  platform::Bitmap& b = found->ForPainting(platform::Clip{0, 0, w, h});
+  for (int y = 0; y < h; ++y) std::copy_n(pixels + size_t(y) * size_t(width), w, b.Row(y));
   return true;
 }
 
@@ -50,8 +49,9 @@ gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
 }
 
 bool CopyBitmapRgb(gdi::HBITMAP bitmap, uint32_t* out, int width, int height, size_t stride) {
-  const platform::Bitmap* b = platform::Resolve(bitmap);
-  if (!b) return false;
+  platform::Bitmap* found = platform::Resolve(bitmap);
+  if (!found) return false;
+  const platform::Bitmap* b = found->Mono() ? found : &found->ForReading();
   const int w = std::min(b->width, width), h = std::min(b->height, height);
   for (int y = 0; y < h; ++y) {
     uint32_t* row = out + size_t(y) * stride;
@@ -81,11 +81,9 @@ namespace {
 // The pixels of a 32-bit bitmap picture, for reading; null for any other picture.
 const platform::Bitmap* ColourPixels(const Picture& picture) {
   if (picture.Type() != PICTYPE_BITMAP) return nullptr;
-  platform::Bitmap* found = platform::ResolveAsIs(gdi::HBITMAP{picture.Handle()});
-  if (!found || found->Mono()) return nullptr;
-  const platform::Bitmap& pixels = platform::PixelsToRead(*found);
-  if (pixels.pixels.size() < size_t(pixels.width) * size_t(pixels.height)) return nullptr;
-  return &pixels;
+  platform::Bitmap* found = platform::Resolve(gdi::HBITMAP{picture.Handle()});
+  if (!found || found->Mono() || found->Count() == 0) return nullptr;
+  return &found->ForReading();
 }
 
 // 1 or 0 for each pixel of the covered part, by `included(x, y)`; whether any byte changed.
@@ -118,7 +116,8 @@ bool ShapeOfColour(const platform::Bitmap& mask, uint8_t* shape, int width, int 
                    bool hasKey, COLORREF key) {
   const int cw = std::min(mask.width, width), ch = std::min(mask.height, height);
   if (cw <= 0 || ch <= 0) return false;
-  if (mask.width == width) return ShapeRow(mask.Row(0), shape, size_t(cw) * size_t(ch), hasKey, key);
+  if (mask.width == width)
+    return ShapeRow(mask.Rows(0, ch), shape, size_t(cw) * size_t(ch), hasKey, key);
   bool changed = false;
   for (int y = 0; y < ch; ++y)
     changed |= ShapeRow(mask.Row(y), shape + size_t(y) * size_t(width), size_t(cw), hasKey, key);
@@ -131,7 +130,7 @@ MaskExtent ExtentOfMask(const Picture& picture) {
   if (const platform::Bitmap* colour = ColourPixels(picture))
     return {colour->width, colour->height, true};
   if (picture.Type() == PICTYPE_BITMAP) {
-    if (const platform::Bitmap* b = platform::ResolveAsIs(gdi::HBITMAP{picture.Handle()}))
+    if (const platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{picture.Handle()}))
       return {b->width, b->height, false};
   } else if (picture.Type() == PICTYPE_ICON) {
     if (const platform::Icon* icon = platform::Resolve(gdi::HICON{picture.Handle()}))
@@ -146,12 +145,10 @@ bool ShapeOfPicture(const Picture& picture, bool hasKey, COLORREF key, uint8_t* 
     // The common case: a transparent button's mask is a copy of its surface.
     if (const platform::Bitmap* colour = ColourPixels(picture))
       return ShapeOfColour(*colour, shape, width, height, hasKey, key);
-    platform::Bitmap* found = platform::ResolveAsIs(gdi::HBITMAP{picture.Handle()});
-    if (!found) return false;
-    const platform::Bitmap& b = platform::PixelsToRead(*found);
-    if (!b.Mono()) return false;
-    return ShapeByPixel(shape, width, height, b.width, b.height, [&](int x, int y) {
-      const COLORREF c = b.bits[size_t(y) * size_t(b.width) + size_t(x)] ? 0xFFFFFF : 0;
+    const platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{picture.Handle()});
+    if (!b || !b->Mono()) return false;  // a mono bitmap holds nothing back
+    return ShapeByPixel(shape, width, height, b->width, b->height, [&](int x, int y) {
+      const COLORREF c = b->MonoRow(y)[x] ? 0xFFFFFF : 0;
       return !hasKey || c != key;
     });
   }

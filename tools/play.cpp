@@ -13,13 +13,13 @@
 #include <map>
 #include <sstream>
 
+#include "common/chars.h"
 #include "fileio/fileio.h"
 #include "larkspur/dispatch.h"
 #include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
 #include "larkspur/headless/form.h"
 #include "larkspur/typelib.h"
-#include "platform/chars.h"
 #include "platform/png.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"

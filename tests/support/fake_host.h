@@ -103,7 +103,10 @@ class FakeHost : public HostBase {
     ReplaceSurface(width, height, fill);
   }
   COLORREF Pixel(int x, int y) { return gdi::GetPixel(SurfaceDC(), x, y) & 0xFFFFFF; }
-  platform::Bitmap* Surface() { return platform::SelectedBitmap(SurfaceDC()); }
+  const platform::Bitmap* Surface() {
+    platform::Bitmap* b = platform::SurfaceOf(SurfaceDC());
+    return b ? &b->ForReading() : nullptr;
+  }
 
   // ---- Host: what the base leaves to a host --------------------------------------------------
   gdi::HWND hWnd() override {
