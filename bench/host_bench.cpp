@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "larkspur/gdi.h"
-#include "larkspur/host.h"
 #include "larkspur/headless/form.h"
+#include "larkspur/host.h"
 
 namespace larkspur {
 namespace {
@@ -81,7 +81,6 @@ class QuietControl final : public Control {
 // 50 sites in a 10 x 5 grid with some overlap, every other one shaped.
 std::unique_ptr<headless::Form> MakeComposedForm() {
   auto form = std::make_unique<headless::Form>(kFormWidth, kFormHeight);
-  form->SetJournaling(false, false);
   for (int i = 0; i < kSites; ++i) {
     headless::Site& site = form->AddControl<QuietControl>("Site" + std::to_string(i), (i % 10) * 78,
                                                           (i / 10) * 110, kSiteWidth, kSiteHeight);
@@ -128,7 +127,6 @@ constexpr int kTimers = 1000;
 
 void BM_TimerTick(benchmark::State& state) {
   headless::Form form(400, 300);
-  form.SetJournaling(false, false);
   for (int i = 0; i < kTimers; ++i) {
     headless::Site& site = form.AddControl<QuietControl>("T" + std::to_string(i), 0, 0, 4, 4);
     site.InitNew();

@@ -34,7 +34,6 @@ struct Grid {
   std::vector<Button*> buttons;
 
   explicit Grid(bool transparent = true) {
-    form.SetJournaling(false, false);
     for (int i = 0; i < kButtons; ++i) {
       headless::Site& site =
           form.AddControl<Button>("Command" + std::to_string(i + 1), (i % kColumns) * kWidth,
@@ -123,7 +122,6 @@ struct Resting {
   Button& button = site.As<Button>();
 
   Resting() {
-    form.SetJournaling(false, false);
     site.InitNew();
     site.Show();
     form.MovePointer(70, 26);

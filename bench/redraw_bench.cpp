@@ -56,7 +56,6 @@ PictureRef Bitmap16() {
 struct Rig {
   Rig(int32_t style, int width, int height, bool hover)
       : form(width, height), site(form.AddControl<Button>("Command1", 0, 0, width, height)) {
-    form.SetJournaling(false, false);
     site.InitNew();
     Button& button = site.As<Button>();
     button.put_Appearance(style);

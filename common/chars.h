@@ -1,12 +1,13 @@
-// Character helpers shared by every layer that reads names, numbers and access keys from text:
-// one hexadecimal parser, one case-insensitive compare, one Latin-1 lower-case mapping.
+// Character helpers shared by every layer that reads names and numbers from text: one
+// hexadecimal parser and one case-insensitive compare. (Access keys compare in the lower-case
+// form of larkspur/keys.h, which the control and every host share.)
 //
 // common/ sits below every other folder: the control, the drawing platform, the hosts, form
 // files and the tools may all include it, and it includes nothing but the standard library, so
 // sharing these helpers ties no layer to another.
 //
-// All three are independent of the C locale on purpose: a property name, a colour or an access
-// key reads the same whatever the program's locale.
+// Both are independent of the C locale on purpose: a property name or a colour reads the same
+// whatever the program's locale.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +25,6 @@ constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
-}
-
-// The small letter of an ASCII or Latin-1 capital (U+00C0..U+00DE, without the multiplication
-// sign U+00D7, each 32 below its small letter); any other character as it is.
-constexpr char16_t LowerLatin1(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return char16_t(c - u'A' + u'a');
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
-  return c;
 }
 
 // Hexadecimal digits (either case, no prefix, leading zeros allowed) as an unsigned 32-bit value.

@@ -10,6 +10,7 @@
 #include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
 #include "larkspur/formfile/json_store.h"
+#include "larkspur/headless/form.h"
 
 namespace larkspur::formfile {
 namespace fs = std::filesystem;
@@ -153,8 +154,13 @@ bool ReadWholeFile(const fs::path& file, std::string& out, std::string& error) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// FormDocument
+// FormDocument and FormDescription
 // ---------------------------------------------------------------------------------------------
+FormDocument::FormDocument() = default;
+FormDocument::~FormDocument() = default;
+FormDocument::FormDocument(FormDocument&&) noexcept = default;
+FormDocument& FormDocument::operator=(FormDocument&&) noexcept = default;
+
 headless::Site* FormDocument::Find(std::string_view name) const {
   for (const Entry& e : controls)
     if (e.site->Name() == name) return e.site;
@@ -166,6 +172,37 @@ Button& FormDocument::button(std::string_view name) const {
   if (!site)
     throw FormFileError(file.string(), std::string(name), "", 0, "no control of that name");
   return site->As<Button>();
+}
+
+std::vector<size_t> FormDescription::TabOrder() const {
+  std::vector<size_t> order(controls.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // Ascending places, so each control lands where its file says whatever the others ask.
+  std::vector<std::pair<size_t, int>> placed;
+  for (size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].tabIndex) placed.emplace_back(i, *controls[i].tabIndex);
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  for (const auto& [index, place] : placed) {
+    std::erase(order, index);
+    const size_t at = std::min(size_t(std::max(place, 0)), order.size());
+    order.insert(order.begin() + std::ptrdiff_t(at), index);
+  }
+  return order;
+}
+
+MemoryPropertyBag ControlDescription::PropertiesToLoad() const {
+  MemoryPropertyBag copy = properties;
+  for (const auto& [key, value] : properties.Entries())
+    if (const FontRef* font = std::get_if<FontRef>(&value); font && *font)
+      copy.Set(key, Variant(std::make_shared<Font>(**font)));
+  return copy;
+}
+
+const ControlDescription* FormDescription::Find(std::string_view name) const {
+  for (const ControlDescription& c : controls)
+    if (c.name == name) return &c;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,14 +224,20 @@ void RefuseNul(const std::string& name, const char* doing) {
 
 }  // namespace
 
-FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
+FormDescription ReadFormDescription(const fs::path& file, const LoadOptions& options) {
   RefuseNul(file.string(), "cannot be read");
   std::string text, error;
   if (!ReadWholeFile(file, text, error))
     throw FormFileError(file.string(), "", "", 0, "cannot be read: " + error);
   fs::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
-  FormDocument doc = ParseForm(text, folder, file.string(), options);
+  FormDescription description = ParseFormDescription(text, folder, file.string(), options);
+  description.file = file;
+  return description;
+}
+
+FormDocument LoadForm(const fs::path& file, const LoadOptions& options) {
+  FormDocument doc = LoadForm(ReadFormDescription(file, options), options);
   doc.file = file;
   return doc;
 }
@@ -228,8 +271,35 @@ namespace {
 
 }  // namespace
 
-FormDocument ParseForm(std::string_view text, const fs::path& folder, const std::string& fileName,
-                       const LoadOptions& options) {
+namespace {
+
+// The saved properties of one control as the control will read them: each value converted
+// with the member's type, a font from the form's font (the default the control reads Font
+// with), pictures through the form's cache and budget.
+void ReadProperties(const Json& properties, const FontRef& formFont, const StoreOptions& options,
+                    MemoryPropertyBag& out, const Where& at) {
+  for (const auto& [key, value] : properties.items()) {
+    const Variant defaultValue = key == "Font" ? Variant(formFont) : Variant();
+    try {
+      out.Set(key, detail::ValueFromJson(value, key, detail::KindOf(key, defaultValue),
+                                         defaultValue, options));
+    } catch (const PropertyValueError& e) {
+      at.Fail(e.key, e.reason, "properties");
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const FormFileError&) {
+      throw;
+    } catch (const std::exception& e) {
+      // Anything else (a filesystem fault under a picture) is still placed at its key.
+      at.Fail(key, e.what(), "properties");
+    }
+  }
+}
+
+}  // namespace
+
+FormDescription ParseFormDescription(std::string_view text, const fs::path& folder,
+                                     const std::string& fileName, const LoadOptions& options) {
   if (const auto fault = detail::ScanJson(text)) FailBeforeParsing(text, *fault, fileName);
   Json root = detail::ParseScannedJson(text, fileName);
   Where top{.file = fileName, .text = text};
@@ -243,29 +313,26 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   if (!formJson.is_object()) top.Fail("form", Shown(formJson) + " is not an object");
   OnlyKeys(formJson, {"width", "height", "font", "backColor", "default", "cancel"}, atForm,
            "\"form\"");
-  const int width = Integer(formJson, "width", 1, kMaxSize, std::nullopt, atForm);
-  const int height = Integer(formJson, "height", 1, kMaxSize, std::nullopt, atForm);
+  FormDescription d;
+  d.fileName = fileName;
+  d.width = Integer(formJson, "width", 1, kMaxSize, std::nullopt, atForm);
+  d.height = Integer(formJson, "height", 1, kMaxSize, std::nullopt, atForm);
 
   // The file's geometry is in pixels at 96 dpi; the form keeps its proportions at its own.
   const int dpi = options.dpi;
-  const auto scaled = [dpi](int length) { return ScaleDesignLength(length, dpi); };
-  FormDocument doc;
-  try {
-    doc.form = std::make_unique<headless::Form>(scaled(width), scaled(height), dpi);
-  } catch (const std::invalid_argument& e) {
-    top.Fail("", e.what());
-  }
-  if (scaled(width) > kMaxSize || scaled(height) > kMaxSize)
+  if (!gdi::ValidDpi(dpi))
+    top.Fail("", "dpi must be between " + std::to_string(gdi::kMinDpi) + " and " +
+                     std::to_string(gdi::kMaxDpi));
+  if (ScaleDesignLength(d.width, dpi) > kMaxSize || ScaleDesignLength(d.height, dpi) > kMaxSize)
     atForm.Fail("", "larger than " + std::to_string(kMaxSize) + " pixels a side at " +
                         std::to_string(dpi) + " dpi");
-  headless::Form& form = *doc.form;
-  form.SetDesignSize(width, height);
+  d.font = MakeFont(u"MS Sans Serif", 8.25);
   try {
     // null: a form without a font, as a save writes one.
     if (auto it = formJson.find("font"); it != formJson.end())
-      form.SetFont(it->is_null() ? nullptr : detail::FontFromJson(*it, "font", form.Font().get()));
+      d.font = it->is_null() ? nullptr : detail::FontFromJson(*it, "font", d.font.get());
     if (auto it = formJson.find("backColor"); it != formJson.end())
-      form.SetBackColor(detail::ColorFromJson(*it, "backColor"));
+      d.backColor = detail::ColorFromJson(*it, "backColor");
   } catch (const PropertyValueError& e) {
     atForm.Fail(e.key, e.reason);
   }
@@ -282,7 +349,6 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
   if (auto it = root.find("controls"); it != root.end()) {
     if (!it->is_array()) top.Fail("controls", Shown(*it) + " is not an array");
     std::set<std::string, std::less<>> names;
-    std::vector<std::pair<std::string, int>> tabIndices;  // applied once every control exists
     size_t index = 0;
     for (Json& c : *it) {
       Where at{.file = fileName,
@@ -308,47 +374,73 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
         at.Fail("name", Shown(*name) + " is not a name");
       if (!names.insert(name->get<std::string>()).second)
         at.Fail("name", "another control has the same name");
-      const int left = Integer(c, "left", -kMaxPosition, kMaxPosition, 0, at);
-      const int topPos = Integer(c, "top", -kMaxPosition, kMaxPosition, 0, at);
-      const int w = Integer(c, "width", 1, kMaxSize, std::nullopt, at);
-      const int h = Integer(c, "height", 1, kMaxSize, std::nullopt, at);
+      ControlDescription& control = d.controls.emplace_back();
+      control.name = at.control;
+      control.left = Integer(c, "left", -kMaxPosition, kMaxPosition, 0, at);
+      control.top = Integer(c, "top", -kMaxPosition, kMaxPosition, 0, at);
+      control.width = Integer(c, "width", 1, kMaxSize, std::nullopt, at);
+      control.height = Integer(c, "height", 1, kMaxSize, std::nullopt, at);
       if (c.contains("tabIndex"))
-        tabIndices.emplace_back(at.control, Integer(c, "tabIndex", 0, kMaxPosition, 0, at));
-
-      JsonPropertyStore store(storeOptions);
+        control.tabIndex = Integer(c, "tabIndex", 0, kMaxPosition, 0, at);
       if (auto p = c.find("properties"); p != c.end()) {
         if (!p->is_object()) at.Fail("properties", Shown(*p) + " is not an object");
         CheckPropertyKeys(*p, at);
-        store.impl().object = std::move(*p);
+        ReadProperties(*p, d.font, storeOptions, control.properties, at);
       }
-      FormDocument::Entry entry;
-      if (auto s = c.find("state"); s != c.end()) entry.state = StateFromJson(*s, at);
-
-      headless::Site& site =
-          form.AddControl<Button>(at.control, scaled(left), scaled(topPos), scaled(w), scaled(h));
-      site.SetDesign({left, topPos, w, h});
-      entry.site = &site;
-      doc.controls.push_back(entry);
-      InControl(at, &store, [&] { site.Load(store); });
-      if (options.show) InControl(at, nullptr, [&] { site.Show(); });
+      if (auto s = c.find("state"); s != c.end()) control.state = StateFromJson(*s, at);
     }
-    // Ascending places, so each control lands where its file says whatever the others ask.
-    std::stable_sort(tabIndices.begin(), tabIndices.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (const auto& [name, place] : tabIndices) form.SetTabIndex(*doc.Find(name), place);
   }
 
-  const auto button = [&](std::string_view key) -> headless::Site* {
+  const auto button = [&](std::string_view key) -> std::string {
     auto it = formJson.find(key);
-    if (it == formJson.end() || it->is_null()) return nullptr;
+    if (it == formJson.end() || it->is_null()) return {};
     if (!it->is_string()) atForm.Fail(std::string(key), Shown(*it) + " is not a control's name");
-    headless::Site* site = doc.Find(it->get_ref<const std::string&>());
-    if (!site) atForm.Fail(std::string(key), Shown(*it) + " names no control of the form");
-    return site;
+    if (!d.Find(it->get_ref<const std::string&>()))
+      atForm.Fail(std::string(key), Shown(*it) + " names no control of the form");
+    return it->get<std::string>();
   };
-  if (headless::Site* site = button("default")) form.SetDefault(site);
-  if (headless::Site* site = button("cancel")) form.SetCancel(site);
+  d.defaultButton = button("default");
+  d.cancelButton = button("cancel");
+  return d;
+}
+
+// The headless form of a description: every control made and loaded once, in the file's order.
+FormDocument LoadForm(const FormDescription& d, const LoadOptions& options) {
+  const Where top{.file = d.fileName};
+  const int dpi = options.dpi;
+  const auto scaled = [dpi](int length) { return ScaleDesignLength(length, dpi); };
+  FormDocument doc;
+  doc.file = d.file;
+  try {
+    doc.form = std::make_unique<headless::Form>(scaled(d.width), scaled(d.height), dpi);
+  } catch (const std::invalid_argument& e) {
+    top.Fail("", e.what());
+  }
+  headless::Form& form = *doc.form;
+  form.SetDesignSize(d.width, d.height);
+  form.SetFont(d.font);
+  form.SetBackColor(d.backColor);
+  for (const ControlDescription& c : d.controls) {
+    const Where at{.file = d.fileName, .control = c.name};
+    headless::Site& site = form.AddControl<Button>(c.name, scaled(c.left), scaled(c.top),
+                                                   scaled(c.width), scaled(c.height));
+    site.SetDesign({c.left, c.top, c.width, c.height});
+    doc.controls.push_back({&site, c.state});
+    MemoryPropertyBag properties = c.PropertiesToLoad();
+    InControl(at, nullptr, [&] { site.Load(properties); });
+    if (options.show) InControl(at, nullptr, [&] { site.Show(); });
+  }
+  std::vector<headless::Site*> order;
+  for (size_t i : d.TabOrder()) order.push_back(doc.controls[i].site);
+  for (size_t place = 0; place < order.size(); ++place) form.SetTabIndex(*order[place], int(place));
+  if (!d.defaultButton.empty()) form.SetDefault(doc.Find(d.defaultButton));
+  if (!d.cancelButton.empty()) form.SetCancel(doc.Find(d.cancelButton));
   return doc;
+}
+
+FormDocument ParseForm(std::string_view text, const fs::path& folder, const std::string& fileName,
+                       const LoadOptions& options) {
+  return LoadForm(ParseFormDescription(text, folder, fileName, options), options);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -489,7 +581,7 @@ void RunUntilHoverTick(headless::Form& form, headless::Site& site) {
   const int64_t before = site.over().Ticks();
   // Bounded: a timer that keeps being re-armed without ticking must not hang the caller.
   for (int i = 0; i < 1000 && site.over().Ticks() == before && site.over().IsEnabled(); ++i)
-    form.Advance(std::max<int64_t>(1, site.over().DueAt() - form.Now()));
+    form.Advance(std::max<int64_t>(1, site.DueAt(TimerId::Over) - form.Now()));
 }
 
 }  // namespace

@@ -248,7 +248,6 @@ int LarkspurFuzzDispatch(const uint8_t* data, size_t size) {
   {
     fuzz::Inputs inputs(in);
     headless::Form form(160, 60);
-    form.SetJournaling(false, false);
     headless::Site& site = form.AddControl<Button>("B", 12, 12, 120, 34);
     site.InitNew();
     site.Show();

@@ -34,7 +34,6 @@ int LarkspurFuzzPicture(const uint8_t* data, size_t size) {
     if (int64_t(w) * h > (int64_t(1) << 20)) return 0;  // drawing a huge picture is only slow
 
     headless::Form form(120, 60);
-    form.SetJournaling(false, false);
     headless::Site& site = form.AddControl<Button>("B", 4, 4, 100, 40);
     site.InitNew();
     Button& button = site.As<Button>();

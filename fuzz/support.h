@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "larkspur/formfile.h"
+#include "larkspur/headless/form.h"
 
 #include "platform/objects.h"
 

@@ -14,22 +14,13 @@
 //   key-down       KeyCode 32 after KeyDown                 true
 //   release        any                                      false
 //   key-up         KeyCode 32 or 13 after KeyUp             false
-#include "common/chars.h"
 #include "control/button_record.h"
 #include "larkspur/enums.h"
+#include "larkspur/keys.h"
 
 namespace larkspur {
 
 namespace {
-
-constexpr int16_t kPrimaryButton = 1;
-constexpr int16_t kKeyEnter = 13;
-constexpr int16_t kKeyEscape = 27;
-constexpr int16_t kKeySpace = 32;
-constexpr int16_t kKeyLeft = 37;
-constexpr int16_t kKeyUp = 38;
-constexpr int16_t kKeyRight = 39;
-constexpr int16_t kKeyDown = 40;
 
 // Focus changes start and stop only the fades that the focus triggers.
 bool FocusTriggersFade(int32_t fadeEvent) {
@@ -57,7 +48,7 @@ void Button::OnMouseDown(int16_t& button, int16_t& shift, float& x, float& y) {
   Record& d = *d_;
   d.host_->Events().MouseDown(button, shift, x, y);
   d.LastMouseButton = button;  // as the MouseDown handler left it
-  if (button == kPrimaryButton) {
+  if (button == kLeftButton) {
     d.IsPressed = kTrue;
     d.Redraw();
   }
@@ -82,7 +73,7 @@ void Button::OnMouseUp(int16_t& button, int16_t& shift, float& x, float& y) {
 // action itself.
 void Button::OnClick() {
   Record& d = *d_;
-  if (d.LastMouseButton != kPrimaryButton) return;
+  if (d.LastMouseButton != kLeftButton) return;
   SkipOnFailure([&] { d.host_->Events().Click(); });
   if (IsTrue(d.ToggleMode)) d.ToggleValue = Bool16(~d.ToggleValue);
   d.Redraw();
@@ -91,7 +82,7 @@ void Button::OnClick() {
 // The second press of a double click arrives only as this notification; no Click for it.
 void Button::OnDblClick() {
   Record& d = *d_;
-  if (d.LastMouseButton != kPrimaryButton) return;
+  if (d.LastMouseButton != kLeftButton) return;
   d.host_->Events().DblClick();
   d.IsPressed = kTrue;
   if (IsTrue(d.ToggleMode)) d.ToggleValue = Bool16(~d.ToggleValue);
@@ -162,7 +153,7 @@ void Button::OnAccessKeyPress(int16_t& keyAscii) {
   } else {
     // Without an access-key text nothing matches.
     const String keys = d.host_->AccessKeys();
-    const bool matches = !keys.empty() && (keyAscii == int16_t(chars::LowerLatin1(keys.front())) ||
+    const bool matches = !keys.empty() && (keyAscii == int16_t(AccessKeyFold(keys.front())) ||
                                            keyAscii == int16_t(keys.front()));
     if (matches) {
       d.ClickAction();

@@ -1,4 +1,5 @@
-// Long runs of one 32-bit value, and antialiased coverage blended into a row.
+// Long runs of one 32-bit value, antialiased coverage blended into a row, a window's shape
+// against a key colour and the red and blue swap of window systems.
 //
 // A plain loop compiles to 16-byte stores for the baseline processor, which in cache is half the
 // speed of the C library's memset. Where the processor has 32-byte stores, a loop built for them
@@ -212,6 +213,116 @@ void BlendCoverageRows(uint32_t* row, size_t stride, const uint8_t* coverage,
   (void)end;
   for (size_t r = 0; r < rows; ++r, row += stride, coverage += coverageStride)
     BlendCoverage(row, coverage, count, src);
+}
+
+}  // namespace larkspur::platform
+
+// ---------------------------------------------------------------------------------------------
+// A window's shape against a key colour, and the red and blue swap window systems want
+// ---------------------------------------------------------------------------------------------
+namespace larkspur::platform {
+namespace {
+
+bool ShapeRowPlain(const uint32_t* __restrict__ in, uint8_t* __restrict__ out, size_t count,
+                   COLORREF key) {
+  // Byte stores may alias anything: the promise that they do not lets the loop vectorise.
+  uint8_t changed = 0;
+  for (size_t x = 0; x < count; ++x) {
+    const uint8_t included = (in[x] & 0xFFFFFF) != key ? 1 : 0;
+    changed |= uint8_t(out[x] ^ included);
+    out[x] = included;
+  }
+  return changed != 0;
+}
+
+void SwapRedBluePlain(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, size_t count) {
+  for (size_t x = 0; x < count; ++x) {
+    const uint32_t c = in[x];
+    out[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+  }
+}
+
+#ifdef LARKSPUR_FILL_AVX2
+// All ones in each of eight pixels whose colour is the key.
+__attribute__((target("avx2"), always_inline)) inline __m256i IsKey8(const uint32_t* in,
+                                                                     __m256i key) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  return _mm256_cmpeq_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x00FFFFFF)), key);
+}
+
+// Thirty-two pixels: four compares with the key, packed to 32 bytes of the shape; returns the
+// bytes that changed (non-zero where they did).
+__attribute__((target("avx2"), always_inline)) inline __m256i ShapeOf32(const uint32_t* in,
+                                                                        uint8_t* out, __m256i key) {
+  // The two packs interleave the four groups by 128-bit half; this puts them back in order.
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256i keyed = _mm256_permutevar8x32_epi32(
+      _mm256_packs_epi16(_mm256_packs_epi32(IsKey8(in, key), IsKey8(in + 8, key)),
+                         _mm256_packs_epi32(IsKey8(in + 16, key), IsKey8(in + 24, key))),
+      order);
+  const __m256i included = _mm256_andnot_si256(keyed, _mm256_set1_epi8(1));
+  auto* at = reinterpret_cast<__m256i*>(out);
+  const __m256i changed = _mm256_xor_si256(_mm256_loadu_si256(at), included);
+  _mm256_storeu_si256(at, included);
+  return changed;
+}
+
+__attribute__((target("avx2"))) bool ShapeRowAvx2(const uint32_t* in, uint8_t* out, size_t count,
+                                                  COLORREF key) {
+  if (count < 32) return ShapeRowPlain(in, out, count, key);
+  const __m256i k = _mm256_set1_epi32(int(key));
+  __m256i changed = _mm256_setzero_si256();
+  size_t x = 0;
+  for (; x + 32 <= count; x += 32)
+    changed = _mm256_or_si256(changed, ShapeOf32(in + x, out + x, k));
+  // The tail: the last 32 pixels again. Those already written compare equal to themselves, so
+  // only the new ones can count as changed.
+  if (x < count)
+    changed = _mm256_or_si256(changed, ShapeOf32(in + count - 32, out + count - 32, k));
+  return !_mm256_testz_si256(changed, changed);
+}
+
+__attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_t* out,
+                                                     size_t count) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1,
+                                         2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+  auto* from = reinterpret_cast<const __m256i*>(in);
+  auto* to = reinterpret_cast<__m256i*>(out);
+  size_t x = 0;
+  // Four vectors a step keep the loads and stores streaming (a third faster than two).
+  for (; x + 32 <= count; x += 32, from += 4, to += 4) {
+    const __m256i a = _mm256_loadu_si256(from), b = _mm256_loadu_si256(from + 1);
+    const __m256i c = _mm256_loadu_si256(from + 2), d = _mm256_loadu_si256(from + 3);
+    _mm256_storeu_si256(to, _mm256_or_si256(_mm256_shuffle_epi8(a, order), opaque));
+    _mm256_storeu_si256(to + 1, _mm256_or_si256(_mm256_shuffle_epi8(b, order), opaque));
+    _mm256_storeu_si256(to + 2, _mm256_or_si256(_mm256_shuffle_epi8(c, order), opaque));
+    _mm256_storeu_si256(to + 3, _mm256_or_si256(_mm256_shuffle_epi8(d, order), opaque));
+  }
+  for (; x + 8 <= count; x += 8, ++from, ++to)
+    _mm256_storeu_si256(
+        to, _mm256_or_si256(_mm256_shuffle_epi8(_mm256_loadu_si256(from), order), opaque));
+  SwapRedBluePlain(in + x, out + x, count - x);
+}
+#endif
+
+}  // namespace
+
+bool ShapeRowAgainstKey(const uint32_t* in, uint8_t* out, size_t count, COLORREF key) {
+#ifdef LARKSPUR_FILL_AVX2
+  if (HasAvx2()) return ShapeRowAvx2(in, out, count, key);
+#endif
+  return ShapeRowPlain(in, out, count, key);
+}
+
+void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
+#ifdef LARKSPUR_FILL_AVX2
+  if (HasAvx2()) {
+    SwapRedBlueAvx2(in, out, count);
+    return;
+  }
+#endif
+  SwapRedBluePlain(in, out, count);
 }
 
 }  // namespace larkspur::platform

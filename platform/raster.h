@@ -14,7 +14,9 @@
 namespace larkspur::platform {
 
 // Whether the processor has 32-byte vectors (AVX2), which the baseline build leaves out; the
-// platform's wide loops are chosen by it. Asked of the processor once.
+// platform's wide loops are chosen by it. Asked of the processor once, here and nowhere else:
+// the wide kernels live in raster.cpp (and blit.cpp's transfer table), and hosts reach them
+// only through plain functions (larkspur/pixels.h).
 inline bool HasAvx2() {
 #if defined(__x86_64__) && defined(__GNUC__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -72,6 +74,14 @@ void BlendCoverage(uint32_t* row, const uint8_t* coverage, size_t count, uint32_
 void BlendCoverageRows(uint32_t* row, size_t stride, const uint8_t* coverage,
                        size_t coverageStride, size_t count, size_t rows, uint32_t src,
                        const uint32_t* end);
+
+// The shape of `count` 32-bit pixels against a key colour: 1 where the pixel's colour (the top
+// byte left out) is not `key`, 0 where it is, into `out`. Returns whether any byte of `out`
+// changed, so a repaint that keeps a window's shape can be told from one that does not.
+bool ShapeRowAgainstKey(const uint32_t* in, uint8_t* out, size_t count, COLORREF key);
+
+// `count` COLORREF pixels as opaque 0xFFRRGGBB (red and blue swapped, the top byte set).
+void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count);
 
 // Columns x0 .. x1 - 1 of row y, already clipped to the surface (x0 < x1).
 inline void FillSpan(Bitmap& surface, int y, int x0, int x1, Ink ink) {

@@ -40,7 +40,6 @@ constexpr std::array<Column, 6> kColumns{{
 std::vector<uint32_t> RenderCell(int32_t style, const ButtonState& state,
                                  const PictureRef& background, const PictureRef& picture) {
   headless::Form form(kCellWidth, kCellHeight);
-  form.SetJournaling(false, false);
   form.SetBackPicture(background);
   headless::Site& site =
       form.AddControl<Button>("Command1", kPad, kPad, kButtonWidth, kButtonHeight);

@@ -14,16 +14,17 @@
 #include <sstream>
 
 #include "common/chars.h"
+#include "fileio/fileio.h"
 #include "larkspur/dispatch.h"
-#include "larkspur/typelib.h"
 #include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
+#include "larkspur/headless/form.h"
+#include "larkspur/typelib.h"
+#include "platform/png.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
 #include "tools/event_line.h"
 #include "tools/gif_writer.h"
-#include "platform/png.h"
-#include "fileio/fileio.h"
 #include "tools/script.h"
 
 namespace larkspur::cli {

@@ -359,7 +359,6 @@ std::vector<std::vector<std::string>> PresetTable() {
   std::vector<std::vector<std::string>> rows;
   for (const EnumMember& style : ecAppearance.members) {
     headless::Form form(120, 40);
-    form.SetJournaling(false, false);
     headless::Site& site = form.AddControl<Button>("Button1", 0, 0, 120, 40);
     site.InitNew();
     auto& button = site.As<Button>();

@@ -5,6 +5,7 @@
 
 #include "larkspur/button.h"
 #include "larkspur/formfile.h"
+#include "larkspur/headless/form.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
 

@@ -137,7 +137,6 @@ BENCHMARK(BM_QtRenderFloorShaped)->Name("Floor/render/120x32/shaped");
 
 void BM_HeadlessPaint(benchmark::State& state) {
   headless::Form form(120, 32);
-  form.SetJournaling(false, false);
   headless::Site& site = form.AddControl<Button>("Command1", 0, 0, 120, 32);
   site.InitNew();
   site.As<Button>().put_Appearance(kXPStandard);

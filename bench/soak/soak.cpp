@@ -7,7 +7,7 @@
 //
 //   larkspur_soak [REPAINTS] [--journal]
 //
-// --journal keeps the form's journal on (its entries are then expected to grow). Exit code 1
+// --journal keeps a journal of the form (its entries are then expected to grow). Exit code 1
 // when drawing objects outlive the form or the arguments are wrong.
 #include <unistd.h>
 
@@ -22,6 +22,7 @@
 #include "larkspur/button.h"
 #include "larkspur/dispatch.h"
 #include "larkspur/headless/form.h"
+#include "larkspur/testing/journal.h"
 #include "platform/objects.h"
 
 namespace larkspur {
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   size_t journalEntries = 0;
   const auto t0 = std::chrono::steady_clock::now();
   {
-    headless::Form form(5 * (kWidth + kGap) + kGap, 2 * (kHeight + kGap) + kGap);
+    testing::JournaledForm form(5 * (kWidth + kGap) + kGap, 2 * (kHeight + kGap) + kGap);
     form.SetJournaling(journal, journal);
     std::vector<headless::Site*> sites;
     for (int style = 0; style < kStyles; ++style) {

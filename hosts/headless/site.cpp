@@ -1,20 +1,17 @@
-// A control site of the headless form: the Host of one control.
+// A control site of the headless form: the Host of one control, on the shared site base.
 //
-// [SECTION] Timers
-// [SECTION] Events and the store seen by the control
-// [SECTION] Construction and the surface
+// [SECTION] Watching and checking
+// [SECTION] Construction and geometry
 // [SECTION] Lifecycle notifications
 // [SECTION] Window state
-// [SECTION] Surface access and the shape
-// [SECTION] Host: the window and the resolution
+// [SECTION] Timers
+// [SECTION] The surface
 // [SECTION] Host: ambient properties, reports, window system
 #include <algorithm>
-#include <cstring>
 
-#include "hosts/headless/journal.h"
-#include "larkspur/headless/form.h"
-#include "platform/objects.h"
-#include "platform/png.h"
+#include "hosts/headless/form_state.h"
+#include "larkspur/pixels.h"
+#include "larkspur/resolution.h"
 
 namespace larkspur::headless {
 
@@ -30,393 +27,329 @@ constexpr OLE_COLOR kButtonFace = 0x8000000F;
 
 }  // namespace
 
-// =============================================================================================
-// [SECTION] Timers
-// =============================================================================================
-SiteTimer::SiteTimer(Site& site, TimerId id, const char* name, int32_t interval)
-    : site_(site),
-      id_(id),
-      name_(name),
-      enabledName_(std::string(name) + ".Enabled"),
-      setEnabledName_(std::string(name) + ".SetEnabled"),
-      interval_(interval) {}
-
-bool SiteTimer::Enabled() {
-  site_.Check(enabledName_);
-  return enabled_;
-}
-
-void SiteTimer::SetEnabled(bool enabled) {
-  site_.Check(setEnabledName_);
-  if (enabled == enabled_) return;  // re-enabling does not postpone the next tick
-  enabled_ = enabled;
-  if (enabled) {
-    due_ = site_.form_.now_ + interval_;
-    order_ = ++site_.form_.timerOrder_;
-    site_.form_.Schedule(*this);
-  } else {
-    site_.form_.Unschedule(*this);
-  }
-}
-
-int32_t SiteTimer::Interval() {
-  site_.Check(name_ + std::string(".Interval"));
-  return interval_;
-}
-
-void SiteTimer::SetInterval(int32_t milliseconds) {
-  site_.Check(name_ + std::string(".SetInterval"));
-  if (enabled_) site_.form_.Unschedule(*this);
-  interval_ = milliseconds;
-  if (enabled_) {
-    due_ = site_.form_.now_ + interval_;
-    site_.form_.Schedule(*this);
-  }
-}
+FormObserver::~FormObserver() = default;
+HostCallCheck::~HostCallCheck() = default;
 
 // =============================================================================================
-// [SECTION] Events and the store seen by the control
+// [SECTION] Watching and checking
 // =============================================================================================
-// Journals each event, then hands it to the program: its sink, then its handlers.
-class Site::Dispatcher final : public EventSink {
+// Hands each event to the form's observer, before the program's sink and handlers see it.
+class Site::Journal final : public EventSink {
  public:
-  explicit Dispatcher(Site& site) : site_(site) {}
+  explicit Journal(Site& site) : site_(site) {}
 
-  void Click() override {
-    Record("Click");
-    if (auto* s = site_.sink_) s->Click();
-    if (auto& h = site_.handlers.Click) h();
-  }
-  void DblClick() override {
-    Record("DblClick");
-    if (auto* s = site_.sink_) s->DblClick();
-    if (auto& h = site_.handlers.DblClick) h();
-  }
-  void FadeCycleEnd() override {
-    Record("FadeCycleEnd");
-    if (auto* s = site_.sink_) s->FadeCycleEnd();
-    if (auto& h = site_.handlers.FadeCycleEnd) h();
-  }
-  void MouseOver() override {
-    Record("MouseOver");
-    if (auto* s = site_.sink_) s->MouseOver();
-    if (auto& h = site_.handlers.MouseOver) h();
-  }
-  void MouseOut() override {
-    Record("MouseOut");
-    if (auto* s = site_.sink_) s->MouseOut();
-    if (auto& h = site_.handlers.MouseOut) h();
-  }
+  void Click() override { Plain("Click"); }
+  void DblClick() override { Plain("DblClick"); }
+  void FadeCycleEnd() override { Plain("FadeCycleEnd"); }
+  void MouseOver() override { Plain("MouseOver"); }
+  void MouseOut() override { Plain("MouseOut"); }
   void KeyDown(int16_t& keyCode, int16_t& shift) override {
-    if (Journaling()) Record("KeyDown " + std::to_string(keyCode) + " " + std::to_string(shift));
-    if (auto* s = site_.sink_) s->KeyDown(keyCode, shift);
-    if (auto& h = site_.handlers.KeyDown) h(keyCode, shift);
+    Tell("KeyDown", RaisedEvent::Args::Key, keyCode, shift);
   }
   void KeyPress(int16_t& keyAscii) override {
-    if (Journaling()) Record("KeyPress " + std::to_string(keyAscii));
-    if (auto* s = site_.sink_) s->KeyPress(keyAscii);
-    if (auto& h = site_.handlers.KeyPress) h(keyAscii);
+    Tell("KeyPress", RaisedEvent::Args::Char, keyAscii);
   }
   void KeyUp(int16_t& keyCode, int16_t& shift) override {
-    if (Journaling()) Record("KeyUp " + std::to_string(keyCode) + " " + std::to_string(shift));
-    if (auto* s = site_.sink_) s->KeyUp(keyCode, shift);
-    if (auto& h = site_.handlers.KeyUp) h(keyCode, shift);
+    Tell("KeyUp", RaisedEvent::Args::Key, keyCode, shift);
   }
   void MouseDown(int16_t& button, int16_t& shift, float& x, float& y) override {
-    if (Journaling()) Record("MouseDown " + MouseArgs(button, shift, x, y));
-    if (auto* s = site_.sink_) s->MouseDown(button, shift, x, y);
-    if (auto& h = site_.handlers.MouseDown) h(button, shift, x, y);
+    Tell("MouseDown", RaisedEvent::Args::Mouse, button, shift, x, y);
   }
   void MouseMove(int16_t& button, int16_t& shift, float& x, float& y) override {
-    if (Journaling()) Record("MouseMove " + MouseArgs(button, shift, x, y));
-    if (auto* s = site_.sink_) s->MouseMove(button, shift, x, y);
-    if (auto& h = site_.handlers.MouseMove) h(button, shift, x, y);
+    Tell("MouseMove", RaisedEvent::Args::Mouse, button, shift, x, y);
   }
   void MouseUp(int16_t& button, int16_t& shift, float& x, float& y) override {
-    if (Journaling()) Record("MouseUp " + MouseArgs(button, shift, x, y));
-    if (auto* s = site_.sink_) s->MouseUp(button, shift, x, y);
-    if (auto& h = site_.handlers.MouseUp) h(button, shift, x, y);
+    Tell("MouseUp", RaisedEvent::Args::Mouse, button, shift, x, y);
   }
 
  private:
-  bool Journaling() const { return site_.form_.journalEvents_; }
-  void Record(std::string text) {
-    if (Journaling()) site_.form_.Record(site_, EntryKind::Event, std::move(text));
+  void Plain(std::string_view name) { Tell(name, RaisedEvent::Args::NoArgs); }
+  void Tell(std::string_view name, RaisedEvent::Args args, int16_t code = 0, int16_t shift = 0,
+            float x = 0, float y = 0) {
+    RaisedEvent event;
+    event.name = name;
+    event.args = args;
+    event.code = code;
+    event.shift = shift;
+    event.x = x;
+    event.y = y;
+    if (FormObserver* o = site_.state_->form.state_->observer) o->Raised(site_, event);
   }
   Site& site_;
 };
 
-// A store handed in from outside, seen through the site's failure plan.
-class Site::CheckedStore final : public PropertyBag {
- public:
-  CheckedStore(PropertyBag& inner, FailurePlan& failures) : inner_(inner), failures_(failures) {}
-  Variant ReadProperty(std::string_view key, const Variant& defaultValue) override {
-    failures_.Check("ReadProperty", key);
-    return inner_.ReadProperty(key, defaultValue);
-  }
-  void WriteProperty(std::string_view key, const Variant& value,
-                     const Variant& defaultValue) override {
-    failures_.Check("WriteProperty", key);
-    inner_.WriteProperty(key, value, defaultValue);
-  }
+Variant CheckedStore::ReadProperty(std::string_view key, const Variant& defaultValue) {
+  check_.Check("ReadProperty", key);
+  return inner_.ReadProperty(key, defaultValue);
+}
 
- private:
-  PropertyBag& inner_;
-  FailurePlan& failures_;
-};
+void CheckedStore::WriteProperty(std::string_view key, const Variant& value,
+                                 const Variant& defaultValue) {
+  check_.Check("WriteProperty", key);
+  inner_.WriteProperty(key, value, defaultValue);
+}
+
+void Site::BeforeHostCall(std::string_view member) {
+  if (HostCallCheck* c = state_->check.get()) c->Check(member, {});
+}
+
+void Site::SetHostCallCheck(std::unique_ptr<HostCallCheck> check) {
+  state_->check = std::move(check);
+}
+
+HostCallCheck* Site::HostCalls() const {
+  return state_->check.get();
+}
+
+// Every notification runs inside the form's own bookkeeping: the observer hears of it first, a
+// failure reaches the caller, and keystrokes are performed once the outermost one returns.
+void Site::Deliver(const NotificationArgs& args, SendAction send) {
+  Form::State& f = *state_->form.state_;
+  f.Run([&] {
+    if (f.observer) f.observer->Notified(*this, args);
+    send();
+  });
+}
 
 // =============================================================================================
-// [SECTION] Construction and the surface
+// [SECTION] Construction and geometry
 // =============================================================================================
 Site::Site(Form& form, std::string name, int left, int top, int width, int height, gdi::HWND hwnd)
-    : HostBase(width, height, Translate(kButtonFace, 0xC0C0C0), form.dpi_),
-      form_(form),
-      name_(std::move(name)),
-      left_(left),
-      top_(top),
-      hwnd_(hwnd),
-      fading_(*this, TimerId::Fading, "timerFading", 50),
-      over_(*this, TimerId::Over, "timerOver", 10),
-      dispatcher_(std::make_unique<Dispatcher>(*this)) {}
+    : SiteBase(std::move(name), width, height, Translate(kButtonFace, 0xC0C0C0),
+               form.state_->dpi),
+      state_(std::make_unique<State>(form, left, top)) {
+  SetWindowHandle(hwnd);
+  state_->journal = std::make_unique<Journal>(*this);
+  state_->handlers = std::make_unique<HandlerSink>(handlers);
+  SetHostEvents(state_->journal.get(), state_->handlers.get());
+}
 
 Site::~Site() {
-  control_.reset();  // the control may still reach its host while it goes
-  form_.Unschedule(fading_);
-  form_.Unschedule(over_);
+  DestroyControl();  // the control may still reach its host while it goes
+  Form::State& f = *state_->form.state_;
+  for (TimerId id : {TimerId::Fading, TimerId::Over}) {
+    const State::Due& d = state_->DueOf(id);
+    f.schedule.erase({d.at, d.order, this, id});
+  }
+}
+
+gdi::HWND Site::Window() const {
+  return WindowHandle();
+}
+Form& Site::form() {
+  return state_->form;
+}
+int Site::Left() const {
+  return state_->left;
+}
+int Site::Top() const {
+  return state_->top;
+}
+int Site::Width() const {
+  return SurfaceWidth();
+}
+int Site::Height() const {
+  return SurfaceHeight();
+}
+RECT Site::Bounds() const {
+  return {state_->left, state_->top, state_->left + Width(), state_->top + Height()};
+}
+void Site::SetDesign(const Placement& design) {
+  state_->design = design;
 }
 
 Placement Site::Design() const {
-  const int dpi = form_.dpi_;
-  if (!design_)
-    return {DesignLengthOf(left_, dpi), DesignLengthOf(top_, dpi), DesignLengthOf(Width(), dpi),
+  const int dpi = state_->form.state_->dpi;
+  const int left = state_->left, top = state_->top;
+  const std::optional<Placement>& design = state_->design;
+  if (!design)
+    return {DesignLengthOf(left, dpi), DesignLengthOf(top, dpi), DesignLengthOf(Width(), dpi),
             DesignLengthOf(Height(), dpi)};
-  return {DesignLengthOf(left_, dpi, design_->left), DesignLengthOf(top_, dpi, design_->top),
-          DesignLengthOf(Width(), dpi, design_->width),
-          DesignLengthOf(Height(), dpi, design_->height)};
+  return {DesignLengthOf(left, dpi, design->left), DesignLengthOf(top, dpi, design->top),
+          DesignLengthOf(Width(), dpi, design->width),
+          DesignLengthOf(Height(), dpi, design->height)};
 }
 
 void Site::Move(int left, int top) {
-  left_ = left;
-  top_ = top;
+  state_->left = left;
+  state_->top = top;
 }
 
 void Site::Resize(int width, int height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  if (width == Width() && height == Height()) return;
-  ResizeSurface(width, height);
-  if (!control_ || terminated_) return;
-  form_.Run([&] {
-    Notify("Resize");
-    control_->OnResize();
-  });
+  FollowWindow(width, height, SurfaceDpi());
 }
 
 // =============================================================================================
 // [SECTION] Lifecycle notifications
 // =============================================================================================
-void Site::Notify(std::string text) {
-  if (form_.journalNotifications_) form_.Record(*this, EntryKind::Notification, std::move(text));
-}
-
-void Site::InitNew() {
-  form_.Run([&] {
-    started_ = true;
-    Notify("InitProperties");
-    control_->InitProperties();
-  });
-}
-
 void Site::Load(PropertyBag& store) {
-  form_.Run([&] {
-    started_ = true;
-    Notify("ReadProperties");
-    if (&store == &store_) {
-      control_->ReadProperties(store_);  // the own store checks the failure plan itself
-    } else {
-      CheckedStore checked(store, failures_);
-      control_->ReadProperties(checked);
-    }
-  });
+  if (HostCallCheck* c = state_->check.get()) {
+    CheckedStore checked(store, *c);
+    SiteBase::Load(checked);
+  } else {
+    SiteBase::Load(store);
+  }
 }
 
 void Site::Load() {
-  Load(store_);
+  Load(state_->store);
 }
 
 void Site::Save(PropertyBag& store) {
-  form_.Run([&] {
-    Notify("WriteProperties");
-    if (&store == &store_) {
-      control_->WriteProperties(store_);
-    } else {
-      CheckedStore checked(store, failures_);
-      control_->WriteProperties(checked);
-    }
-  });
+  if (HostCallCheck* c = state_->check.get()) {
+    CheckedStore checked(store, *c);
+    SiteBase::Save(checked);
+  } else {
+    SiteBase::Save(store);
+  }
 }
 
 void Site::Save() {
-  Save(store_);
+  Save(state_->store);
 }
 
-void Site::Paint() {
-  form_.Run([&] {
-    Notify("Paint");
-    control_->OnPaint();
-  });
+MemoryPropertyBag& Site::Store() {
+  return state_->store;
 }
 
-void Site::AmbientChanged(std::string_view name) {
-  form_.Run([&] {
-    Notify("AmbientChanged " + std::string(name));
-    control_->OnAmbientChanged(name);
-  });
-}
-
-void Site::Terminate() {
-  if (terminated_) return;
-  terminated_ = true;
-  if (form_.focus_ == this) form_.focus_ = nullptr;  // no focus-left for a control that ends
-  if (form_.capture_ == this) form_.capture_ = nullptr;
-  form_.Run([&] {
-    Notify("Terminate");
-    control_->OnTerminate();
-  });
+void Site::Terminating() {
+  Form::State& f = *state_->form.state_;
+  if (f.focus == this) f.focus = nullptr;  // no focus-left for a control that ends
+  if (f.capture == this) f.capture = nullptr;
 }
 
 // =============================================================================================
 // [SECTION] Window state
 // =============================================================================================
 void Site::Show() {
-  if (visible_) return;
-  visible_ = true;
-  form_.Run([&] {
-    Notify("Show");
-    control_->OnShow();
-  });
+  if (state_->visible) return;
+  state_->visible = true;
+  NotifyShow();
 }
 
 void Site::Hide() {
-  if (!visible_) return;
-  visible_ = false;
-  form_.Run([&] {
-    Notify("Hide");
-    control_->OnHide();
-    if (form_.focus_ == this) form_.LoseFocusOf(*this);
+  if (!state_->visible) return;
+  state_->visible = false;
+  Form& form = state_->form;
+  form.state_->Run([&] {
+    NotifyHide();
+    if (form.state_->focus == this) {
+      form.state_->focus = nullptr;
+      LostFocus();
+    }
   });
+}
+
+bool Site::Visible() const {
+  return state_->visible;
+}
+void Site::SetTabStop(bool tabStop) {
+  state_->tabStop = tabStop;
+}
+bool Site::TabStop() const {
+  return state_->tabStop;
 }
 
 void Site::HostPropertyChanged(HostProperty which, const HostProperties& before) {
   if (which != HostProperty::Enabled) return;
+  Form::State& f = *state_->form.state_;
   const bool wasEnabled = before.enabled != kFalse;
   // A disabled window gets no mouse input: it lets go of the mouse, and what the buttons still
   // held do from here goes to whatever lies under the pointer.
-  if (!IsEnabled() && form_.capture_ == this) form_.capture_ = nullptr;
-  if (wasEnabled && !IsEnabled() && form_.focus_ == this)
-    form_.Run([&] { form_.LoseFocusOf(*this); });
+  if (!IsEnabled() && f.capture == this) f.capture = nullptr;
+  if (wasEnabled && !IsEnabled() && f.focus == this) {
+    f.focus = nullptr;
+    LostFocus();
+  }
 }
 
 bool Site::Focused() const {
-  return form_.focus_ == this;
+  return state_->form.state_->focus == this;
 }
 
 // =============================================================================================
-// [SECTION] Surface access and the shape
+// [SECTION] Timers
 // =============================================================================================
-platform::Bitmap* Site::SurfaceBitmap() const {
-  return SurfaceDC() ? platform::SurfaceOf(SurfaceDC()) : nullptr;
+// The virtual clock: a running timer's next tick is in the form's schedule.
+void Site::TimerChanged(HostTimer& timer, TimerChange change) {
+  Form::State& f = *state_->form.state_;
+  State::Due& d = state_->DueOf(timer.Id());
+  f.schedule.erase({d.at, d.order, this, timer.Id()});
+  if (change == TimerChange::SwitchedOff) return;
+  d.at = f.now + timer.CurrentInterval();
+  if (change == TimerChange::SwitchedOn) d.order = ++f.timerOrder;
+  if (timer.Running()) f.schedule.insert({d.at, d.order, this, timer.Id()});
 }
 
-// Reading leaves a copy made by Image sharing the surface's pixels.
-const platform::Bitmap* Site::SurfaceToRead() const {
-  platform::Bitmap* b = SurfaceBitmap();
-  return b ? &b->ForReading() : nullptr;
+int64_t Site::DueAt(TimerId timer) const {
+  return state_->DueOf(timer).at;
 }
 
+// =============================================================================================
+// [SECTION] The surface
+// =============================================================================================
 COLORREF Site::SurfacePixel(int x, int y) const {
-  const platform::Bitmap* b = SurfaceToRead();
-  if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return gdi::CLR_INVALID;
-  return b->Row(y)[x] & 0xFFFFFF;
+  const larkspur::SurfacePixels p = Pixels();
+  if (!p || x < 0 || y < 0 || x >= p.width || y >= p.height) return gdi::CLR_INVALID;
+  return p.data[size_t(y) * size_t(p.width) + size_t(x)] & 0xFFFFFF;
 }
 
 std::vector<uint32_t> Site::SurfacePixels() const {
-  const platform::Bitmap* b = SurfaceToRead();
-  if (!b) return {};
-  std::vector<uint32_t> out(b->Pixels());
-  for (uint32_t& p : out) p &= 0xFFFFFF;
+  const larkspur::SurfacePixels p = Pixels();
+  if (!p) return {};
+  std::vector<uint32_t> out(p.data, p.data + size_t(p.width) * size_t(p.height));
+  for (uint32_t& v : out) v &= 0xFFFFFF;
   return out;
 }
 
 void Site::FillSurface(COLORREF color) {
-  if (platform::Bitmap* b = SurfaceBitmap())
-    std::fill_n(b->ForOverwrite().Data(), b->Count(), color);
+  larkspur::FillSurface(SurfaceDC(), color);
 }
 
 bool Site::WritePng(const std::string& path, std::string* error) const {
-  const platform::Bitmap* b = SurfaceToRead();
-  if (!b) {
-    if (error) *error = "the site " + name_ + " has no surface";
+  const larkspur::SurfacePixels p = Pixels();
+  if (!p) {
+    if (error) *error = "the site " + Name() + " has no surface";
     return false;
   }
-  return platform::WritePngFile(path, b->width, b->height, b->Data(), error);
-}
-
-// =============================================================================================
-// [SECTION] Host: the window and the resolution
-// =============================================================================================
-gdi::HWND Site::hWnd() {
-  Check("hWnd");
-  return hwnd_;
+  return WritePngFile(path, p.width, p.height, p.data, error);
 }
 
 // =============================================================================================
 // [SECTION] Host: ambient properties, reports, window system
 // =============================================================================================
-String Site::AmbientDisplayName() {
-  Check("AmbientDisplayName");
-  return FromUtf8(name_);
-}
 FontRef Site::AmbientFont() {
-  Check("AmbientFont");
-  return form_.font_;
+  BeforeHostCall("AmbientFont");
+  return state_->form.state_->font;
 }
+
 Bool16 Site::AmbientDisplayAsDefault() {
-  Check("AmbientDisplayAsDefault");
-  return ToBool16(form_.default_ == this);
+  BeforeHostCall("AmbientDisplayAsDefault");
+  return ToBool16(state_->form.state_->byDefault == this);
 }
 
 void Site::PropertyChanged(std::string_view key) {
-  failures_.Check("PropertyChanged", key);
-  // Kept only while journaling: a long run with it off must not grow.
-  if (!form_.journalEvents_) return;
-  changes_.emplace_back(key);
-  form_.Record(*this, EntryKind::PropertyChanged, std::string(key));
-}
-
-EventSink& Site::Events() {
-  return *dispatcher_;
+  if (HostCallCheck* c = state_->check.get()) c->Check("PropertyChanged", key);
+  if (FormObserver* o = state_->form.state_->observer) o->PropertyReported(*this, key);
 }
 
 POINT Site::GetCursorPos() {
-  Check("GetCursorPos");
-  return form_.CursorPos();
+  BeforeHostCall("GetCursorPos");
+  return state_->form.CursorPos();
 }
 
 gdi::HWND Site::WindowFromPoint(POINT screenPoint) {
-  Check("WindowFromPoint");
-  return form_.WindowFromPoint(screenPoint);
+  BeforeHostCall("WindowFromPoint");
+  return state_->form.WindowFromPoint(screenPoint);
 }
 
 void Site::SendKeys(StringView keys) {
-  Check("SendKeys");
-  if (form_.journalEvents_) {
-    form_.Record(*this, EntryKind::Keys, ToUtf8(keys));
-    form_.sentKeys_.emplace_back(keys);
-  }
-  form_.keyQueue_.emplace_back(keys);
+  BeforeHostCall("SendKeys");
+  Form::State& f = *state_->form.state_;
+  if (f.observer) f.observer->KeysRequested(*this, keys);
+  f.keyQueue.emplace_back(keys);
   // Outside any notification there is nothing to wait for.
-  if (form_.depth_ == 0) form_.PerformKeys();
+  if (f.depth == 0) f.PerformKeys();
 }
 
 }  // namespace larkspur::headless

@@ -1,303 +1,34 @@
-// ButtonWidget: the Qt host of one Button.
+// ButtonWidget: Qt's events for a Button, and its surface on screen.
 //
-// [SECTION] Window handles
-// [SECTION] Timers
-// [SECTION] Events raised by the button
-// [SECTION] Construction
-// [SECTION] Notifications
-// [SECTION] Painting and the surface
+// [SECTION] Construction and the program side
+// [SECTION] Qt's events
 // [SECTION] Mouse
 // [SECTION] Keyboard and focus
-// [SECTION] Host-held properties: mask, cursor, enabled state
-// [SECTION] Host: ambient properties, reports, window system
+// [SECTION] Painting
 #include "larkspur/qt/button_widget.h"
 
-#include <larkspur/resolution.h>
-
-#include <QAccessible>
-#include <QApplication>
-#include <QBasicTimer>
-#include <QBitmap>
-#include <QCursor>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QPointer>
 #include <QRegion>
 #include <QTimerEvent>
 #include <QTransform>
-#include <QWindow>
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-#include <unordered_map>
 
-#include "accessible.h"
-#include "keys.h"
+#include "hosts/qt/accessible.h"
+#include "hosts/qt/button_site.h"
+#include "hosts/qt/keys.h"
 #include "larkspur/qt/form_widget.h"
 
 namespace larkspur::qt {
 
 // =============================================================================================
-// [SECTION] Window handles
-// =============================================================================================
-// The button compares the window under the pointer with its own, so every widget a
-// WindowFromPoint answer names needs a handle of its own; handles are made on first use and
-// forgotten with their widget.
-namespace {
-
-struct HandleTable {
-  std::unordered_map<const QWidget*, uint32_t> byWidget;
-  std::unordered_map<uint32_t, QPointer<QWidget>> byHandle;
-  uint32_t next = 0x20010;
-};
-
-HandleTable& Handles() {
-  static HandleTable table;
-  return table;
-}
-
-gdi::HWND HandleFor(QWidget* widget) {
-  if (!widget) return {};
-  HandleTable& t = Handles();
-  if (auto it = t.byWidget.find(widget); it != t.byWidget.end()) return gdi::HWND{it->second};
-  const uint32_t h = t.next++;
-  t.byWidget.emplace(widget, h);
-  t.byHandle.emplace(h, widget);
-  QObject::connect(widget, &QObject::destroyed, [widget, h] {
-    Handles().byWidget.erase(widget);
-    Handles().byHandle.erase(h);
-  });
-  return gdi::HWND{h};
-}
-
-int16_t MouseButtonCode(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton:
-      return 1;
-    case Qt::RightButton:
-      return 2;
-    case Qt::MiddleButton:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-int16_t HeldButtons(Qt::MouseButtons buttons) {
-  return int16_t(((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) |
-                 ((buttons & Qt::MiddleButton) ? 4 : 0));
-}
-
-// COLORREF pixels (0x00BBGGRR, top byte undefined) to opaque 0xAARRGGBB. Every paint passes
-// its exposed pixels through here, so a processor with byte shuffles takes 32 at a time.
-using SwapFn = void (*)(const uint32_t*, uint32_t*, size_t);
-
-void SwapRedBlueScalar(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, size_t count) {
-  for (size_t x = 0; x < count; ++x) {
-    const uint32_t c = in[x];
-    out[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-  }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_t* out,
-                                                     size_t count) {
-  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1,
-                                         2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
-  const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
-  auto* from = reinterpret_cast<const __m256i*>(in);
-  auto* to = reinterpret_cast<__m256i*>(out);
-  size_t x = 0;
-  // Four vectors a step keep the loads and stores streaming (a third faster than two).
-  for (; x + 32 <= count; x += 32, from += 4, to += 4) {
-    const __m256i a = _mm256_loadu_si256(from), b = _mm256_loadu_si256(from + 1);
-    const __m256i c = _mm256_loadu_si256(from + 2), d = _mm256_loadu_si256(from + 3);
-    _mm256_storeu_si256(to, _mm256_or_si256(_mm256_shuffle_epi8(a, order), opaque));
-    _mm256_storeu_si256(to + 1, _mm256_or_si256(_mm256_shuffle_epi8(b, order), opaque));
-    _mm256_storeu_si256(to + 2, _mm256_or_si256(_mm256_shuffle_epi8(c, order), opaque));
-    _mm256_storeu_si256(to + 3, _mm256_or_si256(_mm256_shuffle_epi8(d, order), opaque));
-  }
-  for (; x + 8 <= count; x += 8, ++from, ++to)
-    _mm256_storeu_si256(
-        to, _mm256_or_si256(_mm256_shuffle_epi8(_mm256_loadu_si256(from), order), opaque));
-  SwapRedBlueScalar(in + x, out + x, count - x);
-}
-#endif
-
-SwapFn PickSwapRedBlue() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (__builtin_cpu_supports("avx2")) return SwapRedBlueAvx2;
-#endif
-  return SwapRedBlueScalar;
-}
-
-void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
-  static const SwapFn swap = PickSwapRedBlue();  // at first use, once the processor is known
-  swap(in, out, count);
-}
-
-// The surface's pixels of `area` (in surface pixels, inside it), red and blue swapped, to `to`:
-// where the area's top-left pixel goes, in an image of `stride` bytes per row.
-void CopySwapped(const SurfacePixels& p, const QRect& area, uchar* to, qsizetype stride) {
-  const uint32_t* from = p.data + size_t(area.top()) * size_t(p.width) + size_t(area.left());
-  if (area.width() == p.width && stride == qsizetype(p.width) * 4) {  // whole rows: one run
-    SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(p.width) * size_t(area.height()));
-    return;
-  }
-  for (int y = 0; y < area.height(); ++y, from += p.width, to += stride)
-    SwapRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(area.width()));
-}
-
-constexpr OLE_COLOR kButtonFace = 0x8000000F;
-
-COLORREF ButtonFace() {
-  COLORREF rgb = 0xC0C0C0;
-  if (OleTranslateColor(kButtonFace, gdi::HPALETTE{}, &rgb) != S_OK) return 0xC0C0C0;
-  return rgb;
-}
-
-}  // namespace
-
-QWidget* ButtonWidget::WidgetOf(gdi::HWND window) {
-  auto& t = Handles().byHandle;
-  auto it = t.find(window.value);
-  return it == t.end() ? nullptr : it->second.data();
-}
-
-// =============================================================================================
-// [SECTION] Timers
-// =============================================================================================
-// A real timer delivering OnTimer on the GUI thread. Enabling an enabled timer changes nothing,
-// so a stream of mouse moves does not postpone hover polling; a new interval restarts a running
-// timer; an interval of 0 or less never ticks.
-class ButtonWidget::QtTimer final : public Timer {
- public:
-  QtTimer(ButtonWidget& owner, TimerId id, int32_t interval)
-      : owner_(owner), id_(id), interval_(interval) {}
-  bool Enabled() override { return enabled_; }
-  void SetEnabled(bool enabled) override {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    Arm();
-  }
-  int32_t Interval() override { return interval_; }
-  void SetInterval(int32_t milliseconds) override {
-    interval_ = milliseconds;
-    Arm();
-  }
-  // The widget's timerEvent hands each tick to the timer it belongs to.
-  bool Tick(int timerId) {
-    if (timerId != timer_.timerId()) return false;
-    if (!owner_.terminated_) owner_.Run("Timer", [&] { owner_.button_->OnTimer(id_); });
-    return true;
-  }
-
- private:
-  void Arm() {
-    if (enabled_ && interval_ > 0) {
-      timer_.start(interval_, Qt::PreciseTimer, &owner_);
-    } else {
-      timer_.stop();
-    }
-  }
-  ButtonWidget& owner_;
-  TimerId id_;
-  QBasicTimer timer_;  // a timer event straight to the widget, without a signal in between
-  int32_t interval_;
-  bool enabled_ = false;
-};
-
-void ButtonWidget::timerEvent(QTimerEvent* event) {
-  if (fading_->Tick(event->timerId()) || over_->Tick(event->timerId())) return;
-  QWidget::timerEvent(event);
-}
-
-Timer& ButtonWidget::timerFading() {
-  return *fading_;
-}
-Timer& ButtonWidget::timerOver() {
-  return *over_;
-}
-
-// =============================================================================================
-// [SECTION] Events raised by the button
-// =============================================================================================
-// The program's sink first (it may change the by-reference arguments), then the signal with the
-// values as they stand.
-class ButtonWidget::Dispatcher final : public EventSink {
- public:
-  explicit Dispatcher(ButtonWidget& w) : w_(w) {}
-  void Click() override {
-    if (auto* s = w_.sink_) s->Click();
-    emit w_.Click();
-  }
-  void DblClick() override {
-    if (auto* s = w_.sink_) s->DblClick();
-    emit w_.DblClick();
-  }
-  void FadeCycleEnd() override {
-    if (auto* s = w_.sink_) s->FadeCycleEnd();
-    emit w_.FadeCycleEnd();
-  }
-  void MouseOver() override {
-    if (auto* s = w_.sink_) s->MouseOver();
-    emit w_.MouseOver();
-  }
-  void MouseOut() override {
-    if (auto* s = w_.sink_) s->MouseOut();
-    emit w_.MouseOut();
-  }
-  void KeyDown(int16_t& keyCode, int16_t& shift) override {
-    if (auto* s = w_.sink_) s->KeyDown(keyCode, shift);
-    emit w_.KeyDown(keyCode, shift);
-  }
-  void KeyPress(int16_t& keyAscii) override {
-    if (auto* s = w_.sink_) s->KeyPress(keyAscii);
-    emit w_.KeyPress(keyAscii);
-  }
-  void KeyUp(int16_t& keyCode, int16_t& shift) override {
-    if (auto* s = w_.sink_) s->KeyUp(keyCode, shift);
-    emit w_.KeyUp(keyCode, shift);
-  }
-  void MouseDown(int16_t& button, int16_t& shift, float& x, float& y) override {
-    if (auto* s = w_.sink_) s->MouseDown(button, shift, x, y);
-    emit w_.MouseDown(button, shift, x, y);
-  }
-  void MouseMove(int16_t& button, int16_t& shift, float& x, float& y) override {
-    if (auto* s = w_.sink_) s->MouseMove(button, shift, x, y);
-    emit w_.MouseMove(button, shift, x, y);
-  }
-  void MouseUp(int16_t& button, int16_t& shift, float& x, float& y) override {
-    if (auto* s = w_.sink_) s->MouseUp(button, shift, x, y);
-    emit w_.MouseUp(button, shift, x, y);
-  }
-
- private:
-  ButtonWidget& w_;
-};
-
-EventSink& ButtonWidget::Events() {
-  return *dispatcher_;
-}
-
-// =============================================================================================
-// [SECTION] Construction
+// [SECTION] Construction and the program side
 // =============================================================================================
 ButtonWidget::ButtonWidget(const std::string& name, QWidget* parent, PropertyBag* store)
-    : QWidget(parent),
-      HostBase(0, 0, ButtonFace()),
-      name_(name),
-      dispatcher_(std::make_unique<Dispatcher>(*this)) {
+    : QWidget(parent), site_(std::make_unique<ButtonSite>(*this, name)) {
   InstallAccessibility();
-  hwnd_ = HandleFor(this);
-  fading_ = std::make_unique<QtTimer>(*this, TimerId::Fading, 50);
-  over_ = std::make_unique<QtTimer>(*this, TimerId::Over, 10);
   setObjectName(QString::fromStdString(name));
   // Focus by Tab; a click with the primary button focuses in mousePressEvent, as on the
   // platform the button was made for (Qt::StrongFocus would also focus on other buttons).
@@ -305,88 +36,95 @@ ButtonWidget::ButtonWidget(const std::string& name, QWidget* parent, PropertyBag
   setMouseTracking(true);  // the button polls hover from its moves
   setAttribute(Qt::WA_OpaquePaintEvent);
   resize(90, 30);
-  MatchSurfaceToWidget();
+  site_->FollowWidget();
   // On a form, the button asks the form for its ambient properties from the start.
   if (auto* form = qobject_cast<FormWidget*>(parent)) {
-    form_ = form;
+    site_->SetForm(form);
     form->Adopt(*this);
   }
-  button_ = std::make_unique<Button>(*this);
-  Run(store ? "ReadProperties" : "InitProperties", [&] {
-    started_ = true;
-    if (store) {
-      button_->ReadProperties(*store);
-    } else {
-      button_->InitProperties();
-    }
-  });
+  site_->Start(store);
 }
 
 ButtonWidget::~ButtonWidget() {
-  if (form_) form_->Forget(*this);
-  terminated_ = true;
-  try {
-    button_->OnTerminate();
-  } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to tell of a going button
-  }
-  button_.reset();  // the button may still reach its host while it goes
+  if (FormWidget* form = site_->Form()) form->Forget(*this);
+  site_->Finish();
 }
 
 QSize ButtonWidget::sizeHint() const {
   return {90, 30};
 }
 
+Button& ButtonWidget::button() {
+  return site_->button();
+}
+const std::string& ButtonWidget::name() const {
+  return site_->Name();
+}
+
 HRESULT ButtonWidget::GetProperty(std::string_view member, Variant* value,
                                   dispatch::ExcepInfo* excep) {
-  return dispatch::GetProperty(*button_, member, value, excep);
+  return dispatch::GetProperty(button(), member, value, excep);
 }
 HRESULT ButtonWidget::PutProperty(std::string_view member, const Variant& value,
                                   dispatch::ExcepInfo* excep) {
-  return dispatch::PutProperty(*button_, member, value, excep);
+  return dispatch::PutProperty(button(), member, value, excep);
 }
 HRESULT ButtonWidget::CallMethod(std::string_view member, Variant* result,
                                  dispatch::ExcepInfo* excep) {
-  return dispatch::CallMethod(*button_, member, result, excep);
+  return dispatch::CallMethod(button(), member, result, excep);
 }
 
+void ButtonWidget::SetEventSink(EventSink* sink) {
+  site_->SetEventSink(sink);
+}
 void ButtonWidget::Save(PropertyBag& store) {
-  Run("WriteProperties", [&] { button_->WriteProperties(store); });
+  site_->Save(store);
+}
+void ButtonWidget::AccessiblePress() {
+  site_->AccessiblePress();
+}
+void ButtonWidget::AmbientChanged(std::string_view name) {
+  site_->AmbientChanged(name);
+}
+
+const HostProperties& ButtonWidget::Props() const {
+  return site_->Props();
+}
+void ButtonWidget::SetEnabledState(Bool16 value) {
+  site_->SetEnabledState(value);
+}
+SurfacePixels ButtonWidget::Pixels() const {
+  return site_->Pixels();
+}
+int ButtonWidget::SurfaceWidth() const {
+  return site_->SurfaceWidth();
+}
+int ButtonWidget::SurfaceHeight() const {
+  return site_->SurfaceHeight();
+}
+int ButtonWidget::SurfaceDpi() const {
+  return site_->SurfaceDpi();
+}
+Timer& ButtonWidget::timerFading() {
+  return site_->timerFading();
+}
+Timer& ButtonWidget::timerOver() {
+  return site_->timerOver();
 }
 
 void ButtonWidget::SetTabStop(bool tabStop) {
-  tabStop_ = tabStop;
   setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
 }
+bool ButtonWidget::TabStop() const {
+  return focusPolicy() != Qt::NoFocus;
+}
+gdi::HWND ButtonWidget::Handle() const {
+  return site_->WindowHandle();
+}
 
 // =============================================================================================
-// [SECTION] Notifications
+// [SECTION] Qt's events
 // =============================================================================================
-template <typename Action>
-void ButtonWidget::Run(const char* notification, Action&& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    emit HostFailure(QString::fromLatin1(notification), QString::fromUtf8(e.what()));
-  } catch (...) {
-    emit HostFailure(QString::fromLatin1(notification), QStringLiteral("unknown failure"));
-  }
-}
-
-// As the platform's own click emulation: a press and release of the primary button at the
-// centre, then the click.
-void ButtonWidget::AccessiblePress() {
-  int16_t b = 1, s = 0;
-  float x = float(SurfaceWidth() / 2), y = float(SurfaceHeight() / 2);
-  Run("MouseDown", [&] { button_->OnMouseDown(b, s, x, y); });
-  b = 1, s = 0, x = float(SurfaceWidth() / 2), y = float(SurfaceHeight() / 2);
-  Run("MouseUp", [&] { button_->OnMouseUp(b, s, x, y); });
-  if (!terminated_) Run("Click", [&] { button_->OnClick(); });
-}
-
-void ButtonWidget::AmbientChanged(std::string_view name) {
-  Run("AmbientChanged", [&] { button_->OnAmbientChanged(name); });
-}
-
 bool ButtonWidget::event(QEvent* event) {
   // Alt+character and Enter/Escape must be seen before Qt's shortcut handling takes them.
   if (event->type() == QEvent::ShortcutOverride) {
@@ -402,19 +140,19 @@ bool ButtonWidget::event(QEvent* event) {
 void ButtonWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;  // a window coming back from minimised is an expose only
-  MatchSurfaceToWidget();
-  Run("Show", [&] { button_->OnShow(); });
+  site_->FollowWidget();
+  site_->NotifyShow();
 }
 
 void ButtonWidget::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   if (event->spontaneous()) return;
-  Run("Hide", [&] { button_->OnHide(); });
+  site_->NotifyHide();
 }
 
 void ButtonWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  MatchSurfaceToWidget();
+  site_->FollowWidget();
 }
 
 void ButtonWidget::changeEvent(QEvent* event) {
@@ -424,78 +162,116 @@ void ButtonWidget::changeEvent(QEvent* event) {
   }
   // Qt would repaint here; the button keeps its look until something repaints it, as it does on
   // every host. Screen readers still hear of the change at once.
-  ApplyCursor();
-  ReportAccessibleChanges(*this, accessibleBits_);
+  site_->ApplyCursor();
+  ReportAccessibleChanges(*this, site_->AccessibleBits());
+}
+
+void ButtonWidget::timerEvent(QTimerEvent* event) {
+  if (site_->TimerFired(event->timerId())) return;
+  QWidget::timerEvent(event);
 }
 
 // =============================================================================================
-// [SECTION] Painting and the surface
+// [SECTION] Mouse
 // =============================================================================================
-float ButtonWidget::ToSurface(qreal logical) const {
-  return float(std::floor(logical * devicePixelRatioF()));
+// Qt reports a move only where the pointer moved within the window; an entry and a press after
+// a jump come without one, and the site makes up the move the platform would send.
+void ButtonWidget::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  site_->PointerEntered(event->position().toPoint());
 }
 
-// The surface is the widget's size in device pixels, so at a ratio above 1 one-pixel lines
-// stay one device pixel.
-void ButtonWidget::MatchSurfaceToWidget() {
-  const qreal dpr = devicePixelRatioF();
-  // Fonts and scale units follow the screen the widget is on, at device pixels.
-  const qreal logical = logicalDpiY() > 0 ? logicalDpiY() : gdi::kDefaultDpi;
-  const int dpi = std::clamp(int(std::lround(logical * dpr)), gdi::kMinDpi, gdi::kMaxDpi);
-  const bool newResolution = dpi != SurfaceDpi();
-  SetSurfaceResolution(dpi);
-  const int w = int(std::lround(width() * dpr)), h = int(std::lround(height() * dpr));
-  const bool newSize = w != SurfaceWidth() || h != SurfaceHeight();
-  const bool newRatio = dpr != surfaceRatio_;
-  surfaceRatio_ = dpr;
-  if (newSize) ResizeSurface(w, h);
-  if (newSize || newRatio) ApplyMask();  // the region is in logical pixels
-  if (!started_ || terminated_) return;
-  if (newSize) {
-    Run("Resize", [&] { button_->OnResize(); });
-  } else if (newResolution) {
-    Run("Paint", [&] { button_->OnPaint(); });  // the same size, drawn for another screen
+void ButtonWidget::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  site_->PointerLeft();
+}
+
+void ButtonWidget::mouseMoveEvent(QMouseEvent* event) {
+  site_->MovedTo(event->position().toPoint(), HeldButtons(event->buttons()),
+                 ShiftState(event->modifiers()));
+}
+
+void ButtonWidget::mousePressEvent(QMouseEvent* event) {
+  const int16_t b = MouseButtonCode(event->button());
+  if (b == 0) return;
+  const int16_t s = ShiftState(event->modifiers());
+  site_->PointerBefore(event->position().toPoint(), HeldButtons(event->buttons() & ~event->button()),
+                       s);
+  if (b == kLeftButton && !hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
+  site_->MouseDown(b, s, site_->ToSurface(event->position().x()),
+                   site_->ToSurface(event->position().y()));
+}
+
+// Qt reports the second press of a double click as a double-click event: the button hears of
+// it instead of a press, and the release that follows gives no click.
+void ButtonWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  const int16_t b = MouseButtonCode(event->button());
+  if (b == 0) return;
+  if (b == kLeftButton && !hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
+  site_->DoubleClick(b);
+}
+
+void ButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const int16_t b = MouseButtonCode(event->button());
+  if (b == 0) return;
+  // A click needs the release over this window (its shape, nothing on top of it).
+  const QPoint global = event->globalPosition().toPoint();
+  site_->MouseUp(b, ShiftState(event->modifiers()), site_->ToSurface(event->position().x()),
+                 site_->ToSurface(event->position().y()), [&] {
+                   return site_->WindowFromPoint(POINT{global.x(), global.y()}) == Handle();
+                 });
+}
+
+// =============================================================================================
+// [SECTION] Keyboard and focus
+// =============================================================================================
+// Alt + character goes to the form's router (or, alone, to this button's own access keys);
+// Enter, Escape and Tab to the form's; the rest is the button's.
+void ButtonWidget::keyPressEvent(QKeyEvent* event) {
+  const int16_t code = KeyCodeOf(*event);
+  const int16_t shift = ShiftState(event->modifiers());
+  const QString text = event->text();
+  const char16_t typed = text.isEmpty() ? CharOfKey(code) : char16_t(text.at(0).unicode());
+  FormWidget* form = site_->Form();
+  if ((shift & kAltMask) && typed != 0 && !event->isAutoRepeat()) {
+    if (form ? form->AltKey(typed) : HoldsAccessKey(Props().accessKeys, typed)) {
+      if (!form) site_->AccessKeyPress(int16_t(typed));
+      return;
+    }
   }
-}
-
-void ButtonWidget::SurfaceChanged(const RECT& area) {
-  if (!button_) return;
-  // Every visible change ends in a repaint, so this is where screen readers hear of it.
-  ReportAccessibleChanges(*this, accessibleBits_);
-  if (painting_) return;  // the paint under way shows these pixels
-  surfaceFresh_ = true;
-  const qreal dpr = surfaceRatio_;
-  update(QRect(QPoint(int(std::floor(area.left / dpr)), int(std::floor(area.top / dpr))),
-               QPoint(int(std::ceil(area.right / dpr)), int(std::ceil(area.bottom / dpr))))
-             .adjusted(0, 0, -1, -1));
-}
-
-void ButtonWidget::paintEvent(QPaintEvent* event) {
-  MatchSurfaceToWidget();  // a move to a screen of another ratio arrives as a paint
-  // A paint the button caused has its pixels already; any other is an expose it repaints for.
-  if (!surfaceFresh_ && started_ && !terminated_) {
-    painting_ = true;
-    Run("Paint", [&] { button_->OnPaint(); });
-    painting_ = false;
+  if (form && form->TakeKey(code, shift)) return;
+  if (code == 0) {
+    QWidget::keyPressEvent(event);
+    return;
   }
-  surfaceFresh_ = false;
-  const SurfacePixels p = Pixels();
-  if (!p) return;
-  if (CopyToDevice(p)) return;
-  QPainter painter(this);
-  if (CopyToRaster(painter, p)) return;
-  const qreal dpr = surfaceRatio_;
-  const QRect exposed = event->rect();
-  // The exposed rectangle in surface pixels, rounded outwards (and a pixel more at a fractional
-  // ratio) so that every device pixel the clip lets through is converted.
-  const int margin = dpr == std::floor(dpr) ? 0 : 1;
-  ConvertForScreen(QRect(QPoint(int(std::floor(exposed.left() * dpr)) - margin,
-                                int(std::floor(exposed.top() * dpr)) - margin),
-                         QPoint(int(std::ceil((exposed.right() + 1) * dpr)) + margin,
-                                int(std::ceil((exposed.bottom() + 1) * dpr)) + margin)));
-  painter.drawImage(QPointF(0, 0), shown_);  // the paint's clip keeps it to the exposed part
+  site_->KeyDown(code, shift);
+  if (!text.isEmpty() && !site_->Terminated()) site_->KeyPress(int16_t(text.at(0).unicode()));
 }
 
+void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;  // a held key repeats its down, never its up
+  const int16_t code = KeyCodeOf(*event);
+  if (code == 0) {
+    QWidget::keyReleaseEvent(event);
+    return;
+  }
+  site_->KeyUp(code, ShiftState(event->modifiers()));
+}
+
+void ButtonWidget::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  site_->GotFocus();
+}
+
+void ButtonWidget::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  if (site_->Terminated()) return;
+  site_->LostFocus();
+}
+
+// =============================================================================================
+// [SECTION] Painting
+// =============================================================================================
 // Most paints go to the raster engine over a 32-bit image (the window's backing store, or the
 // image a program renders into) with one surface pixel on one device pixel. There the surface
 // is copied straight into the image, red and blue swapped on the way, over exactly the pixels
@@ -504,6 +280,19 @@ void ButtonWidget::paintEvent(QPaintEvent* event) {
 // drawImage. Any other paint (another engine or format, a transform, opacity) takes the general
 // path.
 namespace {
+
+// The surface's pixels of `area` (in surface pixels, inside it), red and blue swapped, to `to`:
+// where the area's top-left pixel goes, in an image of `stride` bytes per row.
+void CopySwapped(const SurfacePixels& p, const QRect& area, uchar* to, qsizetype stride) {
+  const uint32_t* from = p.data + size_t(area.top()) * size_t(p.width) + size_t(area.left());
+  if (area.width() == p.width && stride == qsizetype(p.width) * 4) {  // whole rows: one run
+    CopySwappingRedBlue(from, reinterpret_cast<uint32_t*>(to),
+                        size_t(p.width) * size_t(area.height()));
+    return;
+  }
+  for (int y = 0; y < area.height(); ++y, from += p.width, to += stride)
+    CopySwappingRedBlue(from, reinterpret_cast<uint32_t*>(to), size_t(area.width()));
+}
 
 // The image behind `device` when the surface's pixels can be written into it as they are.
 QImage* DirectImage(QPaintDevice* device) {
@@ -545,23 +334,21 @@ void CopyThroughClip(QImage& image, const QRegion& clip, QPoint origin, const Su
   }
 }
 
-}  // namespace
-
 // Without a painter of our own. During a paint the widget is redirected to the device it
 // paints on, whose engine holds the paint's clip in device pixels; a painter opened now would
 // place the widget at the redirection offset, scaled by the device's ratio. QWidget::render
 // through a painter shares that painter, whose transform and opacity would apply too; the
 // engine's clip is then in device pixels only while the painter adds nothing but the ratio and
-// the widget is at its origin. Other shared paints take a painter of ours.
-bool ButtonWidget::CopyToDevice(const SurfacePixels& p) {
-  QPoint redirection;
-  QImage* image = DirectImage(redirected(&redirection));
+// the widget is at its origin. Other shared paints take a painter of ours. `device` and
+// `redirection` are the widget's redirection, `shared` its shared painter.
+bool CopyToDevice(QPaintDevice* device, QPoint redirection, const QPainter* shared, qreal dpr,
+                  const SurfacePixels& p) {
+  QImage* image = DirectImage(device);
   if (!image) return false;
   QPaintEngine* engine = image->paintEngine();
   if (!engine || engine->type() != QPaintEngine::Raster) return false;
-  const qreal dpr = surfaceRatio_;
   if (image->devicePixelRatio() != dpr) return false;
-  if (const QPainter* shared = sharedPainter()) {
+  if (shared) {
     if (!shared->isActive() || shared->paintEngine() != engine || !DrawsUnchanged(*shared))
       return false;
     if (!redirection.isNull() || shared->deviceTransform() != QTransform::fromScale(dpr, dpr))
@@ -576,13 +363,12 @@ bool ButtonWidget::CopyToDevice(const SurfacePixels& p) {
 }
 
 // Through a painter of ours, which has taken the paint's transform and clip.
-bool ButtonWidget::CopyToRaster(QPainter& painter, const SurfacePixels& p) {
+bool CopyToRaster(QPainter& painter, qreal dpr, const SurfacePixels& p) {
   QPaintEngine* engine = painter.paintEngine();
   if (!engine || engine->type() != QPaintEngine::Raster) return false;
   QImage* image = DirectImage(engine->paintDevice());
   if (!image || !DrawsUnchanged(painter)) return false;
   const QTransform t = painter.deviceTransform();
-  const qreal dpr = surfaceRatio_;
   if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr ||
       t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
     return false;
@@ -590,270 +376,42 @@ bool ButtonWidget::CopyToRaster(QPainter& painter, const SurfacePixels& p) {
   return true;
 }
 
-// The surface holds COLORREF pixels (0x00BBGGRR, the top byte undefined); backing stores and the
-// images programs render into hold 0xAARRGGBB. Swapping red and blue here, over just the
+// The surface holds COLORREF pixels (0x00BBGGRR, the top byte undefined); backing stores and
+// the images programs render into hold 0xAARRGGBB. Swapping red and blue here, over just the
 // exposed part, makes the draw a plain copy instead of the paint engine's per-pixel conversion.
-void ButtonWidget::ConvertForScreen(const QRect& area) {
-  const SurfacePixels p = Pixels();
-  if (shown_.width() != p.width || shown_.height() != p.height)
-    shown_ = QImage(p.width, p.height, QImage::Format_RGB32);
-  shown_.setDevicePixelRatio(surfaceRatio_);
+void ConvertForScreen(QImage& shown, qreal dpr, const SurfacePixels& p, const QRect& area) {
+  if (shown.width() != p.width || shown.height() != p.height)
+    shown = QImage(p.width, p.height, QImage::Format_RGB32);
+  shown.setDevicePixelRatio(dpr);
   const QRect r = area.intersected(QRect(0, 0, p.width, p.height));
   if (r.isEmpty()) return;
-  const qsizetype stride = shown_.bytesPerLine();
-  CopySwapped(p, r, shown_.bits() + r.top() * stride + qsizetype(r.left()) * 4, stride);
+  const qsizetype stride = shown.bytesPerLine();
+  CopySwapped(p, r, shown.bits() + r.top() * stride + qsizetype(r.left()) * 4, stride);
 }
 
-// =============================================================================================
-// [SECTION] Mouse
-// =============================================================================================
-void ButtonWidget::mousePressEvent(QMouseEvent* event) {
-  int16_t b = MouseButtonCode(event->button());
-  if (b == 0) return;
-  if (b == 1 && !hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
-  int16_t s = ShiftState(event->modifiers());
-  float x = ToSurface(event->position().x()), y = ToSurface(event->position().y());
-  swallowRelease_ = false;
-  Run("MouseDown", [&] { button_->OnMouseDown(b, s, x, y); });
-}
+}  // namespace
 
-// Qt reports the second press of a double click as a double-click event: the button hears of
-// it instead of a press, and the release that follows gives no click.
-void ButtonWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (MouseButtonCode(event->button()) == 0) return;
-  if (event->button() == Qt::LeftButton && !hasFocus() && isEnabled())
-    setFocus(Qt::MouseFocusReason);
-  swallowRelease_ = true;
-  Run("DblClick", [&] { button_->OnDblClick(); });
-}
-
-void ButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
-  int16_t b = MouseButtonCode(event->button());
-  if (b == 0) return;
-  int16_t s = ShiftState(event->modifiers());
-  float x = ToSurface(event->position().x()), y = ToSurface(event->position().y());
-  const bool wasDouble = swallowRelease_;
-  swallowRelease_ = false;
-  Run("MouseUp", [&] { button_->OnMouseUp(b, s, x, y); });
-  // A click needs the release over this window (its shape, nothing on top of it).
-  const QPoint global = event->globalPosition().toPoint();
-  if (!wasDouble && !terminated_ && WindowFromPoint(POINT{global.x(), global.y()}) == hwnd_)
-    Run("Click", [&] { button_->OnClick(); });
-}
-
-void ButtonWidget::mouseMoveEvent(QMouseEvent* event) {
-  int16_t b = HeldButtons(event->buttons()), s = ShiftState(event->modifiers());
-  float x = ToSurface(event->position().x()), y = ToSurface(event->position().y());
-  Run("MouseMove", [&] { button_->OnMouseMove(b, s, x, y); });
-}
-
-// =============================================================================================
-// [SECTION] Keyboard and focus
-// =============================================================================================
-void ButtonWidget::SendAccessKey(int16_t code) {
-  Run("AccessKeyPress", [&] { button_->OnAccessKeyPress(code); });
-}
-
-void ButtonWidget::keyPressEvent(QKeyEvent* event) {
-  const int16_t code = KeyCodeOf(*event);
-  const int16_t shift = ShiftState(event->modifiers());
-  const QString text = event->text();
-  const char16_t typed = text.isEmpty() ? CharOfKey(code) : char16_t(text.at(0).unicode());
-  if ((shift & 4) && typed != 0 && !event->isAutoRepeat()) {
-    const bool taken = form_ ? form_->AltKey(typed) : [&] {
-      for (char16_t c : Props().accessKeys)
-        if (QChar(c).toLower() == QChar(typed).toLower()) return true;
-      return false;
-    }();
-    if (taken) {
-      if (!form_) SendAccessKey(int16_t(typed));
-      return;
-    }
-  }
-  if (form_ && form_->TakeKey(*this, code)) return;
-  if (code == 0) {
-    QWidget::keyPressEvent(event);
-    return;
-  }
-  int16_t k = code, s = shift;
-  Run("KeyDown", [&] { button_->OnKeyDown(k, s); });
-  if (!text.isEmpty() && !terminated_) {
-    int16_t c = int16_t(text.at(0).unicode());
-    Run("KeyPress", [&] { button_->OnKeyPress(c); });
-  }
-}
-
-void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
-  if (event->isAutoRepeat()) return;  // a held key repeats its down, never its up
-  int16_t k = KeyCodeOf(*event), s = ShiftState(event->modifiers());
-  if (k == 0) {
-    QWidget::keyReleaseEvent(event);
-    return;
-  }
-  Run("KeyUp", [&] { button_->OnKeyUp(k, s); });
-}
-
-void ButtonWidget::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
-  Run("GotFocus", [&] { button_->OnGotFocus(); });
-}
-
-void ButtonWidget::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
-  if (terminated_) return;
-  Run("LostFocus", [&] { button_->OnLostFocus(); });
-}
-
-// The keystroke service: the focus moves once the notification that asked has returned.
-void ButtonWidget::SendKeys(StringView keys) {
-  const bool forward = keys == u"{Tab}", backward = keys == u"+{Tab}";
-  if (!forward && !backward) return;  // other sequences are not supported and ignored
-  QMetaObject::invokeMethod(
-      this,
-      [this, forward] {
-        if (QWidget* focused = QApplication::focusWidget()) {
-          if (focused->window() == window()) {
-            focusNextPrevChild(forward);
-            return;
-          }
-        }
-        focusNextPrevChild(forward);
-      },
-      Qt::QueuedConnection);
-}
-
-// =============================================================================================
-// [SECTION] Host-held properties: mask, cursor, enabled state
-// =============================================================================================
-void ButtonWidget::HostPropertyChanged(HostProperty which, const HostProperties& before) {
-  switch (which) {
-    case HostProperty::Enabled:
-      if ((before.enabled != kFalse) == IsEnabled()) break;
-      // Qt would hand the focus on to the next widget; a disabled button leaves its form
-      // with no button focused.
-      if (!IsEnabled() && window()->focusWidget() == this) clearFocus();
-      setEnabled(IsEnabled());
-      break;
-    case HostProperty::MousePointer:
-    case HostProperty::MouseIcon:
-      ApplyCursor();
-      break;
-    case HostProperty::BackStyle:
-    case HostProperty::MaskColor:
-    case HostProperty::MaskPicture:
-      ApplyMask();
-      break;
-    case HostProperty::AccessKeys:
-      ReportAccessibleShortcut(*this);
-      break;
-    default:
-      break;
-  }
-}
-
-// While BackStyle is 0 the window is the button's shape: drawing, clicks and WindowFromPoint
-// follow it, and the see-through pixels belong to the window behind.
-void ButtonWidget::ApplyMask() {
-  if (Props().backStyle != 0 || SurfaceWidth() <= 0 || SurfaceHeight() <= 0) {
-    appliedShapeVersion_ = 0;
-    if (!mask().isEmpty()) clearMask();
-    return;
-  }
-  const std::vector<uint8_t>& shape = Shape();
-  const qreal dpr = surfaceRatio_;
-  // A transparent button hands over a new mask picture with every repaint, and its shape
-  // rarely changes: rebuilding the region (and Qt's clipping of every sibling) only when it did
-  // keeps a fading form cheap.
-  if (ShapeVersion() == appliedShapeVersion_ && dpr == appliedShapeRatio_ && !mask().isEmpty())
-    return;
-  appliedShapeVersion_ = ShapeVersion();
-  appliedShapeRatio_ = dpr;
-  const int w = SurfaceWidth(), h = SurfaceHeight();
-  QRegion region;
-  // Runs of included pixels per row, in widget (logical) coordinates.
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = shape.data() + size_t(y) * size_t(w);
-    for (int x = 0; x < w;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      int end = x;
-      while (end < w && row[end]) ++end;
-      const int lx = int(std::floor(x / dpr)), rx = int(std::ceil(end / dpr));
-      const int ty = int(std::floor(y / dpr)), by = int(std::ceil((y + 1) / dpr));
-      region += QRect(lx, ty, rx - lx, by - ty);
-      x = end;
-    }
-  }
-  // An empty region would mean "no mask" to Qt; a region outside the widget keeps it see-through.
-  if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
-  if (region != mask()) setMask(region);
-}
-
-void ButtonWidget::ApplyCursor() {
-  switch (Props().mousePointer) {
-    case 1: setCursor(Qt::ArrowCursor); return;
-    case 2: setCursor(Qt::CrossCursor); return;
-    case 3: setCursor(Qt::IBeamCursor); return;
-    case 4: setCursor(IconCursor()); return;
-    case 5: setCursor(Qt::SizeAllCursor); return;
-    case 6: setCursor(Qt::SizeBDiagCursor); return;
-    case 7: setCursor(Qt::SizeVerCursor); return;
-    case 8: setCursor(Qt::SizeFDiagCursor); return;
-    case 9: setCursor(Qt::SizeHorCursor); return;
-    case 10: setCursor(Qt::UpArrowCursor); return;
-    case 11: setCursor(Qt::WaitCursor); return;
-    case 12: setCursor(Qt::ForbiddenCursor); return;
-    case 13: setCursor(Qt::BusyCursor); return;
-    case 14: setCursor(Qt::WhatsThisCursor); return;
-    case 15: setCursor(Qt::SizeAllCursor); return;
-    case 99:
-      if (auto c = PictureCursor(Props().mouseIcon)) {
-        setCursor(*c);
-        return;
-      }
-      break;
-    default:
-      break;
-  }
-  unsetCursor();
-}
-
-// =============================================================================================
-// [SECTION] Host: ambient properties, reports, window system
-// =============================================================================================
-String ButtonWidget::AmbientDisplayName() {
-  return FromUtf8(name_);
-}
-
-FontRef ButtonWidget::AmbientFont() {
-  if (form_) return form_->Font();
-  static const FontRef font = MakeFont(u"MS Sans Serif", 8.25);
-  return font;
-}
-
-Bool16 ButtonWidget::AmbientDisplayAsDefault() {
-  return ToBool16(form_ && form_->Default() == this);
-}
-
-void ButtonWidget::PropertyChanged(std::string_view key) {
-  const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
-  if (key == "Caption") ReportAccessibleName(*this);
-  emit PropertyReported(name);
-}
-
-POINT ButtonWidget::GetCursorPos() {
-  const QPoint p = QCursor::pos(screen());
-  return {p.x(), p.y()};
-}
-
-// The top-most visible widget under the point; a disabled one gives way to its parent, as a
-// disabled window is never the answer.
-gdi::HWND ButtonWidget::WindowFromPoint(POINT screenPoint) {
-  QWidget* w = QApplication::widgetAt(QPoint(screenPoint.x, screenPoint.y));
-  while (w && (!w->isEnabled() || !w->isVisible())) w = w->parentWidget();
-  return HandleFor(w);
+void ButtonWidget::paintEvent(QPaintEvent* event) {
+  site_->FollowWidget();  // a move to a screen of another ratio arrives as a paint
+  site_->PaintForExpose();
+  const SurfacePixels p = Pixels();
+  if (!p) return;
+  const qreal dpr = site_->SurfaceRatio();
+  QPoint redirection;
+  QPaintDevice* device = redirected(&redirection);
+  if (CopyToDevice(device, redirection, sharedPainter(), dpr, p)) return;
+  QPainter painter(this);
+  if (CopyToRaster(painter, dpr, p)) return;
+  const QRect exposed = event->rect();
+  // The exposed rectangle in surface pixels, rounded outwards (and a pixel more at a fractional
+  // ratio) so that every device pixel the clip lets through is converted.
+  const int margin = dpr == std::floor(dpr) ? 0 : 1;
+  ConvertForScreen(site_->Shown(), dpr, p,
+                   QRect(QPoint(int(std::floor(exposed.left() * dpr)) - margin,
+                                int(std::floor(exposed.top() * dpr)) - margin),
+                         QPoint(int(std::ceil((exposed.right() + 1) * dpr)) + margin,
+                                int(std::ceil((exposed.bottom() + 1) * dpr)) + margin)));
+  painter.drawImage(QPointF(0, 0), site_->Shown());  // the paint's clip keeps it to the exposed part
 }
 
 }  // namespace larkspur::qt

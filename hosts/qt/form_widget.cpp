@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <larkspur/formfile.h>
-#include <larkspur/headless/property_bag.h>
+#include <larkspur/form_keys.h>
+#include <larkspur/formfile/description.h>
+#include <larkspur/property_bag.h>
 #include <larkspur/resolution.h>
+
+#include "hosts/qt/button_site.h"
+#include "hosts/qt/keys.h"
 
 namespace larkspur::qt {
 
@@ -22,8 +26,45 @@ QColor ToQColor(OLE_COLOR color) {
 
 }  // namespace
 
-FormWidget::FormWidget(QWidget* parent)
-    : QWidget(parent), font_(MakeFont(u"MS Sans Serif", 8.25)) {
+// The form's state, and the form as the keyboard router sees it.
+class FormWidget::Private final : public KeyboardForm {
+ public:
+  explicit Private(FormWidget& form) : form_(form), font(MakeFont(u"MS Sans Serif", 8.25)) {}
+
+  size_t TabCount() override { return tabOrder.size(); }
+  SiteBase& TabSite(size_t index) override { return ButtonSite::Of(*tabOrder[index]); }
+  SiteBase* FocusedSite() override {
+    for (ButtonWidget* b : buttons)
+      if (b->hasFocus()) return &ButtonSite::Of(*b);
+    return nullptr;
+  }
+  SiteBase* DefaultSite() override { return byDefault ? &ButtonSite::Of(*byDefault) : nullptr; }
+  SiteBase* CancelSite() override { return cancel ? &ButtonSite::Of(*cancel) : nullptr; }
+  bool TakesKeys(SiteBase& site) override {
+    ButtonWidget& b = static_cast<ButtonSite&>(site).Widget();
+    return b.isVisible() && b.isEnabled();
+  }
+  void FocusForAccessKey(SiteBase& site) override {
+    ButtonWidget& b = static_cast<ButtonSite&>(site).Widget();
+    if (!b.hasFocus()) b.setFocus(Qt::ShortcutFocusReason);
+  }
+  void MoveFocus(bool backward) override { form_.focusNextPrevChild(!backward); }
+
+  std::vector<ButtonWidget*> buttons;  // children, bottom first
+  std::vector<ButtonWidget*> tabOrder;
+  ButtonWidget* byDefault = nullptr;
+  ButtonWidget* cancel = nullptr;
+  KeyboardRouter router;
+
+ private:
+  FormWidget& form_;
+
+ public:
+  FontRef font;
+  OLE_COLOR backColor = 0x8000000F;
+};
+
+FormWidget::FormWidget(QWidget* parent) : QWidget(parent), d_(std::make_unique<Private>(*this)) {
   resize(240, 80);
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The form holds the keyboard itself until the user moves it (Tab, a click, an access key):
@@ -33,45 +74,48 @@ FormWidget::FormWidget(QWidget* parent)
 }
 
 FormWidget::FormWidget(const std::filesystem::path& file, QWidget* parent) : FormWidget(parent) {
-  Load(file);
+  formfile::LoadOptions options;
+  options.dpi = Dpi();
+  Build(formfile::ReadFormDescription(file, options));
+  setWindowTitle(QString::fromStdString(file.filename().string()));
+}
+
+FormWidget::FormWidget(const formfile::FormDescription& description, QWidget* parent)
+    : FormWidget(parent) {
+  Build(description);
 }
 
 FormWidget::~FormWidget() {
   // The buttons go first, each terminated while the form still answers its ambient questions.
-  const std::vector<ButtonWidget*> buttons = buttons_;
+  const std::vector<ButtonWidget*> buttons = d_->buttons;
   for (ButtonWidget* b : buttons) delete b;
 }
 
-// The form file is read by the headless form, which checks everything; each control then moves
-// into a widget through its saved properties, so both hosts load exactly the same values.
-void FormWidget::Load(const std::filesystem::path& file) {
-  formfile::LoadOptions options;
-  options.show = false;
-  // The file's geometry is pixels at 96 dpi; on a screen of another logical resolution the
-  // loader scales it as the platform scales twips.
-  options.dpi = std::clamp(logicalDpiY() > 0 ? logicalDpiY() : gdi::kDefaultDpi, gdi::kMinDpi,
-                           gdi::kMaxDpi);
-  formfile::FormDocument doc = formfile::LoadForm(file, options);
-  headless::Form& form = *doc.form;
-  resize(form.Width(), form.Height());
-  font_ = form.Font();
-  backColor_ = form.BackColor();
-  setWindowTitle(QString::fromStdString(file.filename().string()));
-  for (const auto& entry : doc.controls) {
-    headless::Site& site = *entry.site;
-    headless::MemoryPropertyBag saved;
-    site.Save(saved);
-    ButtonWidget& b =
-        AddButton(site.Name(), site.Left(), site.Top(), site.Width(), site.Height(), &saved);
-    b.SetTabStop(site.TabStop());
+// The file's geometry is pixels at 96 dpi; on a screen of another logical resolution it is
+// scaled as the platform scales twips.
+int FormWidget::Dpi() const {
+  return std::clamp(logicalDpiY() > 0 ? logicalDpiY() : gdi::kDefaultDpi, gdi::kMinDpi,
+                    gdi::kMaxDpi);
+}
+
+// Each button is made once, from the properties the description read and checked.
+void FormWidget::Build(const formfile::FormDescription& description) {
+  const int dpi = Dpi();
+  const auto scaled = [dpi](int length) { return ScaleDesignLength(length, dpi); };
+  resize(scaled(description.width), scaled(description.height));
+  d_->font = description.font;
+  d_->backColor = description.backColor;
+  for (const formfile::ControlDescription& c : description.controls) {
+    MemoryPropertyBag properties = c.PropertiesToLoad();
+    AddButton(c.name, scaled(c.left), scaled(c.top), scaled(c.width), scaled(c.height),
+              &properties);
   }
-  auto counterpart = [&](headless::Site* site) { return site ? Find(site->Name()) : nullptr; };
-  tabOrder_.clear();
-  for (headless::Site* site : form.TabOrder())
-    if (ButtonWidget* b = counterpart(site)) tabOrder_.push_back(b);
-  for (size_t i = 1; i < tabOrder_.size(); ++i) QWidget::setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
-  SetDefault(counterpart(form.Default()));
-  SetCancel(counterpart(form.Cancel()));
+  std::vector<ButtonWidget*>& order = d_->tabOrder;
+  order.clear();
+  for (size_t i : description.TabOrder()) order.push_back(d_->buttons[i]);
+  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  SetDefault(Find(description.defaultButton));
+  SetCancel(Find(description.cancelButton));
 }
 
 ButtonWidget& FormWidget::AddButton(const std::string& name, int left, int top, int width,
@@ -83,22 +127,29 @@ ButtonWidget& FormWidget::AddButton(const std::string& name, int left, int top, 
 }
 
 void FormWidget::Adopt(ButtonWidget& button) {
-  if (!tabOrder_.empty()) QWidget::setTabOrder(tabOrder_.back(), &button);
-  buttons_.push_back(&button);
-  tabOrder_.push_back(&button);
+  if (!d_->tabOrder.empty()) QWidget::setTabOrder(d_->tabOrder.back(), &button);
+  d_->buttons.push_back(&button);
+  d_->tabOrder.push_back(&button);
 }
 
 void FormWidget::Forget(ButtonWidget& button) {
-  buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), &button), buttons_.end());
-  tabOrder_.erase(std::remove(tabOrder_.begin(), tabOrder_.end(), &button), tabOrder_.end());
-  if (default_ == &button) default_ = nullptr;
-  if (cancel_ == &button) cancel_ = nullptr;
+  std::erase(d_->buttons, &button);
+  std::erase(d_->tabOrder, &button);
+  if (d_->byDefault == &button) d_->byDefault = nullptr;
+  if (d_->cancel == &button) d_->cancel = nullptr;
 }
 
 ButtonWidget* FormWidget::Find(std::string_view name) const {
-  for (ButtonWidget* b : buttons_)
+  for (ButtonWidget* b : d_->buttons)
     if (b->name() == name) return b;
   return nullptr;
+}
+
+const std::vector<ButtonWidget*>& FormWidget::Buttons() const {
+  return d_->buttons;
+}
+const std::vector<ButtonWidget*>& FormWidget::TabOrder() const {
+  return d_->tabOrder;
 }
 
 Button& FormWidget::button(std::string_view name) const {
@@ -108,49 +159,52 @@ Button& FormWidget::button(std::string_view name) const {
 }
 
 void FormWidget::SetDefault(ButtonWidget* button) {
-  if (button == default_) return;
-  ButtonWidget* old = default_;
-  default_ = button;
+  if (button == d_->byDefault) return;
+  ButtonWidget* old = d_->byDefault;
+  d_->byDefault = button;
   if (old) old->AmbientChanged("DisplayAsDefault");
   if (button) button->AmbientChanged("DisplayAsDefault");
 }
 
+void FormWidget::SetCancel(ButtonWidget* button) {
+  d_->cancel = button;
+}
+ButtonWidget* FormWidget::Default() const {
+  return d_->byDefault;
+}
+ButtonWidget* FormWidget::Cancel() const {
+  return d_->cancel;
+}
+
 void FormWidget::SetFont(FontRef font) {
-  font_ = std::move(font);
-  for (ButtonWidget* b : buttons_) b->AmbientChanged("Font");
+  d_->font = std::move(font);
+  for (ButtonWidget* b : d_->buttons) b->AmbientChanged("Font");
+}
+
+const FontRef& FormWidget::Font() const {
+  return d_->font;
 }
 
 void FormWidget::SetBackColor(OLE_COLOR color) {
-  backColor_ = color;
+  d_->backColor = color;
   update();
+}
+
+OLE_COLOR FormWidget::BackColor() const {
+  return d_->backColor;
 }
 
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), ToQColor(backColor_));
+  painter.fillRect(event->rect(), ToQColor(d_->backColor));
 }
 
-bool FormWidget::TakeKey(ButtonWidget& from, int16_t keyCode) {
-  ButtonWidget* to = nullptr;
-  if (keyCode == 13 && default_ && default_ != &from) to = default_;
-  if (keyCode == 27 && cancel_) to = cancel_;
-  if (!to) return false;
-  if (to->isVisible() && to->isEnabled()) to->SendAccessKey(keyCode);
-  return true;
+bool FormWidget::TakeKey(int16_t keyCode, int16_t shift) {
+  return d_->router.KeyDown(*d_, keyCode, shift);
 }
 
 bool FormWidget::AltKey(char16_t character) {
-  const QChar wanted = QChar(character).toLower();
-  for (ButtonWidget* b : tabOrder_) {
-    if (!b->isVisible() || !b->isEnabled()) continue;
-    const String& keys = b->Props().accessKeys;
-    if (std::none_of(keys.begin(), keys.end(), [&](char16_t c) { return QChar(c).toLower() == wanted; }))
-      continue;
-    if (!b->hasFocus()) b->setFocus(Qt::ShortcutFocusReason);
-    b->SendAccessKey(int16_t(character));
-    return true;
-  }
-  return false;
+  return d_->router.AccessKey(*d_, character);
 }
 
 // Keys that reach the form itself (no button has the focus): access keys and Enter/Escape.
@@ -159,14 +213,9 @@ void FormWidget::keyPressEvent(QKeyEvent* event) {
   if ((event->modifiers() & Qt::AltModifier) && !text.isEmpty() &&
       AltKey(char16_t(text.at(0).unicode())))
     return;
-  const int key = event->key();
-  ButtonWidget* to = nullptr;
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && default_) to = default_;
-  if (key == Qt::Key_Escape && cancel_) to = cancel_;
-  if (to && to->isVisible() && to->isEnabled()) {
-    to->SendAccessKey(key == Qt::Key_Escape ? 27 : 13);
+  const int16_t code = KeyCodeOf(*event);
+  if ((code == kKeyEnter || code == kKeyEscape) && TakeKey(code, ShiftState(event->modifiers())))
     return;
-  }
   QWidget::keyPressEvent(event);
 }
 

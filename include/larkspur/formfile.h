@@ -1,6 +1,10 @@
 /// @file
 /// Form files: a headless form and its buttons as one JSON document.
 ///
+/// The file read as plain data, which every host builds from, is a FormDescription
+/// (larkspur/formfile/description.h); this header loads it into a headless form (include
+/// <larkspur/headless/form.h> to use the form) and saves a headless form.
+///
 /// @verbatim
 ///   {"form": {"width": 240, "height": 80, "font": {...}, "backColor": 2147483663,
 ///             "default": "OK"},
@@ -30,43 +34,28 @@
 
 #include <larkspur/button.h>
 #include <larkspur/export.h>
+#include <larkspur/formfile/description.h>
 #include <larkspur/formfile/errors.h>
 #include <larkspur/formfile/json_store.h>
-#include <larkspur/headless/form.h>
+
+namespace larkspur::headless {
+class Form;
+class Site;
+}  // namespace larkspur::headless
 
 namespace larkspur::formfile {
-
-/// The "type" of a Button in a form file.
-inline constexpr std::string_view kButtonType = "Larkspur.Button";
-
-/// What the "state" object of a control asks for.
-struct ControlState {
-  bool hover = false;    ///< the pointer rests over the control
-  bool pressed = false;  ///< the primary mouse button is held down on it
-  bool focus = false;    ///< it has the focus
-  /// Whether any state is asked for.
-  bool Any() const { return hover || pressed || focus; }
-  /// Compares every state.
-  friend bool operator==(const ControlState&, const ControlState&) = default;
-};
-
-/// How LoadForm and ParseForm load a form.
-struct LoadOptions {
-  /// Picture paths may be absolute or lead out of the form's folder.
-  bool allowOutsidePictures = false;
-  /// The form's resolution, 72 to 480. The file's positions and sizes are pixels at 96 dpi and
-  /// are scaled to it (larkspur/resolution.h); saving writes them back at 96 dpi.
-  int dpi = 96;
-  /// Show every site after loading it (a hidden site is neither drawn nor reachable by input).
-  bool show = true;
-  /// The pixels all pictures of the form may hold once decoded, each distinct file or embedded
-  /// data counted once; the picture that goes past it ends the load.
-  int64_t pixelBudget = kMaxFormPixels;
-};
 
 /// A loaded form: the headless form with one site per control, in the file's order (which is
 /// also the z-order and the tab order), and the states the file asks for.
 struct LARKSPUR_API FormDocument {
+  FormDocument();
+  ~FormDocument();
+  /// Movable, not copyable: the document owns its form.
+  ///@{
+  FormDocument(FormDocument&&) noexcept;
+  FormDocument& operator=(FormDocument&&) noexcept;
+  ///@}
+
   std::unique_ptr<headless::Form> form;  ///< the loaded form
   std::filesystem::path file;  ///< as given to LoadForm; empty for a form parsed from text
   /// One control of the file.
@@ -84,6 +73,11 @@ struct LARKSPUR_API FormDocument {
 
 /// Reads and loads a form file.
 LARKSPUR_API FormDocument LoadForm(const std::filesystem::path& file,
+                                   const LoadOptions& options = {});
+/// Loads a form that was read already, at the resolution and with the showing `options` ask
+/// for; a control the form refuses (a host call failing, on a form with failure injection)
+/// throws FormFileError naming it.
+LARKSPUR_API FormDocument LoadForm(const FormDescription& description,
                                    const LoadOptions& options = {});
 /// Loads a form from its text; picture paths are relative to `folder`, and messages name
 /// `fileName`.

@@ -1,12 +1,12 @@
 /// @file
 /// What every host container shares: the control surface and the host-held properties.
 ///
-/// A container derives its site from HostBase and adds what its window system gives (ambient
-/// properties, events, timers, the pointer and the keystroke service). HostBase owns the surface
-/// (a memory context over a 32-bit bitmap), answers the control's calls for the host-held
-/// properties, converts scale units at the site's resolution, computes the window's shape from
-/// the mask, and tells the container when the control has copied new pixels onto the surface,
-/// so a container repaints its window exactly then.
+/// A container derives its site from HostBase (usually through SiteBase, larkspur/site_base.h,
+/// which adds the site behaviour every window system needs) and adds what its window system
+/// gives. HostBase owns the surface (a memory context over a 32-bit bitmap), answers the
+/// control's calls for the host-held properties, converts scale units at the site's resolution,
+/// computes the window's shape from the mask, and tells the container when the control has
+/// copied new pixels onto the surface, so a container repaints its window exactly then.
 ///
 /// Hooks a container may override:
 /// @verbatim
@@ -21,45 +21,18 @@
 #include <larkspur/export.h>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include <larkspur/gdi.h>
 #include <larkspur/host.h>
 #include <larkspur/ole.h>
+#include <larkspur/pixels.h>
 #include <larkspur/resolution.h>
 #include <larkspur/types.h>
 
 namespace larkspur {
-
-// ---------------------------------------------------------------------------------------------
-// Reading a surface's pixels in place
-// ---------------------------------------------------------------------------------------------
-/// `height` rows of `width` 32-bit pixels, top-down and packed (the stride is width * 4 bytes),
-/// laid out as COLORREF: red in the low byte, so in memory each pixel is the bytes R, G, B, X.
-/// The top byte is not part of the colour. How long they stay valid: see ReadSurface.
-struct SurfacePixels {
-  const uint32_t* data = nullptr;  ///< the first pixel of the top row; null: no pixels
-  /// The size in pixels.
-  ///@{
-  int width = 0;
-  int height = 0;
-  ///@}
-  /// Whether there are pixels.
-  explicit operator bool() const { return data != nullptr; }
-};
-
-/// The pixels of the 32-bit bitmap selected into `dc`; empty for an invalid context or one whose
-/// bitmap is monochrome.
-///
-/// The pixels are read in place, not copied, and a surface may share them with its copies (a
-/// BitBlt of the whole surface onto a bitmap of its size, the picture Host::Image returns). They
-/// stay valid and unchanged until the next drawing call that writes to this surface or to a
-/// bitmap sharing its pixels, selects another bitmap into `dc`, or deletes the surface or its
-/// context; every repaint of the control does some of these, and so does resizing the site. Call
-/// ReadSurface again after any of them, and copy the pixels to keep them longer. Calls on objects
-/// that share no pixels with this surface leave them alone.
-LARKSPUR_API SurfacePixels ReadSurface(gdi::HDC dc);
 
 // ---------------------------------------------------------------------------------------------
 // Host-held properties
@@ -97,6 +70,15 @@ struct HostProperties {
   OLE_COLOR maskColor = 0x8000000F;
   PictureRef maskPicture;
   ///@}
+};
+
+/// Pixels x0 .. x1 - 1 of row y that a window's shape includes.
+struct ShapeRun {
+  int y = 0;   ///< the row
+  int x0 = 0;  ///< the first pixel included
+  int x1 = 0;  ///< one past the last pixel included
+  /// Compares every member.
+  friend bool operator==(const ShapeRun&, const ShapeRun&) = default;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -150,23 +132,23 @@ class LARKSPUR_API HostBase : public Host {
   PictureRef Image() override;
 
   // ---- The container's side (these never fail and call no hook) ------------------------------
-  const HostProperties& Props() const { return props_; }       ///< the host-held properties
-  bool IsEnabled() const { return props_.enabled != kFalse; }  ///< Enabled is not false
+  const HostProperties& Props() const;  ///< the host-held properties
+  bool IsEnabled() const;               ///< Enabled is not false
   /// Sets Enabled as the program does; HostPropertyChanged follows when it changed.
   void SetEnabledState(Bool16 value);
   /// The surface's size in pixels.
   ///@{
-  int SurfaceWidth() const { return width_; }
-  int SurfaceHeight() const { return height_; }
+  int SurfaceWidth() const;
+  int SurfaceHeight() const;
   ///@}
-  gdi::HDC SurfaceDC() const { return dc_; }  ///< null when creating the surface failed
+  gdi::HDC SurfaceDC() const;  ///< null when creating the surface failed
   /// The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
   /// follow it. A window moved to a screen of another resolution sets the new one.
-  int SurfaceDpi() const { return dpi_; }
+  int SurfaceDpi() const;
   /// The resolution of the window's screen changed (kMinDpi..kMaxDpi; others are ignored): the
   /// surface, and every surface made for it from now on, draws at `dpi`.
   void SetSurfaceResolution(int dpi);
-  SurfacePixels Pixels() const { return ReadSurface(dc_); }  ///< the surface's pixels in place
+  SurfacePixels Pixels() const;  ///< the surface's pixels in place
   /// Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
   /// is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
   bool ShapeContains(int x, int y);
@@ -175,7 +157,10 @@ class LARKSPUR_API HostBase : public Host {
   /// A number (never 0) that each call of Shape moves on when the bytes it gives differ from
   /// the last ones: a container that keeps a window region made from the shape rebuilds it only
   /// when the number read after Shape is not the one it was made at.
-  uint64_t ShapeVersion() const { return shapeVersion_; }
+  uint64_t ShapeVersion() const;
+  /// The shape as runs of included pixels, row by row from the top, each row's runs from the
+  /// left: what a window system's region is made of.
+  std::vector<ShapeRun> ShapeRuns();
 
  protected:
   /// A surface of the given size filled with `fill` (non-positive sizes: no surface), a context
@@ -185,6 +170,10 @@ class LARKSPUR_API HostBase : public Host {
   /// filling the rest with the fill colour. An allocation the platform refuses leaves the site
   /// without a surface (hDC null), and the control's drawing then fails by its results.
   void ResizeSurface(int width, int height);
+  /// A new surface of the given size, every pixel `fill`, which also becomes the fill colour.
+  void ReplaceSurface(int width, int height, COLORREF fill);
+  /// The host-held properties, for a container that changes them itself: no hook hears of it.
+  HostProperties& MutableProps();
 
   /// Runs before every Host member HostBase answers, named as the control calls it; a HostError
   /// thrown here reaches the control as that member's failure.
@@ -197,28 +186,11 @@ class LARKSPUR_API HostBase : public Host {
   virtual int Dpi();
 
  private:
-  void CreateSurface(int width, int height, const std::vector<uint32_t>* keep, int keepWidth,
-                     int keepHeight);
-  void ReleaseSurface();
+  struct State;
   template <typename T>
   void Assign(HostProperty which, T HostProperties::*field, T value);
 
-  HostProperties props_;
-  COLORREF fill_;
-  int dpi_;
-  int width_ = 0, height_ = 0;
-  gdi::HDC dc_;
-  gdi::HBITMAP bitmap_, oldBitmap_;
-  // The shape cache: valid for one mask picture, mask colour, back style and size.
-  std::vector<uint8_t> shape_;
-  // Not held: a picture kept alive here would keep the surface's last copy linked to it, so
-  // the next repaint would move the surface to a new buffer. An expired one matches nothing.
-  std::weak_ptr<Picture> shapePicture_;
-  int shapeMaskWidth_ = 0, shapeMaskHeight_ = 0;  // a 32-bit mask's size, else 0
-  OLE_COLOR shapeColor_ = 0;
-  int16_t shapeBackStyle_ = 1;
-  bool shapeValid_ = false;
-  uint64_t shapeVersion_ = 1;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace larkspur

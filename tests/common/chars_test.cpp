@@ -1,7 +1,9 @@
-// The shared character helpers: hexadecimal digits, case-insensitive names, Latin-1 lower case.
+// The shared character helpers: hexadecimal digits, case-insensitive names, and the lower-case
+// form access keys compare in.
 #include <gtest/gtest.h>
 
 #include "common/chars.h"
+#include "larkspur/keys.h"
 
 namespace larkspur::chars {
 namespace {
@@ -48,14 +50,21 @@ TEST(EqualsIgnoringCase, FoldsAsciiLettersOnly) {
   EXPECT_FALSE(EqualsIgnoringCase("[", "{"));        // 0x5B is not 0x7B
 }
 
-TEST(LowerLatin1, MapsAsciiAndLatin1CapitalsButNotTheMultiplicationSign) {
-  EXPECT_EQ(LowerLatin1(u'A'), u'a');
-  EXPECT_EQ(LowerLatin1(u'z'), u'z');
-  EXPECT_EQ(LowerLatin1(u'\u00C0'), u'\u00E0');
-  EXPECT_EQ(LowerLatin1(u'\u00DE'), u'\u00FE');
-  EXPECT_EQ(LowerLatin1(u'\u00D7'), u'\u00D7');
-  EXPECT_EQ(LowerLatin1(u'\u00DF'), u'\u00DF');  // sharp s has no capital here
-  EXPECT_EQ(LowerLatin1(u'@'), u'@');
+TEST(AccessKeyFold, MapsAsciiAndLatin1CapitalsButNotTheMultiplicationSign) {
+  EXPECT_EQ(AccessKeyFold(u'A'), u'a');
+  EXPECT_EQ(AccessKeyFold(u'z'), u'z');
+  EXPECT_EQ(AccessKeyFold(u'\u00C0'), u'\u00E0');
+  EXPECT_EQ(AccessKeyFold(u'\u00DE'), u'\u00FE');
+  EXPECT_EQ(AccessKeyFold(u'\u00D7'), u'\u00D7');
+  EXPECT_EQ(AccessKeyFold(u'\u00DF'), u'\u00DF');  // sharp s has no capital here
+  EXPECT_EQ(AccessKeyFold(u'@'), u'@');
+  // Beyond Latin-1 nothing folds: the Kelvin sign is no k, the Greek capitals keep their case.
+  EXPECT_EQ(AccessKeyFold(u'\u212A'), u'\u212A');
+  EXPECT_EQ(AccessKeyFold(u'\u03A9'), u'\u03A9');
+  EXPECT_TRUE(HoldsAccessKey(u"O", u'o'));
+  EXPECT_TRUE(HoldsAccessKey(u"\u00C9", u'\u00E9'));
+  EXPECT_FALSE(HoldsAccessKey(u"\u212A", u'k'));
+  EXPECT_FALSE(HoldsAccessKey(u"", u'a'));
 }
 
 }  // namespace

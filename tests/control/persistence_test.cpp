@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "larkspur/button.h"
-#include "larkspur/headless/failures.h"
 #include "larkspur/headless/property_bag.h"
+#include "larkspur/testing/failures.h"
 #include "larkspur/typelib.h"
 #include "platform/objects.h"
 #include "tests/control/properties.h"
@@ -17,7 +17,8 @@ namespace larkspur {
 namespace {
 
 using namespace std::string_literals;
-using headless::FailurePlan;
+using testing::FailingStore;
+using testing::FailurePlan;
 using headless::MemoryPropertyBag;
 
 // A store that records every call, in order, on top of the in-memory store.
@@ -430,7 +431,8 @@ TEST_F(Persistence, AnUnconvertibleValueEndsLoadingAtItsKey) {
 TEST_F(Persistence, AFailingStoreEndsLoadingAtThatKey) {
   FailurePlan failures;
   failures.Fail("ReadProperty:FadeCycle");
-  MemoryPropertyBag store(&failures);
+  MemoryPropertyBag values;
+  FailingStore store(values, failures);
   EXPECT_THROW(button.ReadProperties(store), HostError);
   EXPECT_EQ(probe.FadeColorStart(), 0x80000012u);  // key 29: loaded
   EXPECT_EQ(probe.FadeStep(), 0);                  // key 32: never reached
@@ -461,11 +463,12 @@ TEST_F(Persistence, AFailingKeyEndsSavingThere) {
   button.InitProperties();
   FailurePlan failures;
   failures.Fail("WriteProperty:CornerRounded");
-  MemoryPropertyBag store(&failures);
-  store.keepDefaults = true;
+  MemoryPropertyBag values;
+  values.keepDefaults = true;
+  FailingStore store(values, failures);
   EXPECT_THROW(button.WriteProperties(store), HostError);
-  ASSERT_EQ(store.Size(), 23u);
-  EXPECT_EQ(store.Entries().back().first, "CaptionPosition");
+  ASSERT_EQ(values.Size(), 23u);
+  EXPECT_EQ(values.Entries().back().first, "CaptionPosition");
 
   // A host query that fails is the same: the keys before it are in the store.
   host.failing = {"AmbientFont"};

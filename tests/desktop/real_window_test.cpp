@@ -149,6 +149,18 @@ class RealWindow : public ::testing::Test {
         names.push_back(all[i].name);
     return names;
   }
+  // Every event of one control from the mark on, the moves included, with the hover poll's
+  // MouseOver reports run together into one.
+  std::vector<std::string> EverySince(const std::string& control) {
+    std::vector<std::string> names;
+    const std::vector<Event> all = Events();
+    for (size_t i = mark_; i < all.size(); ++i) {
+      if (all[i].control != control) continue;
+      if (all[i].name == "MouseOver" && !names.empty() && names.back() == "MouseOver") continue;
+      names.push_back(all[i].name);
+    }
+    return names;
+  }
   void Mark() { mark_ = Events().size(); }
   // Waits until `control` has raised `name` after the mark.
   bool WaitEvent(const std::string& control, const std::string& name) {
@@ -292,6 +304,48 @@ TEST_F(RealWindow, PointerAndKeyboardDriveTheFormAsOnTheHeadlessHost) {
     EXPECT_EQ(hover.empty() ? "" : hover.back(), "MouseOut") << "a MouseOver after the MouseOut";
   }
   ExpectLooksLikeRender({"--focus", "OK"}, "after the press released outside");
+
+  EXPECT_FALSE(show_->Ended()) << "larkspur show ended: " << show_->Errors();
+}
+
+// The pointer leaves the window, then lands on a button in one jump, as a warp, a window raised
+// under it or a tap on a touch screen bring it: the button hears of the move as it does of any
+// other, hovers, and hears of the leave once. A tap (a jump and a press at once) moves first.
+TEST_F(RealWindow, AJumpOntoAButtonIsAMoveLikeAnyOther) {
+  Open(kDialog);
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> outside = At(400, 300);  // the screen beside the window
+  MoveTo(On("OK"));
+  MoveTo(outside);
+  EXPECT_TRUE(WaitEvent("OK", "MouseOut"));
+  Settle();
+
+  Mark();
+  MoveTo(On("OK"));
+  EXPECT_TRUE(WaitEvent("OK", "MouseOver")) << "no hover after the jump: " << show_->Errors();
+  Settle();
+  ExpectLooksLikeRender({"--hover", "OK"}, "hovered after the jump");
+  MoveTo(outside);
+  EXPECT_TRUE(WaitEvent("OK", "MouseOut"));
+  Settle();
+  EXPECT_EQ(EverySince("OK"), (std::vector<std::string>{"MouseMove", "MouseOver", "MouseOut"}));
+  EXPECT_TRUE(Since("Cancel", true).empty()) << "Cancel heard of a jump that never touched it";
+
+  // A tap: the jump and the press in one go.
+  Mark();
+  const std::vector<std::string> cancel = On("Cancel");
+  Xdo({"mousemove", cancel[0], cancel[1], "click", "1"});
+  EXPECT_TRUE(WaitEvent("Cancel", "Click"));
+  MoveTo(outside);
+  EXPECT_TRUE(WaitEvent("Cancel", "MouseOut"));
+  Settle();
+  const std::vector<std::string> tap = EverySince("Cancel");
+  ASSERT_GE(tap.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(tap.begin(), tap.begin() + 4),
+            (std::vector<std::string>{"MouseMove", "MouseDown", "MouseUp", "Click"}));
+  EXPECT_EQ(tap.back(), "MouseOut");
+  EXPECT_EQ(std::count(tap.begin(), tap.end(), "MouseOut"), 1);
+  EXPECT_EQ(std::count(tap.begin(), tap.end(), "MouseMove"), 1);
 
   EXPECT_FALSE(show_->Ended()) << "larkspur show ended: " << show_->Errors();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "larkspur/formfile/json_store.h"
+#include "larkspur/testing/failures.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 #include "tests/formfile/temp_folder.h"
@@ -435,6 +436,77 @@ TEST_F(FormFiles, CancelButtonAndATabOrderOfItsOwnRoundTrip) {
   EXPECT_FALSE(json::parse(FormToJson(form, dir.path()))["controls"][0].contains("tabIndex"));
 }
 
+// The file as plain data: the form, the controls and their properties converted as the control
+// reads them, every value checked before any host builds a control from it.
+TEST_F(FormFiles, ReadAsADescriptionEveryHostBuildsFrom) {
+  json doc = Document(json::parse(
+      R"({"Appearance": "XP Standard", "AutoColor": true, "BorderWidth": 3,
+          "BackOver": "&H00CFA8AF&", "Caption": "&Go", "Picture": "icons/ok.png"})"));
+  doc["form"]["cancel"] = "Cancel";
+  doc["controls"][1]["tabIndex"] = 0;
+  doc["controls"][1]["state"] = {{"hover", true}};
+  const std::filesystem::path file = WriteForm(doc);
+  const FormDescription d = ReadFormDescription(file);
+  EXPECT_EQ(d.file, file);
+  EXPECT_EQ(d.width, 240);
+  EXPECT_EQ(d.height, 80);
+  ASSERT_TRUE(d.font);
+  EXPECT_EQ(d.font->Name, u"DejaVu Sans");
+  EXPECT_EQ(d.backColor, 2147483653u);
+  EXPECT_EQ(d.defaultButton, "OK");
+  EXPECT_EQ(d.cancelButton, "Cancel");
+  ASSERT_EQ(d.controls.size(), 2u);
+  const ControlDescription& ok = d.controls[0];
+  EXPECT_EQ(ok.name, "OK");
+  EXPECT_EQ(ok.type, kButtonType);
+  EXPECT_EQ((std::vector<int>{ok.left, ok.top, ok.width, ok.height}),
+            (std::vector<int>{10, 12, 100, 28}));
+  EXPECT_FALSE(ok.tabIndex);
+  EXPECT_TRUE(d.controls[1].state.hover);
+  EXPECT_EQ(d.TabOrder(), (std::vector<size_t>{1, 0}));
+  EXPECT_EQ(d.Find("Cancel"), &d.controls[1]);
+  EXPECT_EQ(d.Find("Nobody"), nullptr);
+
+  struct Row {
+    const char* key;
+    Variant value;
+  };
+  const Row rows[] = {
+      {"Appearance", Variant(int32_t(2))},
+      {"AutoColor", Variant(VBool{kTrue})},
+      {"BorderWidth", Variant(int16_t(3))},
+      {"BackOver", Variant(int32_t(0x00CFA8AF))},
+      {"Caption", Variant(String(u"&Go"))},
+  };
+  for (const Row& row : rows) {
+    const Variant* v = ok.properties.Find(row.key);
+    ASSERT_NE(v, nullptr) << row.key;
+    EXPECT_TRUE(*v == row.value) << row.key;
+  }
+  EXPECT_EQ(ok.properties.Size(), 6u) << "what the file leaves out is the control's default";
+  const Variant* picture = ok.properties.Find("Picture");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(PicturePixels(std::get<PictureRef>(*picture)).size(), size_t(16 * 15));
+
+  // Every host builds the same form from it: the headless one here.
+  const FormDocument built = LoadForm(d);
+  const FormDocument loaded = LoadForm(file);
+  EXPECT_EQ(built.form->Compose(), loaded.form->Compose());
+  EXPECT_EQ(built.button("OK").get_Caption(), u"&Go");
+  EXPECT_EQ(built.form->TabOrder(),
+            (std::vector<headless::Site*>{built.Find("Cancel"), built.Find("OK")}));
+
+  // A value the control could not take is refused while reading, before any control exists.
+  doc["controls"][0]["properties"]["BorderWidth"] = "wide";
+  try {
+    ReadFormDescription(WriteForm(doc, "bad.json"));
+    FAIL() << "a bad value was read";
+  } catch (const FormFileError& e) {
+    EXPECT_EQ(e.control, "OK");
+    EXPECT_EQ(e.key, "BorderWidth");
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Atomic saving
 // ---------------------------------------------------------------------------------------------
@@ -464,7 +536,7 @@ TEST_F(FormFiles, AFailedSaveLeavesThePreviousFile) {
   EXPECT_EQ(testing::TempFolder::Read(file), before);
 
   // A control that fails while saving: nothing is written either.
-  doc.Find("Cancel")->Failures().Fail("AmbientFont");
+  testing::Failures(*doc.Find("Cancel")).Fail("AmbientFont");
   try {
     SaveForm(doc, file);
     ADD_FAILURE() << "saved a failing control";
@@ -482,7 +554,7 @@ TEST_F(FormFiles, AFailedSaveLeavesThePreviousFile) {
             (std::vector<std::string>{"down.png", "form.json", "icons", "ok.png", "pointer.png"}));
 
   // And a save that works replaces the file, keeping its permissions.
-  doc.Find("Cancel")->Failures().Clear();
+  testing::Failures(*doc.Find("Cancel")).Clear();
   std::filesystem::permissions(file, std::filesystem::perms(0640));
   SaveForm(doc, file);
   EXPECT_NE(testing::TempFolder::Read(file), before);

@@ -14,6 +14,7 @@
 #include "larkspur/dispatch.h"
 #include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
+#include "larkspur/headless/form.h"
 #include "larkspur/headless/property_bag.h"
 #include "larkspur/typelib.h"
 #include "platform/picture_io.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "larkspur/formfile.h"
+#include "larkspur/headless/form.h"
 #include "larkspur/resolution.h"
 
 namespace larkspur::formfile {

@@ -4,6 +4,7 @@
 
 #include "larkspur/button.h"
 #include "larkspur/headless/form.h"
+#include "larkspur/testing/journal.h"
 
 namespace larkspur::host_test {
 namespace {
@@ -15,7 +16,7 @@ using ::testing::ElementsAre;
 constexpr COLORREF kBack = 0x30A050;
 
 struct ButtonForm : ::testing::Test {
-  headless::Form form{220, 60};
+  testing::JournaledForm form{220, 60};
   Site& one = Add("Command1", 10, 10);
   Site& two = Add("Command2", 120, 10);
 
@@ -81,8 +82,8 @@ TEST_F(ButtonForm, LongRunsKeepNoJournalUnlessAskedAndDrainIt) {
     }
   };
   const auto kept = [&] {
-    return form.Journal().size() + form.SentKeys().size() + one.Changes().size() +
-           two.Changes().size();
+    return form.Journal().size() + form.SentKeys().size() + form.Changes(one).size() +
+           form.Changes(two).size();
   };
 
   form.SetJournaling(false, false);
@@ -98,7 +99,7 @@ TEST_F(ButtonForm, LongRunsKeepNoJournalUnlessAskedAndDrainIt) {
     EXPECT_EQ(kept(), 0u);
   }
   run(1);
-  EXPECT_THAT(one.Changes(), ElementsAre("Caption"));
+  EXPECT_THAT(form.Changes(one), ElementsAre("Caption"));
   EXPECT_THAT(form.SentKeys(), ElementsAre(u"{Tab}"));
 }
 

@@ -12,7 +12,7 @@ using headless::Site;
 using ::testing::ElementsAre;
 
 // "<time> <site>.<notification>" for every tick in the journal.
-std::vector<std::string> Ticks(const headless::Form& form) {
+std::vector<std::string> Ticks(const testing::JournaledForm& form) {
   std::vector<std::string> out;
   for (const JournalEntry& e : form.Journal())
     if (e.text.rfind("Timer ", 0) == 0)

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "larkspur/testing/failures.h"
 #include "platform/objects.h"
 #include "tests/host/form_rig.h"
 
@@ -73,22 +74,22 @@ TEST(Failures, EveryHostMemberCanBeMadeToFail) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const headless::HostProperties before = s.Props();
-    s.Failures().Fail(row.name, 1);
+    testing::Failures(s).Fail(row.name, 1);
     EXPECT_THROW(row.call(), HostError);
-    EXPECT_EQ(s.Failures().Raised(row.name), 1);
+    EXPECT_EQ(testing::Failures(s).Raised(row.name), 1);
     // A refused setter leaves the value as it was.
     EXPECT_EQ(s.Props().enabled, before.enabled);
     EXPECT_EQ(s.Props().backStyle, before.backStyle);
     EXPECT_EQ(s.Props().accessKeys, before.accessKeys);
     EXPECT_NO_THROW(row.call()) << "armed for one call only";
     // The other site never fails.
-    other.Failures().Clear();
+    testing::Failures(other).Clear();
     EXPECT_NO_THROW(other.AmbientFont());
     s.timerOver().SetEnabled(false);
     s.timerFading().SetEnabled(false);
     s.SetEnabled(kTrue);
   }
-  EXPECT_THAT(s.Changes(), ElementsAre("Caption", "Caption"));
+  EXPECT_THAT(rig.form.Changes(s), ElementsAre("Caption", "Caption"));
 }
 
 TEST(Failures, PlanCountsSkipsAndKeys) {
@@ -136,7 +137,7 @@ TEST(Failures, FailingNotificationsLeaveTheFormInOrder) {
   FormRig::Probe(c).hook = [&](const std::string& n) {
     if (n == "InitProperties") c.AmbientFont();
   };
-  c.Failures().Fail("AmbientFont");
+  testing::Failures(c).Fail("AmbientFont");
   EXPECT_THROW(c.InitNew(), HostError);
 }
 
@@ -145,14 +146,14 @@ TEST(Failures, PlatformAllocationsCanFail) {
   platform::FailCreations(gdi::ObjType::Bitmap);
   Site& s = rig.form.AddControl<ProbeControl>("S", 0, 0, 20, 10);
   EXPECT_FALSE(s.hDC());
-  EXPECT_EQ(s.SurfaceBitmap(), nullptr);
+  EXPECT_FALSE(s.Pixels());
   EXPECT_FALSE(s.WritePng("unused.png"));
   s.InitNew();
   s.Show();  // the probe's drawing fails by its results; nothing throws
   EXPECT_EQ(rig.form.Compose()[0], rig.form.Compose()[5 * 200 + 5]);
 
   s.Resize(30, 10);  // a new surface, allocated normally
-  ASSERT_NE(s.SurfaceBitmap(), nullptr);
+  ASSERT_TRUE(s.Pixels());
   s.SetAutoRedraw(kTrue);
   platform::FailCreations(gdi::ObjType::Bitmap);
   EXPECT_THROW(s.Image(), HostError);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "larkspur/headless/form.h"
+#include "larkspur/testing/journal.h"
 #include "tests/host/probe_control.h"
 
 namespace larkspur::host_test {
@@ -32,7 +33,7 @@ struct FormRig {
     return lines;
   }
 
-  headless::Form form;
+  testing::JournaledForm form;
 };
 
 }  // namespace larkspur::host_test

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "larkspur/testing/failures.h"
 #include "tests/host/form_rig.h"
 
 namespace larkspur::host_test {
@@ -26,10 +27,10 @@ TEST(Lifecycle, SavedSiteLoadsAgainFromEitherStore) {
   EXPECT_EQ(FormRig::Probe(b).face, 0x010203u);
   Site& c = rig.form.AddControl<ProbeControl>("C", 60, 0, 20, 10);
   c.Store() = a.Store();  // the values, not A's failure plan
-  a.Failures().Fail("ReadProperty");
+  testing::Failures(a).Fail("ReadProperty");
   c.Load();
   EXPECT_EQ(FormRig::Probe(c).face, 0x010203u);
-  c.Failures().Fail("ReadProperty");
+  testing::Failures(c).Fail("ReadProperty");
   EXPECT_THROW(c.Load(), HostError);
   EXPECT_THAT(rig.Sent(),
               ElementsAre("A.InitProperties", "A.Show", "A.WriteProperties", "A.WriteProperties",
@@ -68,7 +69,7 @@ TEST(Lifecycle, TheFormTerminatesEverySiteOnceWhenItGoes) {
     b.Terminate();
     b.Terminate();
     EXPECT_FALSE(b.over().IsEnabled()) << "the probe switches its timers off";
-    c.Failures().Fail("timerFading.SetEnabled");  // a terminate that fails
+    testing::Failures(c).Fail("timerFading.SetEnabled");  // a terminate that fails
     EXPECT_THROW(c.Terminate(), HostError);
     rig.form.RemoveSite(a);
     EXPECT_EQ(rig.form.FindSite("A"), nullptr);

@@ -249,10 +249,10 @@ TEST(Surface, ResizeKeepsThePictureAndTellsTheControl) {
   };
   s.Resize(40, 5);
   EXPECT_THAT(probe.log, ElementsAre("Resize"));
-  const platform::Bitmap* b = s.SurfaceBitmap();
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->width, 40);
-  EXPECT_EQ(b->height, 5);
+  const SurfacePixels p = s.Pixels();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p.width, 40);
+  EXPECT_EQ(p.height, 5);
 }
 
 // The composed form at two resolutions: a shaped probe shows only its face, whose border of

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/qt/button_site.h"
 #include "larkspur/formfile.h"
+#include "larkspur/headless/form.h"
 #include "larkspur/qt/form_widget.h"
 #include "qt_app.h"
 
@@ -26,6 +28,11 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 const std::string kDialog = std::string(LARKSPUR_SOURCE_DIR) + "/examples/dialog.json";
+
+// The Host a widget gives its button: the window system's answers.
+Host& HostOf(ButtonWidget& w) {
+  return qt::ButtonSite::Of(w);
+}
 
 // Every event of a button as "Name.Event args", in order.
 struct Journal {
@@ -89,8 +96,8 @@ TEST_F(DialogForm, LoadsTheFileAndLooksExactlyLikeTheHeadlessRender) {
   EXPECT_EQ(ok.geometry(), QRect(30, 56, 84, 26));
   EXPECT_EQ(form.Default(), &ok);
   EXPECT_EQ(form.size(), QSize(240, 96));
-  EXPECT_TRUE(IsTrue(ok.AmbientDisplayAsDefault()));
-  EXPECT_FALSE(IsTrue(cancel.AmbientDisplayAsDefault()));
+  EXPECT_TRUE(IsTrue(HostOf(ok).AmbientDisplayAsDefault()));
+  EXPECT_FALSE(IsTrue(HostOf(cancel).AmbientDisplayAsDefault()));
   EXPECT_FALSE(ok.hasFocus() || cancel.hasFocus()) << "no focus until the user gives it";
 
   formfile::FormDocument doc = formfile::LoadForm(kDialog);
@@ -232,17 +239,17 @@ TEST_F(DialogForm, TabAndTheKeystrokeServiceMoveTheFocusInTabOrder) {
   EXPECT_TRUE(ok.hasFocus());
 
   // Queued: the call returns with the focus where it was; it moves once the loop runs.
-  ok.SendKeys(u"{Tab}");
+  HostOf(ok).SendKeys(u"{Tab}");
   EXPECT_TRUE(ok.hasFocus());
   ASSERT_TRUE(WaitFor([&] { return cancel.hasFocus(); }));
-  cancel.SendKeys(u"+{Tab}");
+  HostOf(cancel).SendKeys(u"+{Tab}");
   ASSERT_TRUE(WaitFor([&] { return ok.hasFocus(); }));
 }
 
 TEST_F(DialogForm, TheHoverTimerIsRealAndReEnablingDoesNotPostponeIt) {
   // Over the button: the real pointer and the real window under it.
   QCursor::setPos(ok.mapToGlobal(QPoint(5, 5)));
-  EXPECT_EQ(ok.WindowFromPoint(ok.GetCursorPos()), ok.hWnd());
+  EXPECT_EQ(HostOf(ok).WindowFromPoint(HostOf(ok).GetCursorPos()), HostOf(ok).hWnd());
   QTest::mouseMove(&ok, QPoint(5, 5));
   ASSERT_TRUE(WaitFor([&] { return ok.button().ShowsHover(); })) << "the hover tick came";
 
@@ -300,8 +307,9 @@ TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
   EXPECT_TRUE(b.mask().contains(QPoint(45, 15)));
 
   const QPoint corner = b.mapToGlobal(QPoint(0, 0)), middle = b.mapToGlobal(QPoint(45, 15));
-  EXPECT_EQ(qt::ButtonWidget::WidgetOf(b.WindowFromPoint({corner.x(), corner.y()})), &form);
-  EXPECT_EQ(qt::ButtonWidget::WidgetOf(b.WindowFromPoint({middle.x(), middle.y()})), &b);
+  Host& host = HostOf(b);
+  EXPECT_EQ(qt::ButtonWidget::WidgetOf(host.WindowFromPoint({corner.x(), corner.y()})), &form);
+  EXPECT_EQ(qt::ButtonWidget::WidgetOf(host.WindowFromPoint({middle.x(), middle.y()})), &b);
 
   int w = 0;
   const std::vector<uint32_t> shown = Grab(form, &w);
@@ -471,6 +479,17 @@ TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {
 namespace larkspur::qt_test {
 namespace {
 
+// Loading reads the file once and makes each button once, from what it read.
+TEST(FormFileOnQt, MakesEachButtonOnce) {
+  App();
+  const uint64_t before = SiteBase::Initialisations();
+  FormWidget form{std::filesystem::path(kDialog)};
+  EXPECT_EQ(SiteBase::Initialisations() - before, form.Buttons().size())
+      << "a button of the form was initialised more than once";
+  ASSERT_EQ(form.Buttons().size(), 2u);
+  EXPECT_EQ(form.button("Cancel").get_Caption(), u"&Cancel");
+}
+
 TEST(FormFileOnQt, TakesTheFilesCancelButtonAndTabOrder) {
   App();
   QTemporaryDir dir;
@@ -514,11 +533,11 @@ TEST(FormAmbients, AFontChangeReachesEveryButtonAndTheDefaultDrawsAsDefault) {
   ButtonWidget& two = form.AddButton("Two", 100, 0, 90, 30);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(one.AmbientDisplayName(), u"One");
+  EXPECT_EQ(HostOf(one).AmbientDisplayName(), u"One");
 
   const FontRef big = MakeFont(u"MS Sans Serif", 14, true);
   form.SetFont(big);
-  EXPECT_EQ(one.AmbientFont(), big);
+  EXPECT_EQ(HostOf(one).AmbientFont(), big);
   // A new button takes the form's font as its own.
   ButtonWidget& three = form.AddButton("Three", 200, 0, 90, 30);
   ASSERT_TRUE(three.button().get_Font());
@@ -526,8 +545,8 @@ TEST(FormAmbients, AFontChangeReachesEveryButtonAndTheDefaultDrawsAsDefault) {
   EXPECT_TRUE(three.button().get_Font()->Bold);
 
   form.SetDefault(&two);
-  EXPECT_TRUE(IsTrue(two.AmbientDisplayAsDefault()));
-  EXPECT_FALSE(IsTrue(one.AmbientDisplayAsDefault()));
+  EXPECT_TRUE(IsTrue(HostOf(two).AmbientDisplayAsDefault()));
+  EXPECT_FALSE(IsTrue(HostOf(one).AmbientDisplayAsDefault()));
   delete &two;  // a button going away leaves the form with no default
   EXPECT_EQ(form.Default(), nullptr);
   EXPECT_EQ(form.Buttons().size(), 2u);

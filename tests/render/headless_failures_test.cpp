@@ -6,6 +6,7 @@
 
 #include "larkspur/button.h"
 #include "larkspur/headless/form.h"
+#include "larkspur/testing/failures.h"
 #include "platform/objects.h"
 #include "tests/support/button_probe.h"
 
@@ -45,7 +46,7 @@ TEST(RedrawOnHeadlessHost, WithoutABitmapNothingRunsAndNothingLeaks) {
     Rig rig;
     const auto before = platform::LiveObjects();
     if (hostFails) {
-      rig.site.Failures().Fail("hDC");
+      testing::Failures(rig.site).Fail("hDC");
     } else {
       platform::FailCreations(gdi::ObjType::Bitmap);
     }
@@ -85,14 +86,14 @@ TEST(RedrawOnHeadlessHost, HostFailuresInsideTheRepaintNeverReachTheCaller) {
   for (const std::string& call : calls) {
     Rig rig;
     rig.button().putref_Picture(MakeEmptyPicture());
-    rig.site.Failures().Fail(call);
+    testing::Failures(rig.site).Fail(call);
     const auto before = platform::LiveObjects();
     EXPECT_NO_THROW(rig.button().Refresh()) << call;
     EXPECT_EQ(platform::LiveObjects(), before) << call;
     EXPECT_FALSE(rig.SurfaceUntouched()) << "the button is still painted when " << call << " fails";
   }
   Rig rig;
-  for (const std::string& call : calls) rig.site.Failures().Fail(call);
+  for (const std::string& call : calls) testing::Failures(rig.site).Fail(call);
   EXPECT_NO_THROW(rig.button().Refresh());
   EXPECT_FALSE(rig.SurfaceUntouched()) << "painted at the size of the last repaint";
 }

@@ -144,7 +144,7 @@ TEST(FadeOnTheClock, FadeColourWinsOverDisabledAndHighlight) {
 // Teardown during a fade stops both timers without FadeCycleEnd; no tick reaches the button
 // afterwards, whether the site stays or is destroyed.
 TEST(FadeOnTheClock, TeardownDuringAFade) {
-  headless::Form form(200, 100);
+  testing::JournaledForm form(200, 100);
   headless::Site& site = form.AddControl<Button>("B1", 10, 10, 120, 32);
   site.InitNew();
   site.Show();

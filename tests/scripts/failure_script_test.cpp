@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "larkspur/testing/failures.h"
 #include "tests/scripts/stage.h"
 
 namespace larkspur {
@@ -114,7 +115,7 @@ TEST_P(InteractionFailure, StopsOrCarriesOn) {
   const FailureRow& row = GetParam();
   Stage stage;
   row.arrange(stage);
-  if (row.failing) stage.b1.Failures().Fail(row.failing);
+  if (row.failing) testing::Failures(stage.b1).Fail(row.failing);
   row.plan(stage);
   std::pair<Lines, std::string> result;
   if (row.throws) {

@@ -265,6 +265,18 @@ inline const std::vector<Script> kInteractionScripts = {
          {"alt O", {"B1.Click"}, "R--F--o"},
          {"alt x", {}, "---F--o"},
      }},
+    // Access keys compare in one lower-case form on every host, which folds ASCII and Latin-1
+    // capitals only: the Kelvin sign (U+212A) is no form of "k" or "K", so neither reaches the
+    // button (a host folding it as Unicode does would move the focus there).
+    {"AltKeyBeyondLatin1",
+     [](ButtonProbe& b1) {
+       b1.Caption() = u"&\u212Aelvin";
+       b1.UpdateAccessKeys();
+     },
+     {
+         {"alt k", {}, "-------"},
+         {"alt K", {}, "-------"},
+     }},
     // Enter and Escape reach the default and cancel button as access keys 13 and 27 while the
     // focus is elsewhere; the key-up goes to the focused button.
     {"DefaultAndCancel",

@@ -34,6 +34,7 @@
 
 #include "larkspur/button.h"
 #include "larkspur/headless/form.h"
+#include "larkspur/testing/journal.h"
 #include "tests/scripts/interaction_scripts.h"
 #include "tests/support/button_probe.h"
 
@@ -42,7 +43,7 @@ namespace larkspur::scripts {
 inline constexpr COLORREF kUnpainted = RGB(1, 254, 3);
 
 struct Stage {
-  headless::Form form{200, 100};
+  testing::JournaledForm form{200, 100};
   headless::Site& b1 = form.AddControl<Button>("B1", 10, 10, 120, 32);
   headless::Site& b2 = form.AddControl<Button>("B2", 10, 50, 120, 32);
   Button& button1 = b1.As<Button>();

@@ -1,16 +1,19 @@
-// A minimal in-memory Host for unit tests of the control: a 32-bit surface of a given size,
-// host-held properties in plain fields, logs of everything the control reports, and failure
-// injection by member name. The headless container (hosts/headless) is the full host; this one
-// exists so a test can look at one control without a form.
+// A minimal in-memory Host for unit tests of the control: the shared host base with a 32-bit
+// surface of a given size, the host-held properties as plain fields, logs of everything the
+// control reports, and failure injection by member name. The headless container
+// (hosts/headless) is the full host; this one exists so a test can look at one control without
+// a form.
 #pragma once
 
 #include <functional>
 #include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "larkspur/gdi.h"
 #include "larkspur/host.h"
+#include "larkspur/host_base.h"
 #include "platform/objects.h"
 
 namespace larkspur::testing {
@@ -85,135 +88,30 @@ class RecordingSink : public EventSink {
   std::vector<std::string>* log_;
 };
 
-class FakeHost : public Host {
+// The test host: the shared host base (surface, host-held properties, scale units at every
+// scale mode, the shape, Image) with the rest of Host in plain fields a test reads and sets.
+// The host-held properties are HostBase's own, seen through the fields of the same names.
+class FakeHost : public HostBase {
  public:
-  FakeHost(int width, int height) { Resize(width, height); }
-  ~FakeHost() override { Release(); }
+  FakeHost(int width, int height) : HostBase(width, height, kDefaultFill) {
+    maskColor = 0;  // a test host starts from a zero mask colour
+  }
+  ~FakeHost() override = default;
 
   // Replaces the surface by a new one of the given size, filled with `fill`.
-  void Resize(int width, int height, COLORREF fill = 0x00FF7F00) {
-    Release();
-    width_ = width;
-    height_ = height;
-    dc_ = gdi::CreateCompatibleDC(gdi::HDC{});
-    if (width > 0 && height > 0) {
-      std::vector<uint32_t> pixels(size_t(width) * height, fill);
-      bitmap_ = platform::CreateBitmap32(width, height, pixels.data());
-      oldBitmap_ = gdi::SelectObject(dc_, bitmap_);
-    }
+  void Resize(int width, int height, COLORREF fill = kDefaultFill) {
+    ReplaceSurface(width, height, fill);
   }
-  COLORREF Pixel(int x, int y) { return gdi::GetPixel(dc_, x, y) & 0xFFFFFF; }
+  COLORREF Pixel(int x, int y) { return gdi::GetPixel(SurfaceDC(), x, y) & 0xFFFFFF; }
   const platform::Bitmap* Surface() {
-    platform::Bitmap* b = platform::SurfaceOf(dc_);
+    platform::Bitmap* b = platform::SurfaceOf(SurfaceDC());
     return b ? &b->ForReading() : nullptr;
   }
 
-  // ---- Host --------------------------------------------------------------------------------
-  float ScaleWidth() override {
-    ++redraws;
-    Check("ScaleWidth");
-    return float(width_);
-  }
-  float ScaleHeight() override {
-    Check("ScaleHeight");
-    return float(height_);
-  }
-  float ScaleX(float v, int16_t from, int16_t to) override {
-    Check("ScaleX");
-    return Scale(v, from, to);
-  }
-  float ScaleY(float v, int16_t from, int16_t to) override {
-    Check("ScaleY");
-    return Scale(v, from, to);
-  }
-  gdi::HDC hDC() override {
-    Check("hDC");
-    ++surfaceRequests;
-    return dc_;
-  }
+  // ---- Host: what the base leaves to a host --------------------------------------------------
   gdi::HWND hWnd() override {
     Check("hWnd");
     return hwnd;
-  }
-  Bool16 Enabled() override {
-    Check("Enabled");
-    return enabled;
-  }
-  void SetEnabled(Bool16 v) override {
-    Check("SetEnabled");
-    enabled = v;
-  }
-  int16_t MousePointer() override {
-    Check("MousePointer");
-    return mousePointer;
-  }
-  void SetMousePointer(int16_t v) override {
-    Check("SetMousePointer");
-    mousePointer = v;
-  }
-  PictureRef MouseIcon() override {
-    Check("MouseIcon");
-    return mouseIcon;
-  }
-  void SetMouseIcon(PictureRef v) override {
-    Check("SetMouseIcon");
-    mouseIcon = std::move(v);
-  }
-  Bool16 RightToLeft() override {
-    Check("RightToLeft");
-    return rightToLeft;
-  }
-  void SetRightToLeft(Bool16 v) override {
-    Check("SetRightToLeft");
-    rightToLeft = v;
-  }
-  String AccessKeys() override {
-    Check("AccessKeys");
-    return accessKeys;
-  }
-  void SetAccessKeys(StringView v) override {
-    Check("SetAccessKeys");
-    accessKeys = String(v);
-  }
-  Bool16 AutoRedraw() override {
-    Check("AutoRedraw");
-    return autoRedraw;
-  }
-  void SetAutoRedraw(Bool16 v) override {
-    Check("SetAutoRedraw");
-    autoRedraw = v;
-  }
-  int16_t BackStyle() override {
-    Check("BackStyle");
-    return backStyle;
-  }
-  void SetBackStyle(int16_t v) override {
-    Check("SetBackStyle");
-    backStyle = v;
-  }
-  OLE_COLOR MaskColor() override {
-    Check("MaskColor");
-    return maskColor;
-  }
-  void SetMaskColor(OLE_COLOR v) override {
-    Check("SetMaskColor");
-    maskColor = v;
-  }
-  PictureRef MaskPicture() override {
-    Check("MaskPicture");
-    return maskPicture;
-  }
-  void SetMaskPicture(PictureRef v) override {
-    Check("SetMaskPicture");
-    maskPicture = std::move(v);
-    ++maskUpdates;
-  }
-  PictureRef Image() override {
-    Check("Image");
-    const platform::Bitmap* s = Surface();
-    if (!s) return nullptr;
-    return Picture::FromBitmap(platform::CreateBitmap32(s->width, s->height, s->Data()), s->width,
-                               s->height);
   }
   String AmbientDisplayName() override {
     Check("AmbientDisplayName");
@@ -252,21 +150,22 @@ class FakeHost : public Host {
   int maskUpdates = 0;
   int surfaceRequests = 0;  // hDC() calls: a Redraw that paints asks for the surface
   gdi::HWND hwnd{42};
-  Bool16 enabled = kTrue;
-  int16_t mousePointer = 0;
-  PictureRef mouseIcon;
-  Bool16 rightToLeft = kFalse;
-  String accessKeys;
-  Bool16 autoRedraw = kFalse;
-  int16_t backStyle = 1;
-  OLE_COLOR maskColor = 0;
-  PictureRef maskPicture;
+  // The host-held properties, as the base keeps them.
+  Bool16& enabled = MutableProps().enabled;
+  int16_t& mousePointer = MutableProps().mousePointer;
+  PictureRef& mouseIcon = MutableProps().mouseIcon;
+  Bool16& rightToLeft = MutableProps().rightToLeft;
+  String& accessKeys = MutableProps().accessKeys;
+  Bool16& autoRedraw = MutableProps().autoRedraw;
+  int16_t& backStyle = MutableProps().backStyle;
+  OLE_COLOR& maskColor = MutableProps().maskColor;
+  PictureRef& maskPicture = MutableProps().maskPicture;
   String displayName = u"Command1";
   FontRef ambientFont = MakeFont(u"MS Sans Serif", 8.25);
   Bool16 displayAsDefault = kFalse;
   POINT cursor;
   bool pointerOver = false;
-  int dpi = 96;
+  int dpi = 96;  // what ScaleX and ScaleY convert at
   std::vector<std::string> changes;  // PropertyChanged keys, in order
   std::vector<std::string> events;   // raised events and timer switches, in order
   std::vector<String> sentKeys;
@@ -276,33 +175,19 @@ class FakeHost : public Host {
   FakeTimer over{"timerOver", 10, &failing, &events};
 
  private:
-  void Check(const char* name) {
-    if (failing.count(name)) throw HostError(std::string("host refused ") + name);
+  static constexpr COLORREF kDefaultFill = 0x00FF7F00;
+
+  // The base's members come here first: counts and failures.
+  void BeforeHostCall(std::string_view member) override {
+    if (member == "ScaleWidth") ++redraws;
+    Check(member);
+    if (member == "hDC") ++surfaceRequests;
+    if (member == "SetMaskPicture") ++maskUpdates;
   }
-  float Scale(float v, int16_t from, int16_t to) const {
-    auto toPixels = [&](float x, int16_t unit) {
-      return unit == vbHimetric ? x * float(dpi) / 2540.0f
-             : unit == vbTwips  ? x * float(dpi) / 1440.0f
-                                : x;
-    };
-    const float px = toPixels(v, from);
-    return to == vbHimetric ? px * 2540.0f / float(dpi)
-           : to == vbTwips  ? px * 1440.0f / float(dpi)
-                            : px;
+  int Dpi() override { return dpi; }
+  void Check(std::string_view name) {
+    if (failing.count(std::string(name))) throw HostError("host refused " + std::string(name));
   }
-  void Release() {
-    if (dc_) {
-      if (oldBitmap_) gdi::SelectObject(dc_, oldBitmap_);
-      gdi::DeleteDC(dc_);
-    }
-    if (bitmap_) gdi::DeleteObject(bitmap_);
-    dc_ = {};
-    bitmap_ = {};
-    oldBitmap_ = {};
-  }
-  int width_ = 0, height_ = 0;
-  gdi::HDC dc_;
-  gdi::HBITMAP bitmap_, oldBitmap_;
 };
 
 }  // namespace larkspur::testing

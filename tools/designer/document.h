@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <larkspur/formfile.h>
+#include <larkspur/headless/form.h>
 
 namespace larkspur::designer {
 

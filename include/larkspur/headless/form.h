@@ -2,11 +2,12 @@
 /// The headless host container: a form with control sites, run in-process without a display.
 ///
 /// A Form holds child sites in z-order (bottom to top) and in tab order. Each Site is the Host of
-/// one control: it owns the control's surface (a memory context over a 32-bit bitmap of the
-/// site's size), its window handle, the host-held properties, a property store and the two
-/// timers, and it sends the control its notifications. The form adds what a window system gives:
-/// a virtual pointer with capture and double-click detection, keyboard focus and tab order,
-/// access keys and the default and cancel buttons, the keystroke service, a virtual clock that
+/// one control, on the shared site base (larkspur/site_base.h): it owns the control's surface (a
+/// memory context over a 32-bit bitmap of the site's size), its window handle, the host-held
+/// properties, a property store and the two timers, and it sends the control its notifications.
+/// The form adds what a window system gives: a virtual pointer with capture and double-click
+/// detection, keyboard focus and tab order, access keys and the default and cancel buttons (the
+/// shared keyboard router, larkspur/form_keys.h), the keystroke service, a virtual clock that
 /// delivers timer ticks, a window tree that answers WindowFromPoint, and composition of what the
 /// user would see.
 ///
@@ -30,58 +31,47 @@
 /// Failures: a control's notification handler may let a HostError through; the form method that
 /// sent the notification then throws it on to its caller, after putting its own state (capture,
 /// focus, the keystroke queue) in order.
+///
+/// What passes between the form and its controls can be watched with a FormObserver (the test
+/// aids' journal, <larkspur/testing/journal.h>, is one), and each site's host calls can be made
+/// to fail through a HostCallCheck (<larkspur/testing/failures.h>).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include <larkspur/export.h>
 #include <larkspur/gdi.h>
-#include <larkspur/headless/failures.h>
 #include <larkspur/headless/property_bag.h>
 #include <larkspur/host.h>
 #include <larkspur/host_base.h>
+#include <larkspur/keys.h>
 #include <larkspur/ole.h>
+#include <larkspur/site_base.h>
 #include <larkspur/types.h>
-
-namespace larkspur::platform {
-struct Bitmap;
-}
 
 namespace larkspur::headless {
 
 class Form;
 class Site;
-// The host-held properties live in the shared host base; the old spelling keeps working.
+// The host layer's names, in the spelling this container has always used.
+using larkspur::ControlFactory;
+using larkspur::EventHandlers;
 using larkspur::HostProperties;
-
-/// Makes the control of a site; the control keeps the Host it is given.
-using ControlFactory = std::function<std::unique_ptr<Control>(Host& host)>;
-
-/// Mouse button codes and shift-mask bits as the notifications carry them.
-///@{
-inline constexpr int16_t kLeftButton = 1;
-inline constexpr int16_t kRightButton = 2;
-inline constexpr int16_t kMiddleButton = 4;
-inline constexpr int16_t kShiftMask = 1;
-inline constexpr int16_t kCtrlMask = 2;
-inline constexpr int16_t kAltMask = 4;
-///@}
-
-/// Key codes the form itself acts on.
-///@{
-inline constexpr int16_t kKeyTab = 9;
-inline constexpr int16_t kKeyEnter = 13;
-inline constexpr int16_t kKeyEscape = 27;
-///@}
+using larkspur::kAltMask;
+using larkspur::kCtrlMask;
+using larkspur::kKeyEnter;
+using larkspur::kKeyEscape;
+using larkspur::kKeyTab;
+using larkspur::kLeftButton;
+using larkspur::kMiddleButton;
+using larkspur::kRightButton;
+using larkspur::kShiftMask;
+using SiteTimer = larkspur::HostTimer;
 
 /// A place on the form: position and size, each length on its own (as form files keep them).
 struct Placement {
@@ -94,80 +84,68 @@ struct Placement {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The journal: what the form sent and what the controls raised, in order, with the clock
+// Watching a form
 // ---------------------------------------------------------------------------------------------
-/// What a journal entry records.
-enum class EntryKind : uint8_t {
-  Notification,     ///< the form called the control: "MouseDown 1 0 5 6", "Timer timerOver"
-  Event,            ///< the control raised an event to the program: "Click", "KeyDown 13 0"
-  PropertyChanged,  ///< the control reported a changed property: "Caption"
-  Keys,             ///< the control used the keystroke service: "{Tab}"
-};
-
-/// One line of the journal.
-struct JournalEntry {
-  int64_t time = 0;                          ///< the virtual clock, in milliseconds
-  std::string site;                          ///< the site's name
-  EntryKind kind = EntryKind::Notification;  ///< what it records
-  std::string text;                          ///< the entry, as in the EntryKind examples
-};
-
-/// Handlers a program registers for a site's events. Each runs after the event is journaled and
-/// after the site's EventSink (if any); a handler may change the by-reference arguments, and the
-/// control then acts on the changed values.
-struct EventHandlers {
-  /// One handler per event of the button (see EventSink); an empty one is skipped.
+/// An event a control raised, its arguments as they stand before the program's sink and
+/// handlers see them.
+struct RaisedEvent {
+  /// Which arguments it carries.
+  enum class Args : uint8_t {
+    NoArgs,  ///< Click, DblClick, FadeCycleEnd, MouseOver, MouseOut
+    Key,    ///< KeyDown, KeyUp: the key code and the shift mask
+    Char,   ///< KeyPress: the character code
+    Mouse,  ///< MouseDown, MouseMove, MouseUp: the button, the shift mask, x and y
+  };
+  std::string_view name;  ///< the event's name ("Click")
+  Args args = Args::NoArgs;  ///< which of the members below count
+  /// The arguments, as Args says.
   ///@{
-  std::function<void()> Click, DblClick, FadeCycleEnd, MouseOver, MouseOut;
-  std::function<void(int16_t&keyCode, int16_t&shift)> KeyDown, KeyUp;
-#pragma push_macro("KeyPress")  // X11's KeyPress macro, as in EventSink
-#undef KeyPress
-  std::function<void(int16_t& keyAscii)> KeyPress;
-#pragma pop_macro("KeyPress")
-  std::function<void(int16_t&button, int16_t&shift, float&x, float&y)> MouseDown, MouseMove,
-      MouseUp;
+  int16_t code = 0;
+  int16_t shift = 0;
+  float x = 0, y = 0;
   ///@}
 };
 
-// ---------------------------------------------------------------------------------------------
-// A host timer on the form's virtual clock
-// ---------------------------------------------------------------------------------------------
-/// Enabling a disabled timer schedules its first tick one interval from now; enabling an enabled
-/// one changes nothing (so a stream of mouse moves does not postpone hover polling). Changing the
-/// interval of an enabled timer restarts it from now. An interval of 0 or less never ticks.
-/// Enabled and SetEnabled can be made to fail through the site's FailurePlan
-/// ("timerOver.SetEnabled", "timerFading.Enabled").
-class LARKSPUR_API SiteTimer : public Timer {
+/// Watches what passes between a form and its controls, as it happens (a journal, a trace).
+/// Each member is called on the form's thread, inside the call that caused it; the defaults do
+/// nothing.
+class LARKSPUR_API FormObserver {
  public:
-  /// A disabled timer of `site`, named as the Host calls it ("timerOver").
-  SiteTimer(Site& site, TimerId id, const char* name, int32_t interval);
+  virtual ~FormObserver();
+  /// The form is about to send `site` a notification.
+  virtual void Notified(const Site& /*site*/, const NotificationArgs& /*args*/) {}
+  /// The control of `site` raised an event.
+  virtual void Raised(const Site& /*site*/, const RaisedEvent& /*event*/) {}
+  /// The control of `site` reported a changed property (PropertyChanged).
+  virtual void PropertyReported(const Site& /*site*/, std::string_view /*key*/) {}
+  /// The control of `site` asked the keystroke service for `keys`.
+  virtual void KeysRequested(const Site& /*site*/, StringView /*keys*/) {}
+};
 
-  bool Enabled() override;
-  void SetEnabled(bool enabled) override;
-  int32_t Interval() override;
-  void SetInterval(int32_t milliseconds) override;
+/// Runs before a site's host calls, and may make them fail by throwing HostError: `name` is the
+/// Host member as the control calls it ("AmbientFont", "Enabled", "SetBackStyle",
+/// "timerOver.SetEnabled"), a store operation ("ReadProperty", "WriteProperty") or the report
+/// "PropertyChanged"; `key` is the property's key for the last two, else empty.
+class LARKSPUR_API HostCallCheck {
+ public:
+  virtual ~HostCallCheck();
+  /// Throws HostError when the call is to fail.
+  virtual void Check(std::string_view name, std::string_view key) = 0;
+};
 
-  /// State without failure injection, for tests and the form.
-  ///@{
-  bool IsEnabled() const { return enabled_; }
-  int32_t CurrentInterval() const { return interval_; }
-  ///@}
-  int64_t DueAt() const { return due_; }      ///< the clock time of the next tick while enabled
-  int64_t Ticks() const { return ticks_; }    ///< ticks delivered so far
-  TimerId Id() const { return id_; }          ///< which of the two timers it is
-  const char* Name() const { return name_; }  ///< "timerFading" or "timerOver"
+/// A property store seen through a HostCallCheck: each operation passes the check first, as
+/// "ReadProperty" or "WriteProperty" with its key. A site loads and saves through one.
+class LARKSPUR_API CheckedStore final : public PropertyBag {
+ public:
+  /// `inner` holds the values; both must outlive the store.
+  CheckedStore(PropertyBag& inner, HostCallCheck& check) : inner_(inner), check_(check) {}
+  Variant ReadProperty(std::string_view key, const Variant& defaultValue) override;
+  void WriteProperty(std::string_view key, const Variant& value,
+                     const Variant& defaultValue) override;
 
  private:
-  friend class Form;
-  Site& site_;
-  TimerId id_;
-  const char* name_;
-  std::string enabledName_, setEnabledName_;  // failure-plan names
-  int32_t interval_;
-  bool enabled_ = false;
-  int64_t due_ = 0;
-  uint64_t order_ = 0;  // breaks ties between timers due at the same time: earlier armed first
-  int64_t ticks_ = 0;
+  PropertyBag& inner_;
+  HostCallCheck& check_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -176,11 +154,9 @@ class LARKSPUR_API SiteTimer : public Timer {
 /// Created by Form::AddSite: not yet initialised, hidden, enabled, with a surface of its size
 /// filled with the button-face colour. Send InitNew or Load, then Show.
 ///
-/// The Host members are what the control calls. Each can be made to fail through Failures(),
-/// by its member name as the control calls it ("AmbientFont", "Enabled", "SetBackStyle",
-/// "PropertyChanged" or "PropertyChanged:Caption", "ReadProperty:Caption", ...). The other
-/// members are the container's and never fail.
-class LARKSPUR_API Site final : public HostBase {
+/// The Host members are what the control calls; each passes the site's HostCallCheck first. The
+/// other members are the container's and never fail.
+class LARKSPUR_API Site final : public SiteBase {
  public:
   ~Site() override;
   /// Not copyable: the form owns its sites.
@@ -190,31 +166,24 @@ class LARKSPUR_API Site final : public HostBase {
   ///@}
 
   // ---- Identity ------------------------------------------------------------------------------
-  const std::string& Name() const { return name_; }  ///< also the ambient DisplayName
-  gdi::HWND Window() const { return hwnd_; }         ///< the site's window
-  Form& form() { return form_; }                     ///< the form it is on
-  Control* control() { return control_.get(); }      ///< its control
-  /// The control as its concrete type (the caller knows what it created).
-  template <typename T>
-  T& As() {
-    return static_cast<T&>(*control_);
-  }
+  gdi::HWND Window() const;  ///< the site's window
+  Form& form();              ///< the form it is on
 
   // ---- Geometry (form pixels) ----------------------------------------------------------------
   /// The place and size on the form.
   ///@{
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  int Width() const { return SurfaceWidth(); }
-  int Height() const { return SurfaceHeight(); }
-  RECT Bounds() const { return {left_, top_, left_ + Width(), top_ + Height()}; }
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  RECT Bounds() const;
   ///@}
   /// The geometry in form-file units, pixels at 96 dpi (larkspur/resolution.h). SetDesign
   /// records the lengths the site was placed from; Design gives them back while the site still
   /// stands where they put it at the form's resolution, and otherwise its present geometry
   /// converted, so saving a form loaded at any resolution writes back what was loaded.
   ///@{
-  void SetDesign(const Placement& design) { design_ = design; }
+  void SetDesign(const Placement& design);
   Placement Design() const;
   ///@}
   /// Moves the site; the surface and the control are not told (no notification on the platform).
@@ -225,16 +194,11 @@ class LARKSPUR_API Site final : public HostBase {
   void Resize(int width, int height);
 
   // ---- Lifecycle notifications (each throws on what the control lets through) ---------------
-  void InitNew();                              ///< InitProperties
-  void Load(PropertyBag& store);               ///< ReadProperties with `store`
-  void Load();                                 ///< ReadProperties with the site's own Store()
-  void Save(PropertyBag& store);               ///< WriteProperties into `store`
-  void Save();                                 ///< WriteProperties into the site's own Store()
-  void Paint();                                ///< paint
-  void AmbientChanged(std::string_view name);  ///< ambient-property change
-  /// Terminate once; later calls and the form's destructor do nothing more.
-  void Terminate();
-  bool Terminated() const { return terminated_; }  ///< whether Terminate was sent
+  // InitNew, Paint, AmbientChanged and Terminate are SiteBase's.
+  void Load(PropertyBag& store);  ///< ReadProperties with `store`
+  void Load();                    ///< ReadProperties with the site's own Store()
+  void Save(PropertyBag& store);  ///< WriteProperties into `store`
+  void Save();                    ///< WriteProperties into the site's own Store()
 
   // ---- Window state --------------------------------------------------------------------------
   /// Show makes the site visible and sends show; Hide makes it invisible and sends hide. Calls
@@ -244,7 +208,7 @@ class LARKSPUR_API Site final : public HostBase {
   void Show();
   void Hide();
   ///@}
-  bool Visible() const { return visible_; }  ///< whether the site is visible
+  bool Visible() const;  ///< whether the site is visible
   /// The host-held Enabled property, as the program sets it. A disabled site gets no mouse or
   /// keyboard input and is never a WindowFromPoint answer.
   ///@{
@@ -253,86 +217,61 @@ class LARKSPUR_API Site final : public HostBase {
   ///@}
   /// Whether Tab and Shift+Tab stop at this site (default true).
   ///@{
-  void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
-  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool tabStop);
+  bool TabStop() const;
   ///@}
   bool Focused() const;  ///< whether the site has the focus
 
   // ---- The program side ----------------------------------------------------------------------
-  /// Events raised by the control are journaled, then handed to this sink (not owned; null for
-  /// none), then to `handlers`.
-  void SetEventSink(EventSink* sink) { sink_ = sink; }
-  EventHandlers handlers;  ///< the program's handlers for the control's events
+  /// Events raised by the control go to the form's observer, then to the site's EventSink
+  /// (SetEventSink), then to `handlers`.
+  EventHandlers handlers;
 
-  // ---- Store, failures, state for tests ------------------------------------------------------
-  MemoryPropertyBag& Store() { return store_; }  ///< the site's own property store
-  FailurePlan& Failures() { return failures_; }  ///< which host calls fail
-  /// The PropertyChanged keys reported while events were journaled.
-  const std::vector<std::string>& Changes() const { return changes_; }
-  /// The two timers, without failure injection.
+  // ---- The store, the host-call check, the clock ---------------------------------------------
+  MemoryPropertyBag& Store();  ///< the site's own property store
+  /// The check every host call passes first (owned by the site; null for none).
   ///@{
-  SiteTimer& fading() { return fading_; }
-  SiteTimer& over() { return over_; }
+  void SetHostCallCheck(std::unique_ptr<HostCallCheck> check);
+  HostCallCheck* HostCalls() const;
   ///@}
+  /// The clock time of the timer's next tick while it runs.
+  int64_t DueAt(TimerId timer) const;
 
   // ---- The surface ---------------------------------------------------------------------------
-  platform::Bitmap* SurfaceBitmap() const;        ///< null when creating the surface failed
-  const platform::Bitmap* SurfaceToRead() const;  ///< the same, for reading (copies stay shared)
-  COLORREF SurfacePixel(int x, int y) const;      ///< RGB, CLR_INVALID outside or without a surface
-  std::vector<uint32_t> SurfacePixels() const;    ///< width * height RGB values, top-down
-  void FillSurface(COLORREF color);               ///< fills the whole surface with one colour
+  COLORREF SurfacePixel(int x, int y) const;  ///< RGB, CLR_INVALID outside or without a surface
+  std::vector<uint32_t> SurfacePixels() const;  ///< width * height RGB values, top-down
+  void FillSurface(COLORREF color);             ///< fills the whole surface with one colour
   /// Writes the surface exactly as the control painted it; false with `error` on failure.
   bool WritePng(const std::string& path, std::string* error = nullptr) const;
-  // ShapeContains and Shape (HostBase) give the window's shape in site pixels.
+  // Pixels, ShapeContains and Shape (HostBase) give the surface and the window's shape.
 
   // ---- Host (the surface and the host-held properties are HostBase's) -----------------------
-  gdi::HWND hWnd() override;
-  String AmbientDisplayName() override;
   FontRef AmbientFont() override;
   Bool16 AmbientDisplayAsDefault() override;
   void PropertyChanged(std::string_view key) override;
-  EventSink& Events() override;
-  Timer& timerFading() override { return fading_; }
-  Timer& timerOver() override { return over_; }
   POINT GetCursorPos() override;
   gdi::HWND WindowFromPoint(POINT screenPoint) override;
   void SendKeys(StringView keys) override;
 
  private:
   friend class Form;
-  friend class SiteTimer;
-  class Dispatcher;
-  class CheckedStore;
+  struct State;
+  class Journal;
 
   Site(Form& form, std::string name, int left, int top, int width, int height, gdi::HWND hwnd);
-  void BeforeHostCall(std::string_view member) override { failures_.Check(member); }
+  void BeforeHostCall(std::string_view member) override;
   void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
-  void Notify(std::string text);  // journals a notification
-  void Check(std::string_view name) { failures_.Check(name); }
+  void Deliver(const NotificationArgs& args, SendAction send) override;
+  void TimerChanged(HostTimer& timer, TimerChange change) override;
+  void Terminating() override;
 
-  Form& form_;
-  std::string name_;
-  int left_, top_;
-  gdi::HWND hwnd_;
-  std::unique_ptr<Control> control_;
-  FailurePlan failures_;
-  MemoryPropertyBag store_{&failures_};
-  std::vector<std::string> changes_;
-  SiteTimer fading_;
-  SiteTimer over_;
-  std::unique_ptr<Dispatcher> dispatcher_;
-  EventSink* sink_ = nullptr;
-  bool visible_ = false;
-  bool tabStop_ = true;
-  bool started_ = false;  // InitNew or Load was sent
-  bool terminated_ = false;
-  std::optional<Placement> design_;
+  std::unique_ptr<State> state_;
 };
 
 // ---------------------------------------------------------------------------------------------
 // The form
 // ---------------------------------------------------------------------------------------------
-/// A form: sites and plain windows in z-order, the pointer, the focus, the clock and the journal.
+/// A form: sites and plain windows in z-order, the pointer, the focus and the clock.
 class LARKSPUR_API Form {
  public:
   /// `dpi` is the resolution of the form's screen, 72 to 480 (std::invalid_argument otherwise):
@@ -342,7 +281,7 @@ class LARKSPUR_API Form {
   Form(int width, int height, int dpi = 96);
   /// Terminates every site that was not terminated yet (failures swallowed), then destroys the
   /// controls before their surfaces.
-  ~Form();
+  virtual ~Form();
   /// Not copyable: sites hold on to their form.
   ///@{
   Form(const Form&) = delete;
@@ -352,40 +291,40 @@ class LARKSPUR_API Form {
   // ---- The form itself -----------------------------------------------------------------------
   /// The client size in pixels.
   ///@{
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const;
+  int Height() const;
   ///@}
   /// A new client size (positive); sites keep their places and are not told.
   void Resize(int width, int height);
-  int Dpi() const { return dpi_; }  ///< the form's resolution
+  int Dpi() const;  ///< the form's resolution
   /// Another resolution (72 to 480) for the form and its sites' surfaces; controls are not told
   /// (they measure on every repaint), and sites keep their pixel geometry.
   void SetDpi(int dpi);
   /// The size in form-file units, as for Site::SetDesign: the recorded width and height while
   /// the form's size is still theirs scaled to its resolution, else the present size converted.
   ///@{
-  void SetDesignSize(int width, int height) { designSize_ = Placement{0, 0, width, height}; }
+  void SetDesignSize(int width, int height);
   int DesignWidth() const;
   int DesignHeight() const;
   ///@}
-  gdi::HWND Window() const { return hwnd_; }  ///< the form's own window
+  gdi::HWND Window() const;  ///< the form's own window
   /// Background: a colour (OLE_COLOR, default the button face 0x8000000F) and optionally a
   /// picture drawn unscaled at the top-left, over the colour.
   ///@{
-  void SetBackColor(OLE_COLOR color) { backColor_ = color; }
-  OLE_COLOR BackColor() const { return backColor_; }
-  void SetBackPicture(PictureRef picture) { backPicture_ = std::move(picture); }
+  void SetBackColor(OLE_COLOR color);
+  OLE_COLOR BackColor() const;
+  void SetBackPicture(PictureRef picture);
   ///@}
   /// The ambient font; changing it sends the ambient change "Font" to every site. A font with a
   /// FontFault throws HostError (CTL_E_INVALIDPROPERTYVALUE) and changes nothing.
   ///@{
   void SetFont(FontRef font);
-  const FontRef& Font() const { return font_; }
+  const FontRef& Font() const;
   ///@}
   /// Where the form's client area lies on the screen (default 0, 0).
   ///@{
-  void SetScreenOrigin(POINT origin) { screenOrigin_ = origin; }
-  POINT ScreenOrigin() const { return screenOrigin_; }
+  void SetScreenOrigin(POINT origin);
+  POINT ScreenOrigin() const;
   ///@}
 
   // ---- Sites ---------------------------------------------------------------------------------
@@ -421,9 +360,9 @@ class LARKSPUR_API Form {
   /// change "DisplayAsDefault" to the old and the new default. Null for none.
   ///@{
   void SetDefault(Site* site);
-  void SetCancel(Site* site) { cancel_ = site; }
-  Site* Default() const { return default_; }
-  Site* Cancel() const { return cancel_; }
+  void SetCancel(Site* site);
+  Site* Default() const;
+  Site* Cancel() const;
   ///@}
 
   /// Plain windows (a tooltip, another application's window), placed on top of the z-order as
@@ -442,8 +381,8 @@ class LARKSPUR_API Form {
   /// The top-most visible, enabled window whose shape includes the screen point: a site, a plain
   /// window, the form (inside its client area) or the desktop (null handle) outside it.
   gdi::HWND WindowFromPoint(POINT screenPoint);
-  POINT CursorPos() const;                    ///< screen coordinates
-  POINT Pointer() const { return pointer_; }  ///< form coordinates
+  POINT CursorPos() const;  ///< screen coordinates
+  POINT Pointer() const;    ///< form coordinates
 
   // ---- The user: mouse -----------------------------------------------------------------------
   /// Moves the pointer to form pixel (x, y) and sends a move notification (held-button mask,
@@ -466,23 +405,24 @@ class LARKSPUR_API Form {
   /// The pointer to the site's centre, then two presses and releases within the double-click
   /// time: press, release, click, double-click, release.
   void DoubleClick(Site& site, int16_t button = kLeftButton, int16_t shift = 0);
-  Site* Capture() const { return capture_; }     ///< the site holding the mouse; null if none
-  int16_t HeldButtons() const { return held_; }  ///< the mask of buttons held down
+  Site* Capture() const;      ///< the site holding the mouse; null if none
+  int16_t HeldButtons() const;  ///< the mask of buttons held down
   /// How far apart in time (milliseconds, default 500) and space (pixels, default 2) two presses
   /// may be to make a double click.
   ///@{
-  void SetDoubleClickTime(int milliseconds) { doubleClickTime_ = milliseconds; }
-  int DoubleClickTime() const { return doubleClickTime_; }
-  void SetDoubleClickDistance(int pixels) { doubleClickDistance_ = pixels; }
-  int DoubleClickDistance() const { return doubleClickDistance_; }
+  void SetDoubleClickTime(int milliseconds);
+  int DoubleClickTime() const;
+  void SetDoubleClickDistance(int pixels);
+  int DoubleClickDistance() const;
   ///@}
 
   // ---- The user: keyboard --------------------------------------------------------------------
   /// Keys go to the focused site (nothing happens without one), except what the form takes at
-  /// key-down: Tab moves the focus (Shift+Tab backwards); Enter, while a default button other
-  /// than the focused site exists, reaches that button as the access-key notification 13; Escape,
-  /// while a cancel button exists, reaches it as the access-key notification 27. The character
-  /// of a key the form took is not delivered; key-ups always go to the site focused then.
+  /// key-down (larkspur/form_keys.h): Tab moves the focus (Shift+Tab backwards); Enter, while a
+  /// default button other than the focused site exists, reaches that button as the access-key
+  /// notification 13; Escape, while a cancel button exists, reaches it as the access-key
+  /// notification 27. The character of a key the form took is not delivered; key-ups always go
+  /// to the site focused then.
   ///@{
   void KeyDown(int16_t keyCode, int16_t shift = 0);
   void Char(int16_t charCode);
@@ -493,24 +433,22 @@ class LARKSPUR_API Form {
   /// Moves the focus to the next (or previous) visible, enabled tab stop, wrapping around:
   /// focus left on the old site, focus gained on the new one.
   void Tab(bool backward = false);
-  /// Alt+character: the first visible, enabled site in tab order whose AccessKeys contains the
-  /// character (case-insensitively) gets the focus, then the access-key notification with
-  /// `character` as typed. Returns false when no site matched.
+  /// Alt+character: the first visible, enabled site in tab order whose AccessKeys hold the
+  /// character (compared as larkspur::AccessKeyFold folds it) gets the focus, then the
+  /// access-key notification with `character` as typed. Returns false when no site matched.
   bool AltKey(char16_t character);
   /// Moves the focus to the site (focus left, focus gained); false when it cannot take it.
   bool SetFocus(Site& site);
-  Site* Focus() const { return focus_; }  ///< the focused site; null if none
-  /// Keystroke service requests, performed after the notification that made them returns:
-  /// "{Tab}" and "+{Tab}" move the focus; other sequences are journaled and ignored. SentKeys
-  /// lists the requests made while events were journaled.
-  const std::vector<String>& SentKeys() const { return sentKeys_; }
+  Site* Focus() const;  ///< the focused site; null if none
+  // The keystroke service: "{Tab}" and "+{Tab}" move the focus once the notification that asked
+  // has returned; other sequences are ignored.
 
   // ---- The clock -----------------------------------------------------------------------------
   /// Delivers every timer tick due within the next `milliseconds`, in time order (ties: the timer
   /// armed first), the clock standing at each tick's time while it runs; then the clock stands at
   /// the end. A timer disabled by any notification stops at once.
   void Advance(int64_t milliseconds);
-  int64_t Now() const { return now_; }  ///< the virtual clock, in milliseconds
+  int64_t Now() const;  ///< the virtual clock, in milliseconds
 
   // ---- Pictures ------------------------------------------------------------------------------
   /// The form as the user sees it: the background, then each visible site in z-order from its
@@ -522,112 +460,17 @@ class LARKSPUR_API Form {
   /// Writes the composed form as a PNG file; false (and `error`, when given) on failure.
   bool WritePng(const std::string& path, std::string* error = nullptr);
 
-  // ---- The journal ---------------------------------------------------------------------------
-  const std::vector<JournalEntry>& Journal() const { return journal_; }  ///< every entry, in order
-  /// The journal's lines of one kind, as "<site>.<text>": "Command1.Click".
-  std::vector<std::string> Lines(EntryKind kind) const;
-  std::vector<std::string> EventLines() const { return Lines(EntryKind::Event); }  ///< the events
-  /// Hands the journal over and starts a new one; the sites' Changes() and SentKeys() are
-  /// emptied with it, so a long run that drains the journal now and then stays flat.
-  std::vector<JournalEntry> TakeJournal();
-  void ClearJournal() { TakeJournal(); }  ///< forgets every entry
-  /// Journaling can be switched off (benchmarks, long runs): `notifications` covers what the
-  /// form sends, `events` what the controls raise, report and send as keystrokes. While it is
-  /// off nothing of it is kept: no journal entries, Changes() or SentKeys().
-  void SetJournaling(bool notifications, bool events) {
-    journalNotifications_ = notifications;
-    journalEvents_ = events;
-  }
+  // ---- Watching ------------------------------------------------------------------------------
+  /// The observer of what passes between the form and its controls (not owned; null for none).
+  ///@{
+  void SetObserver(FormObserver* observer);
+  FormObserver* Observer() const;
+  ///@}
 
  private:
   friend class Site;
-  friend class SiteTimer;
-  struct PlainWindow {
-    gdi::HWND hwnd;
-    RECT bounds;
-    COLORREF color;
-    bool visible = true;
-    bool enabled = true;
-  };
-  struct ZEntry {  // one window of the z-order: a site or a plain window
-    Site* site = nullptr;
-    PlainWindow* window = nullptr;
-  };
-  // Runs one notification; when the outermost one returns, performs the queued keystrokes.
-  template <typename Action>
-  void Run(Action&& action) {
-    ++depth_;
-    try {
-      action();
-    } catch (...) {
-      --depth_;
-      throw;  // queued keys wait for the next notification that returns normally
-    }
-    --depth_;
-    if (depth_ == 0 && !keyQueue_.empty()) PerformKeys();
-  }
-
-  void Record(const Site& site, EntryKind kind, std::string text);
-  gdi::HWND NextHandle();
-  Site* SiteAt(int x, int y);       // form coordinates; the window under the point, if a site
-  Site* MouseTarget(int x, int y);  // form coordinates; the site that hears of the mouse
-  bool CanFocus(const Site& site) const;
-  void MoveFocus(Site* to);
-  void LoseFocusOf(Site& site);
-  void Schedule(SiteTimer& timer);
-  void Unschedule(SiteTimer& timer);
-  void PerformKeys();
-  void SendAccessKey(Site& site, int16_t code);
-  PlainWindow* FindWindow(gdi::HWND window);
-
-  int width_, height_;
-  int dpi_ = 96;
-  std::optional<Placement> designSize_;
-  gdi::HWND hwnd_;
-  uint32_t nextHandle_ = 0x10010;
-  OLE_COLOR backColor_ = 0x8000000F;
-  PictureRef backPicture_;
-  FontRef font_;
-  POINT screenOrigin_;
-  std::vector<std::unique_ptr<Site>> sites_;  // ownership, in creation order
-  std::vector<std::unique_ptr<PlainWindow>> windows_;
-  std::vector<ZEntry> zorder_;  // bottom first
-  std::vector<Site*> tabOrder_;
-  Site* default_ = nullptr;
-  Site* cancel_ = nullptr;
-  Site* focus_ = nullptr;
-  // Pointer state.
-  POINT pointer_;
-  Site* capture_ = nullptr;
-  // The buttons went down over a window that is not a site (the form, a plain window, the
-  // desktop): that window holds the mouse, so no site hears of it until every button is up.
-  bool captureElsewhere_ = false;
-  int16_t held_ = 0;
-  int doubleClickTime_ = 500;
-  int doubleClickDistance_ = 2;
-  struct LastPress {
-    Site* site = nullptr;
-    int16_t button = 0;
-    int64_t time = 0;
-    POINT at;
-    bool armed = false;  // the next press may complete a double click
-  } lastPress_;
-  int16_t doublePresses_ = 0;  // held buttons whose press was a double click's second
-  // Keys the form consumed at key-down, whose character it then swallows.
-  int16_t swallowChar_ = 0;
-  // The keystroke service.
-  std::vector<String> keyQueue_;
-  std::vector<String> sentKeys_;
-  int depth_ = 0;
-  bool performingKeys_ = false;
-  // The clock.
-  int64_t now_ = 0;
-  uint64_t timerOrder_ = 0;
-  std::set<std::tuple<int64_t, uint64_t, SiteTimer*>> schedule_;  // enabled timers by due time
-  // The journal.
-  std::vector<JournalEntry> journal_;
-  bool journalNotifications_ = true;
-  bool journalEvents_ = true;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace larkspur::headless

@@ -1,5 +1,6 @@
 /// @file
-/// A Larkspur Button in a Qt widget: the widget owns the button and is its host.
+/// A Larkspur Button in a Qt widget: the widget owns the button and, through a site of its own,
+/// is its host.
 ///
 /// The widget gives the button a real window: its pixels on screen, the real pointer (capture,
 /// double clicks, hover), the keyboard and focus (Tab, access keys with Alt, Enter and Escape
@@ -29,21 +30,22 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include <QImage>
 #include <QWidget>
 
 #include <larkspur/button.h>
 #include <larkspur/dispatch.h>
+#include <larkspur/host.h>
 #include <larkspur/host_base.h>
+#include <larkspur/pixels.h>
 
 namespace larkspur::qt {
 
+class ButtonSite;
 class FormWidget;
 
-/// A widget that owns one Button and is its Host.
-class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
+/// A widget that owns one Button and hosts it.
+class LARKSPUR_API ButtonWidget : public QWidget {
   Q_OBJECT
 
  public:
@@ -55,8 +57,8 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   ~ButtonWidget() override;
 
   // ---- The program side ----------------------------------------------------------------------
-  Button& button() { return *button_; }              ///< the button
-  const std::string& name() const { return name_; }  ///< the ambient DisplayName
+  Button& button();               ///< the button
+  const std::string& name() const;  ///< the ambient DisplayName
   /// Late-bound access by member name (larkspur/dispatch.h has the rules).
   ///@{
   HRESULT GetProperty(std::string_view member, Variant* value,
@@ -67,11 +69,30 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
                      dispatch::ExcepInfo* excep = nullptr);
   ///@}
   /// Receives every event first, with by-reference arguments (not owned; null for none).
-  void SetEventSink(EventSink* sink) { sink_ = sink; }
+  void SetEventSink(EventSink* sink);
   /// Saves the button's persisted properties into `store`.
   void Save(PropertyBag& store);
   /// What assistive technology's Press action does: a click.
   void AccessiblePress();
+
+  // ---- What the host holds for the button ----------------------------------------------------
+  /// The host-held properties (Enabled, MousePointer, BackStyle, the mask, the access keys...).
+  const HostProperties& Props() const;
+  /// Sets the host-held Enabled property as the program does (the disabled look follows the
+  /// button's next repaint, as on every host).
+  void SetEnabledState(Bool16 value);
+  /// The button's surface, in device pixels, and the resolution it draws for.
+  ///@{
+  SurfacePixels Pixels() const;
+  int SurfaceWidth() const;
+  int SurfaceHeight() const;
+  int SurfaceDpi() const;
+  ///@}
+  /// The button's two timers, as the button sees them.
+  ///@{
+  Timer& timerFading();
+  Timer& timerOver();
+  ///@}
 
   // ---- The container side --------------------------------------------------------------------
   /// Sends the ambient-change notification (the FormWidget does so for "Font" and
@@ -80,11 +101,11 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   /// Whether Tab stops here (default true).
   ///@{
   void SetTabStop(bool tabStop);
-  bool TabStop() const { return tabStop_; }
+  bool TabStop() const;
   ///@}
   /// The window handle the button knows this widget by; WindowFromPoint answers in these.
-  gdi::HWND Handle() const { return hwnd_; }
-  /// The widget that owns a handle WindowFromPoint gave, or null.
+  gdi::HWND Handle() const;
+  /// The widget that owns a handle a button's WindowFromPoint gave, or null.
   static QWidget* WidgetOf(gdi::HWND window);
 
   QSize sizeHint() const override;  ///< a size that fits a default button
@@ -109,20 +130,6 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   /// A failure the button let through a notification, with the notification's name.
   void HostFailure(const QString& notification, const QString& message);
 
- public:
-  // ---- Host ----------------------------------------------------------------------------------
-  gdi::HWND hWnd() override { return hwnd_; }
-  String AmbientDisplayName() override;
-  FontRef AmbientFont() override;
-  Bool16 AmbientDisplayAsDefault() override;
-  void PropertyChanged(std::string_view key) override;
-  EventSink& Events() override;
-  Timer& timerFading() override;
-  Timer& timerOver() override;
-  POINT GetCursorPos() override;
-  gdi::HWND WindowFromPoint(POINT screenPoint) override;
-  void SendKeys(StringView keys) override;
-
  protected:
   /// Qt's event handlers: they hand the window system's input and changes to the button.
   ///@{
@@ -131,6 +138,8 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -143,45 +152,11 @@ class LARKSPUR_API ButtonWidget : public QWidget, public HostBase {
   void timerEvent(QTimerEvent* event) override;
   ///@}
 
-  // ---- HostBase hooks ------------------------------------------------------------------------
-  void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
-  void SurfaceChanged(const RECT& area) override;
-
  private:
+  friend class ButtonSite;
   friend class FormWidget;
-  class Dispatcher;
-  class QtTimer;
 
-  // Runs one notification; a HostError (or any exception) it lets through becomes HostFailure.
-  template <typename Action>
-  void Run(const char* notification, Action&& action);
-  void SendAccessKey(int16_t code);
-  void MatchSurfaceToWidget();  // surface size = widget size in device pixels
-  void ApplyMask();
-  void ApplyCursor();
-  bool CopyToDevice(const SurfacePixels& pixels);
-  bool CopyToRaster(QPainter& painter, const SurfacePixels& pixels);
-  void ConvertForScreen(const QRect& area);
-  float ToSurface(qreal logical) const;
-
-  std::string name_;
-  gdi::HWND hwnd_;
-  FormWidget* form_ = nullptr;  // set by the FormWidget that holds this button
-  EventSink* sink_ = nullptr;
-  std::unique_ptr<Dispatcher> dispatcher_;
-  std::unique_ptr<QtTimer> fading_, over_;
-  std::unique_ptr<Button> button_;
-  bool tabStop_ = true;
-  bool started_ = false;
-  bool terminated_ = false;
-  bool surfaceFresh_ = false;         // the surface holds pixels no paint event has shown yet
-  bool painting_ = false;             // an expose is repainting the surface
-  bool swallowRelease_ = false;       // the press was a double click's second: no Click
-  uint32_t accessibleBits_ = 0;       // the state assistive technology was last told of
-  uint64_t appliedShapeVersion_ = 0;  // the shape the window mask was made from (0: none)
-  qreal appliedShapeRatio_ = 0;       // and the device-pixel ratio it was made at
-  qreal surfaceRatio_ = 0;            // the device-pixel ratio the surface was last sized for
-  QImage shown_;  // the general path's copy of the surface in the screen's pixel order
+  std::unique_ptr<ButtonSite> site_;
 };
 
 }  // namespace larkspur::qt

@@ -9,22 +9,26 @@
 /// The form holds its ButtonWidgets in the file's order, which is also the z-order (later on
 /// top), and in the file's tab order. It gives each button the ambient properties of a form:
 /// DisplayName is the button's name, Font the form's font, DisplayAsDefault true for the default
-/// button. Enter reaches the default button (unless it has the focus) and Escape the cancel button,
-/// each as the access-key notification 13 or 27; Alt+character reaches the first button in tab
-/// order whose access keys hold the character.
+/// button. Its keys go through the keyboard router every host shares (larkspur/form_keys.h):
+/// Enter reaches the default button (unless it has the focus) and Escape the cancel button, each
+/// as the access-key notification 13 or 27; Alt+character reaches the first button in tab order
+/// whose access keys hold the character.
 ///
 /// Geometry is in pixels of the form; a form file's positions and sizes are pixels at 96 dpi.
 #pragma once
 
 #include <larkspur/export.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QWidget>
 
+#include <larkspur/formfile/description.h>
 #include <larkspur/qt/button_widget.h>
 
 namespace larkspur::qt {
@@ -41,6 +45,9 @@ class LARKSPUR_API FormWidget : public QWidget {
   /// Loads a form file; throws formfile::FormFileError (one line naming the file, the control
   /// and the key) when it cannot, before any widget exists.
   explicit FormWidget(const std::filesystem::path& file, QWidget* parent = nullptr);
+  /// A form built from a form file already read (larkspur/formfile/description.h), each button
+  /// made once, its geometry scaled to the screen's logical resolution.
+  explicit FormWidget(const formfile::FormDescription& description, QWidget* parent = nullptr);
   ~FormWidget() override;
 
   // ---- Filling the form ----------------------------------------------------------------------
@@ -52,8 +59,8 @@ class LARKSPUR_API FormWidget : public QWidget {
   ButtonWidget* Find(std::string_view name) const;  ///< the button of that name; null if none
   /// In z-order, bottom first (a form file's order), and in tab order.
   ///@{
-  const std::vector<ButtonWidget*>& Buttons() const { return buttons_; }
-  const std::vector<ButtonWidget*>& TabOrder() const { return tabOrder_; }
+  const std::vector<ButtonWidget*>& Buttons() const;
+  const std::vector<ButtonWidget*>& TabOrder() const;
   ///@}
   /// Button `name`'s control; throws std::out_of_range when there is none of that name.
   Button& button(std::string_view name) const;
@@ -63,19 +70,19 @@ class LARKSPUR_API FormWidget : public QWidget {
   /// default sends the ambient change "DisplayAsDefault" to the old and the new one.
   ///@{
   void SetDefault(ButtonWidget* button);
-  void SetCancel(ButtonWidget* button) { cancel_ = button; }
-  ButtonWidget* Default() const { return default_; }
-  ButtonWidget* Cancel() const { return cancel_; }
+  void SetCancel(ButtonWidget* button);
+  ButtonWidget* Default() const;
+  ButtonWidget* Cancel() const;
   ///@}
   /// The ambient font; changing it sends the ambient change "Font" to every button.
   ///@{
   void SetFont(FontRef font);
-  const FontRef& Font() const { return font_; }
+  const FontRef& Font() const;
   ///@}
   /// The background colour (OLE_COLOR, default the button face).
   ///@{
   void SetBackColor(OLE_COLOR color);
-  OLE_COLOR BackColor() const { return backColor_; }
+  OLE_COLOR BackColor() const;
   ///@}
 
   // ---- Keyboard --------------------------------------------------------------------------------
@@ -92,18 +99,15 @@ class LARKSPUR_API FormWidget : public QWidget {
 
  private:
   friend class ButtonWidget;
-  // Enter and Escape at key-down: true when the form took the key.
-  bool TakeKey(ButtonWidget& from, int16_t keyCode);
+  class Private;
+  // Tab, Enter and Escape at key-down: true when the form took the key.
+  bool TakeKey(int16_t keyCode, int16_t shift);
   void Adopt(ButtonWidget& button);   // a button made with this form as its parent
   void Forget(ButtonWidget& button);  // a button going away
-  void Load(const std::filesystem::path& file);
+  int Dpi() const;  // the resolution form files' geometry is scaled to
+  void Build(const formfile::FormDescription& description);
 
-  std::vector<ButtonWidget*> buttons_;  // children, bottom first
-  std::vector<ButtonWidget*> tabOrder_;
-  ButtonWidget* default_ = nullptr;
-  ButtonWidget* cancel_ = nullptr;
-  FontRef font_;
-  OLE_COLOR backColor_ = 0x8000000F;
+  std::unique_ptr<Private> d_;
 };
 
 }  // namespace larkspur::qt

@@ -1,8 +1,9 @@
-#include "larkspur/headless/failures.h"
+// Failure injection for headless sites and stores.
+#include "larkspur/testing/failures.h"
 
-#include "larkspur/host.h"
+#include <memory>
 
-namespace larkspur::headless {
+namespace larkspur::testing {
 
 void FailurePlan::Fail(std::string name, int times, int skip) {
   entries_[std::move(name)] = Entry{times, skip, 0};
@@ -33,7 +34,7 @@ void FailurePlan::Check(std::string_view name) {
 
 void FailurePlan::Check(std::string_view name, std::string_view key) {
   Check(name);
-  if (entries_.empty()) return;
+  if (entries_.empty() || key.empty()) return;
   std::string keyed;
   keyed.reserve(name.size() + 1 + key.size());
   keyed.append(name).append(":").append(key);
@@ -45,4 +46,12 @@ int FailurePlan::Raised(std::string_view name) const {
   return it == entries_.end() ? 0 : it->second.raised;
 }
 
-}  // namespace larkspur::headless
+FailurePlan& Failures(headless::Site& site) {
+  if (auto* plan = dynamic_cast<FailurePlan*>(site.HostCalls())) return *plan;
+  auto plan = std::make_unique<FailurePlan>();
+  FailurePlan& made = *plan;
+  site.SetHostCallCheck(std::move(plan));
+  return made;
+}
+
+}  // namespace larkspur::testing

@@ -1,8 +1,9 @@
-#include "larkspur/headless/property_bag.h"
+// The in-memory property store every host uses.
+#include "larkspur/property_bag.h"
 
 #include <optional>
 
-namespace larkspur::headless {
+namespace larkspur {
 
 namespace {
 
@@ -28,14 +29,12 @@ bool SameValue(const Variant& a, const Variant& b) {
 }
 
 Variant MemoryPropertyBag::ReadProperty(std::string_view key, const Variant& defaultValue) {
-  if (failures_) failures_->Check("ReadProperty", key);
   const Variant* v = Find(key);
   return v ? *v : defaultValue;
 }
 
 void MemoryPropertyBag::WriteProperty(std::string_view key, const Variant& value,
                                       const Variant& defaultValue) {
-  if (failures_) failures_->Check("WriteProperty", key);
   if (!keepDefaults && SameValue(value, defaultValue)) {
     Erase(key);
     return;
@@ -69,4 +68,4 @@ bool MemoryPropertyBag::Erase(std::string_view key) {
   return false;
 }
 
-}  // namespace larkspur::headless
+}  // namespace larkspur

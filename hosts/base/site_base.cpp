@@ -1,0 +1,567 @@
+// The site behaviour every window system shares.
+//
+// [SECTION] Names and the program's handlers
+// [SECTION] Timers
+// [SECTION] Window handles
+// [SECTION] State and construction
+// [SECTION] Sending notifications
+// [SECTION] Lifecycle
+// [SECTION] Mouse
+// [SECTION] Keyboard, focus and ticks
+// [SECTION] The window's size and resolution
+#include "larkspur/site_base.h"
+
+#include <algorithm>
+#include <atomic>
+#include <unordered_map>
+
+namespace larkspur {
+
+// =============================================================================================
+// [SECTION] Names and the program's handlers
+// =============================================================================================
+std::string_view NameOf(Notification notification) {
+  switch (notification) {
+    case Notification::InitProperties: return "InitProperties";
+    case Notification::ReadProperties: return "ReadProperties";
+    case Notification::WriteProperties: return "WriteProperties";
+    case Notification::Paint: return "Paint";
+    case Notification::Resize: return "Resize";
+    case Notification::Show: return "Show";
+    case Notification::Hide: return "Hide";
+    case Notification::AmbientChanged: return "AmbientChanged";
+    case Notification::Terminate: return "Terminate";
+    case Notification::MouseDown: return "MouseDown";
+    case Notification::MouseMove: return "MouseMove";
+    case Notification::MouseUp: return "MouseUp";
+    case Notification::Click: return "Click";
+    case Notification::DblClick: return "DblClick";
+    case Notification::KeyDown: return "KeyDown";
+    case Notification::KeyPress: return "KeyPress";
+    case Notification::KeyUp: return "KeyUp";
+    case Notification::AccessKeyPress: return "AccessKeyPress";
+    case Notification::GotFocus: return "GotFocus";
+    case Notification::LostFocus: return "LostFocus";
+    case Notification::Timer: return "Timer";
+  }
+  return "";
+}
+
+void HandlerSink::Click() {
+  if (handlers_.Click) handlers_.Click();
+}
+void HandlerSink::DblClick() {
+  if (handlers_.DblClick) handlers_.DblClick();
+}
+void HandlerSink::FadeCycleEnd() {
+  if (handlers_.FadeCycleEnd) handlers_.FadeCycleEnd();
+}
+void HandlerSink::MouseOver() {
+  if (handlers_.MouseOver) handlers_.MouseOver();
+}
+void HandlerSink::MouseOut() {
+  if (handlers_.MouseOut) handlers_.MouseOut();
+}
+void HandlerSink::KeyDown(int16_t& keyCode, int16_t& shift) {
+  if (handlers_.KeyDown) handlers_.KeyDown(keyCode, shift);
+}
+void HandlerSink::KeyPress(int16_t& keyAscii) {
+  if (handlers_.KeyPress) handlers_.KeyPress(keyAscii);
+}
+void HandlerSink::KeyUp(int16_t& keyCode, int16_t& shift) {
+  if (handlers_.KeyUp) handlers_.KeyUp(keyCode, shift);
+}
+void HandlerSink::MouseDown(int16_t& button, int16_t& shift, float& x, float& y) {
+  if (handlers_.MouseDown) handlers_.MouseDown(button, shift, x, y);
+}
+void HandlerSink::MouseMove(int16_t& button, int16_t& shift, float& x, float& y) {
+  if (handlers_.MouseMove) handlers_.MouseMove(button, shift, x, y);
+}
+void HandlerSink::MouseUp(int16_t& button, int16_t& shift, float& x, float& y) {
+  if (handlers_.MouseUp) handlers_.MouseUp(button, shift, x, y);
+}
+
+// =============================================================================================
+// [SECTION] Timers
+// =============================================================================================
+namespace {
+
+// Each timer's name and the names its members pass the site's BeforeHostCall with.
+struct TimerNames {
+  const char* name;
+  const char* enabled;
+  const char* setEnabled;
+  const char* interval;
+  const char* setInterval;
+  int32_t interval0;  // the interval at creation
+};
+constexpr TimerNames kFadingNames{"timerFading", "timerFading.Enabled", "timerFading.SetEnabled",
+                                  "timerFading.Interval", "timerFading.SetInterval", 50};
+constexpr TimerNames kOverNames{"timerOver", "timerOver.Enabled", "timerOver.SetEnabled",
+                                "timerOver.Interval", "timerOver.SetInterval", 10};
+
+const TimerNames& NamesOf(TimerId id) {
+  return id == TimerId::Fading ? kFadingNames : kOverNames;
+}
+
+}  // namespace
+
+HostTimer::HostTimer(SiteBase& site, TimerId id)
+    : site_(site), id_(id), interval_(NamesOf(id).interval0) {}
+
+bool HostTimer::Enabled() {
+  site_.BeforeHostCall(NamesOf(id_).enabled);
+  return enabled_;
+}
+
+void HostTimer::SetEnabled(bool enabled) {
+  site_.BeforeHostCall(NamesOf(id_).setEnabled);
+  if (enabled == enabled_) return;  // re-enabling does not postpone the next tick
+  enabled_ = enabled;
+  site_.TimerChanged(*this, enabled ? TimerChange::SwitchedOn : TimerChange::SwitchedOff);
+}
+
+int32_t HostTimer::Interval() {
+  site_.BeforeHostCall(NamesOf(id_).interval);
+  return interval_;
+}
+
+void HostTimer::SetInterval(int32_t milliseconds) {
+  site_.BeforeHostCall(NamesOf(id_).setInterval);
+  interval_ = milliseconds;
+  if (enabled_) site_.TimerChanged(*this, TimerChange::NewInterval);
+}
+
+bool HostTimer::IsEnabled() const {
+  return enabled_;
+}
+int32_t HostTimer::CurrentInterval() const {
+  return interval_;
+}
+bool HostTimer::Running() const {
+  return enabled_ && interval_ > 0;
+}
+int64_t HostTimer::Ticks() const {
+  return ticks_;
+}
+TimerId HostTimer::Id() const {
+  return id_;
+}
+const char* HostTimer::Name() const {
+  return NamesOf(id_).name;
+}
+
+// =============================================================================================
+// [SECTION] Window handles
+// =============================================================================================
+struct WindowHandles::State {
+  std::unordered_map<const void*, uint32_t> byWindow;
+  std::unordered_map<uint32_t, Window> byHandle;
+  uint32_t next;
+  uint32_t step;
+};
+
+WindowHandles::WindowHandles(uint32_t first, uint32_t step) : state_(std::make_unique<State>()) {
+  state_->next = first;
+  state_->step = step;
+}
+WindowHandles::~WindowHandles() = default;
+
+gdi::HWND WindowHandles::HandleOf(const void* window, int kind) {
+  if (!window) return {};
+  State& s = *state_;
+  if (auto it = s.byWindow.find(window); it != s.byWindow.end()) return gdi::HWND{it->second};
+  const uint32_t h = s.next;
+  s.next += s.step;
+  s.byWindow.emplace(window, h);
+  s.byHandle.emplace(h, Window{window, kind});
+  return gdi::HWND{h};
+}
+
+WindowHandles::Window WindowHandles::WindowOf(gdi::HWND handle) const {
+  const auto it = state_->byHandle.find(handle.value);
+  return it == state_->byHandle.end() ? Window{} : it->second;
+}
+
+gdi::HWND WindowHandles::Find(const void* window) const {
+  const auto it = state_->byWindow.find(window);
+  return it == state_->byWindow.end() ? gdi::HWND{} : gdi::HWND{it->second};
+}
+
+void WindowHandles::Forget(const void* window) {
+  State& s = *state_;
+  const auto it = s.byWindow.find(window);
+  if (it == s.byWindow.end()) return;
+  s.byHandle.erase(it->second);
+  s.byWindow.erase(it);
+}
+
+// =============================================================================================
+// [SECTION] State and construction
+// =============================================================================================
+namespace {
+
+std::atomic<uint64_t> initialisations{0};
+
+NotificationArgs Args(Notification what, int16_t code = 0, int16_t shift = 0, float x = 0,
+                      float y = 0, std::string_view name = {}) {
+  NotificationArgs a;
+  a.what = what;
+  a.code = code;
+  a.shift = shift;
+  a.x = x;
+  a.y = y;
+  a.name = name;
+  return a;
+}
+
+// Hands each event to the host's journal, the program's sink and the host's delivery, in turn.
+class FanOut final : public EventSink {
+ public:
+  EventSink* before = nullptr;
+  EventSink* sink = nullptr;
+  EventSink* after = nullptr;
+
+  void Click() override { Each([](EventSink& s) { s.Click(); }); }
+  void DblClick() override { Each([](EventSink& s) { s.DblClick(); }); }
+  void FadeCycleEnd() override { Each([](EventSink& s) { s.FadeCycleEnd(); }); }
+  void MouseOver() override { Each([](EventSink& s) { s.MouseOver(); }); }
+  void MouseOut() override { Each([](EventSink& s) { s.MouseOut(); }); }
+  void KeyDown(int16_t& k, int16_t& s) override {
+    Each([&](EventSink& e) { e.KeyDown(k, s); });
+  }
+  void KeyPress(int16_t& k) override {
+    Each([&](EventSink& e) { e.KeyPress(k); });
+  }
+  void KeyUp(int16_t& k, int16_t& s) override {
+    Each([&](EventSink& e) { e.KeyUp(k, s); });
+  }
+  void MouseDown(int16_t& b, int16_t& s, float& x, float& y) override {
+    Each([&](EventSink& e) { e.MouseDown(b, s, x, y); });
+  }
+  void MouseMove(int16_t& b, int16_t& s, float& x, float& y) override {
+    Each([&](EventSink& e) { e.MouseMove(b, s, x, y); });
+  }
+  void MouseUp(int16_t& b, int16_t& s, float& x, float& y) override {
+    Each([&](EventSink& e) { e.MouseUp(b, s, x, y); });
+  }
+
+ private:
+  // Each one sees the arguments as the one before it left them.
+  template <typename F>
+  void Each(F&& raise) {
+    if (before) raise(*before);
+    if (sink) raise(*sink);
+    if (after) raise(*after);
+  }
+};
+
+}  // namespace
+
+struct SiteBase::State {
+  std::string name;
+  gdi::HWND window;
+  std::unique_ptr<Control> control;
+  FanOut events;
+  HostTimer fading;
+  HostTimer over;
+  bool started = false;
+  bool terminated = false;
+  int16_t doublePresses = 0;  // held buttons whose press was a double click's second
+  // The position of the last move the control heard of, while the pointer is over the window.
+  bool heard = false;
+  float heardX = 0, heardY = 0;
+
+  State(SiteBase& site, std::string n)
+      : name(std::move(n)), fading(site, TimerId::Fading), over(site, TimerId::Over) {}
+};
+
+SiteBase::SiteBase(std::string name, int width, int height, COLORREF fill, int dpi)
+    : HostBase(width, height, fill, dpi), state_(std::make_unique<State>(*this, std::move(name))) {}
+
+SiteBase::~SiteBase() {
+  DestroyControl();
+}
+
+void SiteBase::SetControl(const ControlFactory& factory) {
+  if (!state_->control) state_->control = factory(*this);
+}
+
+void SiteBase::DestroyControl() {
+  state_->control.reset();
+}
+
+void SiteBase::SetWindowHandle(gdi::HWND handle) {
+  state_->window = handle;
+}
+
+void SiteBase::SetHostEvents(EventSink* before, EventSink* after) {
+  state_->events.before = before;
+  state_->events.after = after;
+}
+
+const std::string& SiteBase::Name() const {
+  return state_->name;
+}
+gdi::HWND SiteBase::WindowHandle() const {
+  return state_->window;
+}
+Control* SiteBase::control() const {
+  return state_->control.get();
+}
+bool SiteBase::Started() const {
+  return state_->started;
+}
+bool SiteBase::Terminated() const {
+  return state_->terminated;
+}
+void SiteBase::SetEventSink(EventSink* sink) {
+  state_->events.sink = sink;
+}
+EventSink* SiteBase::Sink() const {
+  return state_->events.sink;
+}
+HostTimer& SiteBase::fading() {
+  return state_->fading;
+}
+HostTimer& SiteBase::over() {
+  return state_->over;
+}
+HostTimer& SiteBase::TimerOf(TimerId id) {
+  return id == TimerId::Fading ? state_->fading : state_->over;
+}
+uint64_t SiteBase::Initialisations() {
+  return initialisations.load(std::memory_order_relaxed);
+}
+
+gdi::HWND SiteBase::hWnd() {
+  BeforeHostCall("hWnd");
+  return state_->window;
+}
+String SiteBase::AmbientDisplayName() {
+  BeforeHostCall("AmbientDisplayName");
+  return FromUtf8(state_->name);
+}
+EventSink& SiteBase::Events() {
+  return state_->events;
+}
+Timer& SiteBase::timerFading() {
+  return state_->fading;
+}
+Timer& SiteBase::timerOver() {
+  return state_->over;
+}
+
+// =============================================================================================
+// [SECTION] Sending notifications
+// =============================================================================================
+void SiteBase::Deliver(const NotificationArgs& args, SendAction send) {
+  try {
+    send();
+  } catch (const std::exception& e) {
+    NotificationFailed(args, e.what());
+  } catch (...) {
+    NotificationFailed(args, "unknown failure");
+  }
+}
+
+void SiteBase::Send(const NotificationArgs& args, SendAction send) {
+  Deliver(args, send);
+}
+
+// =============================================================================================
+// [SECTION] Lifecycle
+// =============================================================================================
+void SiteBase::InitNew() {
+  auto send = [&] {
+    state_->started = true;
+    initialisations.fetch_add(1, std::memory_order_relaxed);
+    state_->control->InitProperties();
+  };
+  Send(Args(Notification::InitProperties), send);
+}
+
+void SiteBase::Load(PropertyBag& store) {
+  auto send = [&] {
+    state_->started = true;
+    initialisations.fetch_add(1, std::memory_order_relaxed);
+    state_->control->ReadProperties(store);
+  };
+  Send(Args(Notification::ReadProperties), send);
+}
+
+void SiteBase::Save(PropertyBag& store) {
+  auto send = [&] { state_->control->WriteProperties(store); };
+  Send(Args(Notification::WriteProperties), send);
+}
+
+void SiteBase::Paint() {
+  auto send = [&] { state_->control->OnPaint(); };
+  Send(Args(Notification::Paint), send);
+}
+
+void SiteBase::AmbientChanged(std::string_view name) {
+  auto send = [&] { state_->control->OnAmbientChanged(name); };
+  Send(Args(Notification::AmbientChanged, 0, 0, 0, 0, name), send);
+}
+
+void SiteBase::Terminate() {
+  if (state_->terminated) return;
+  state_->terminated = true;
+  Terminating();
+  auto send = [&] { state_->control->OnTerminate(); };
+  Send(Args(Notification::Terminate), send);
+}
+
+void SiteBase::NotifyResize() {
+  auto send = [&] { state_->control->OnResize(); };
+  Send(Args(Notification::Resize), send);
+}
+
+void SiteBase::NotifyShow() {
+  auto send = [&] { state_->control->OnShow(); };
+  Send(Args(Notification::Show), send);
+}
+
+void SiteBase::NotifyHide() {
+  auto send = [&] { state_->control->OnHide(); };
+  Send(Args(Notification::Hide), send);
+}
+
+// =============================================================================================
+// [SECTION] Mouse
+// =============================================================================================
+// Each press remembers whether it was the second of a double click, per button: its release
+// gives no click, whatever other buttons do in between.
+//
+//   input            notification        later release of that button
+//   press            MouseDown           MouseUp, then Click over the window
+//   second press     DblClick            MouseUp only
+void SiteBase::MouseMove(int16_t buttons, int16_t shift, float x, float y) {
+  State& s = *state_;
+  s.heard = true;
+  s.heardX = x;
+  s.heardY = y;
+  const NotificationArgs args = Args(Notification::MouseMove, buttons, shift, x, y);
+  auto send = [&] { state_->control->OnMouseMove(buttons, shift, x, y); };
+  Send(args, send);
+}
+
+void SiteBase::PointerAt(int16_t buttons, int16_t shift, float x, float y) {
+  const State& s = *state_;
+  if (s.heard && s.heardX == x && s.heardY == y) return;
+  MouseMove(buttons, shift, x, y);
+}
+
+void SiteBase::PointerLeft() {
+  state_->heard = false;
+}
+
+void SiteBase::MouseDown(int16_t button, int16_t shift, float x, float y) {
+  state_->doublePresses = int16_t(state_->doublePresses & ~button);
+  const NotificationArgs args = Args(Notification::MouseDown, button, shift, x, y);
+  auto send = [&] { state_->control->OnMouseDown(button, shift, x, y); };
+  Send(args, send);
+}
+
+void SiteBase::DoubleClick(int16_t button) {
+  state_->doublePresses = int16_t(state_->doublePresses | button);
+  auto send = [&] { state_->control->OnDblClick(); };
+  Send(Args(Notification::DblClick), send);
+}
+
+void SiteBase::MouseUp(int16_t button, int16_t shift, float x, float y,
+                       const std::function<bool()>& overWindow) {
+  const bool wasDouble = (state_->doublePresses & button) != 0;
+  state_->doublePresses = int16_t(state_->doublePresses & ~button);
+  const NotificationArgs args = Args(Notification::MouseUp, button, shift, x, y);
+  auto up = [&] { state_->control->OnMouseUp(button, shift, x, y); };
+  Send(args, up);
+  // A click needs the press and the release on the same window, the release over it.
+  if (wasDouble || state_->terminated || !overWindow()) return;
+  auto click = [&] { state_->control->OnClick(); };
+  Send(Args(Notification::Click), click);
+}
+
+void SiteBase::AccessiblePress() {
+  const float x = float(SurfaceWidth() / 2), y = float(SurfaceHeight() / 2);
+  MouseDown(kLeftButton, 0, x, y);
+  MouseUp(kLeftButton, 0, x, y, [] { return true; });
+}
+
+// =============================================================================================
+// [SECTION] Keyboard, focus and ticks
+// =============================================================================================
+void SiteBase::KeyDown(int16_t keyCode, int16_t shift) {
+  const NotificationArgs args = Args(Notification::KeyDown, keyCode, shift);
+  auto send = [&] { state_->control->OnKeyDown(keyCode, shift); };
+  Send(args, send);
+}
+
+void SiteBase::KeyPress(int16_t charCode) {
+  const NotificationArgs args = Args(Notification::KeyPress, charCode);
+  auto send = [&] { state_->control->OnKeyPress(charCode); };
+  Send(args, send);
+}
+
+void SiteBase::KeyUp(int16_t keyCode, int16_t shift) {
+  const NotificationArgs args = Args(Notification::KeyUp, keyCode, shift);
+  auto send = [&] { state_->control->OnKeyUp(keyCode, shift); };
+  Send(args, send);
+}
+
+void SiteBase::AccessKeyPress(int16_t charCode) {
+  const NotificationArgs args = Args(Notification::AccessKeyPress, charCode);
+  auto send = [&] { state_->control->OnAccessKeyPress(charCode); };
+  Send(args, send);
+}
+
+void SiteBase::GotFocus() {
+  auto send = [&] { state_->control->OnGotFocus(); };
+  Send(Args(Notification::GotFocus), send);
+}
+
+void SiteBase::LostFocus() {
+  auto send = [&] { state_->control->OnLostFocus(); };
+  Send(Args(Notification::LostFocus), send);
+}
+
+void SiteBase::Tick(TimerId timer) {
+  if (state_->terminated) return;  // the window is gone; its timers with it
+  HostTimer& t = TimerOf(timer);
+  ++t.ticks_;
+  const NotificationArgs args = Args(Notification::Timer, 0, 0, 0, 0, t.Name());
+  auto send = [&] { state_->control->OnTimer(timer); };
+  Send(args, send);
+}
+
+// =============================================================================================
+// [SECTION] The window's size and resolution
+// =============================================================================================
+SiteBase::Followed SiteBase::FollowWindow(int width, int height, int dpi) {
+  const Followed f = SurfaceToWindow(width, height, dpi);
+  NotifyFollowed(f);
+  return f;
+}
+
+SiteBase::Followed SiteBase::SurfaceToWindow(int width, int height, int dpi) {
+  Followed f;
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  f.resolution = gdi::ValidDpi(dpi) && dpi != SurfaceDpi();
+  SetSurfaceResolution(dpi);
+  f.resized = width != SurfaceWidth() || height != SurfaceHeight();
+  if (f.resized) ResizeSurface(width, height);
+  return f;
+}
+
+void SiteBase::NotifyFollowed(const Followed& f) {
+  if (!state_->control || state_->terminated) return;
+  if (f.resized) {
+    NotifyResize();
+  } else if (f.resolution) {
+    Paint();  // the same size, drawn for another screen
+  }
+}
+
+}  // namespace larkspur

@@ -1,0 +1,176 @@
+// The pixel work hosts need (larkspur/pixels.h): surfaces read, filled and written in place,
+// deferred copies, the shape of a mask picture, the window systems' pixel order and PNG files.
+//
+// [SECTION] Surfaces
+// [SECTION] The window systems' pixel order
+// [SECTION] The shape of a mask picture
+// [SECTION] Files
+#include "larkspur/pixels.h"
+
+#include <algorithm>
+
+#include "platform/objects.h"
+#include "platform/png.h"
+#include "platform/raster.h"
+
+namespace larkspur {
+
+// =============================================================================================
+// [SECTION] Surfaces
+// =============================================================================================
+SurfacePixels ReadSurface(gdi::HDC dc) {
+  if (!dc) return {};
+  // Reading leaves a copy made by Image sharing the surface's pixels.
+  platform::Bitmap* found = platform::SurfaceOf(dc);
+  if (!found || found->Mono() || found->Count() == 0) return {};
+  const platform::Bitmap& b = found->ForReading();
+  return {b.Data(), b.width, b.height};
+}
+
+bool FillSurface(gdi::HDC dc, COLORREF color) {
+  platform::Bitmap* b = dc ? platform::SurfaceOf(dc) : nullptr;
+  if (!b || b->Mono()) return false;
+  b->HoldBackFill(color);
+  return true;
+}
+
+bool WriteSurface(gdi::HDC dc, const uint32_t* pixels, int width, int height) {
+  platform::Bitmap* found = dc ? platform::SurfaceOf(dc) : nullptr;
+  if (!found || found->Mono()) return false;
+  const int w = std::min(width, found->width), h = std::min(height, found->height);
+  if (w <= 0 || h <= 0) return true;
+  platform::Bitmap& b = found->ForPainting(platform::Clip{0, 0, w, h});
+  for (int y = 0; y < h; ++y) std::copy_n(pixels + size_t(y) * size_t(width), w, b.Row(y));
+  return true;
+}
+
+gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
+  return platform::CopyBitmapDeferred(source);
+}
+
+bool CopyBitmapRgb(gdi::HBITMAP bitmap, uint32_t* out, int width, int height, size_t stride) {
+  platform::Bitmap* found = platform::Resolve(bitmap);
+  if (!found) return false;
+  const platform::Bitmap* b = found->Mono() ? found : &found->ForReading();
+  const int w = std::min(b->width, width), h = std::min(b->height, height);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = out + size_t(y) * stride;
+    if (b->Mono()) {
+      const uint8_t* src = b->MonoRow(y);
+      for (int x = 0; x < w; ++x) row[x] = src[x] ? 0xFFFFFF : 0;
+    } else {
+      const uint32_t* src = b->Row(y);
+      for (int x = 0; x < w; ++x) row[x] = src[x] & 0xFFFFFF;
+    }
+  }
+  return true;
+}
+
+// =============================================================================================
+// [SECTION] The window systems' pixel order
+// =============================================================================================
+void CopySwappingRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
+  platform::SwapRedBlue(in, out, count);
+}
+
+// =============================================================================================
+// [SECTION] The shape of a mask picture
+// =============================================================================================
+namespace {
+
+// The pixels of a 32-bit bitmap picture, for reading; null for any other picture.
+const platform::Bitmap* ColourPixels(const Picture& picture) {
+  if (picture.Type() != PICTYPE_BITMAP) return nullptr;
+  platform::Bitmap* found = platform::Resolve(gdi::HBITMAP{picture.Handle()});
+  if (!found || found->Mono() || found->Count() == 0) return nullptr;
+  return &found->ForReading();
+}
+
+// 1 or 0 for each pixel of the covered part, by `included(x, y)`; whether any byte changed.
+template <typename Included>
+bool ShapeByPixel(uint8_t* shape, int width, int height, int coverWidth, int coverHeight,
+                  Included included) {
+  const int cw = std::min(coverWidth, width), ch = std::min(coverHeight, height);
+  uint8_t changed = 0;
+  for (int y = 0; y < ch; ++y) {
+    uint8_t* row = shape + size_t(y) * size_t(width);
+    for (int x = 0; x < cw; ++x) {
+      const uint8_t in = included(x, y) ? 1 : 0;
+      changed |= uint8_t(row[x] ^ in);
+      row[x] = in;
+    }
+  }
+  return changed != 0;
+}
+
+// A run of opaque pixels: only a key can leave one out.
+bool ShapeRow(const uint32_t* in, uint8_t* out, size_t count, bool hasKey, COLORREF key) {
+  if (hasKey) return platform::ShapeRowAgainstKey(in, out, count, key);
+  const bool changed = std::any_of(out, out + count, [](uint8_t b) { return b != 1; });
+  std::fill_n(out, count, uint8_t{1});
+  return changed;
+}
+
+// A mask as wide as the shape (a copy of the surface) is one run.
+bool ShapeOfColour(const platform::Bitmap& mask, uint8_t* shape, int width, int height,
+                   bool hasKey, COLORREF key) {
+  const int cw = std::min(mask.width, width), ch = std::min(mask.height, height);
+  if (cw <= 0 || ch <= 0) return false;
+  if (mask.width == width)
+    return ShapeRow(mask.Rows(0, ch), shape, size_t(cw) * size_t(ch), hasKey, key);
+  bool changed = false;
+  for (int y = 0; y < ch; ++y)
+    changed |= ShapeRow(mask.Row(y), shape + size_t(y) * size_t(width), size_t(cw), hasKey, key);
+  return changed;
+}
+
+}  // namespace
+
+MaskExtent ExtentOfMask(const Picture& picture) {
+  if (const platform::Bitmap* colour = ColourPixels(picture))
+    return {colour->width, colour->height, true};
+  if (picture.Type() == PICTYPE_BITMAP) {
+    if (const platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{picture.Handle()}))
+      return {b->width, b->height, false};
+  } else if (picture.Type() == PICTYPE_ICON) {
+    if (const platform::Icon* icon = platform::Resolve(gdi::HICON{picture.Handle()}))
+      return {icon->width, icon->height, false};
+  }
+  return {};
+}
+
+bool ShapeOfPicture(const Picture& picture, bool hasKey, COLORREF key, uint8_t* shape, int width,
+                    int height) {
+  if (picture.Type() == PICTYPE_BITMAP) {
+    // The common case: a transparent button's mask is a copy of its surface.
+    if (const platform::Bitmap* colour = ColourPixels(picture))
+      return ShapeOfColour(*colour, shape, width, height, hasKey, key);
+    const platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{picture.Handle()});
+    if (!b || !b->Mono()) return false;  // a mono bitmap holds nothing back
+    return ShapeByPixel(shape, width, height, b->width, b->height, [&](int x, int y) {
+      const COLORREF c = b->MonoRow(y)[x] ? 0xFFFFFF : 0;
+      return !hasKey || c != key;
+    });
+  }
+  if (picture.Type() == PICTYPE_ICON) {
+    const platform::Icon* icon = platform::Resolve(gdi::HICON{picture.Handle()});
+    if (!icon) return false;
+    return ShapeByPixel(shape, width, height, icon->width, icon->height, [&](int x, int y) {
+      const size_t i = size_t(y) * size_t(icon->width) + size_t(x);
+      const bool opaque =
+          icon->hasAlpha ? (icon->color[i] >> 24) != 0 : (icon->mask.empty() || icon->mask[i] == 0);
+      return opaque && (!hasKey || (icon->color[i] & 0xFFFFFF) != key);
+    });
+  }
+  return false;
+}
+
+// =============================================================================================
+// [SECTION] Files
+// =============================================================================================
+bool WritePngFile(const std::string& path, int width, int height, const uint32_t* pixels,
+                  std::string* error) {
+  return platform::WritePngFile(path, width, height, pixels, error);
+}
+
+}  // namespace larkspur
