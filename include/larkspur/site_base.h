@@ -86,8 +86,12 @@ struct NotificationArgs {
   /// MouseDown, MouseUp: the button; MouseMove: the buttons held; KeyDown, KeyUp: the key code;
   /// KeyPress, AccessKeyPress: the character code.
   int16_t code = 0;
-  int16_t shift = 0;      ///< mouse and key notifications: the shift mask
-  float x = 0, y = 0;     ///< mouse notifications: the position in the control's pixels
+  int16_t shift = 0;  ///< mouse and key notifications: the shift mask
+  /// Mouse notifications: the position in the control's pixels.
+  ///@{
+  float x = 0;
+  float y = 0;
+  ///@}
   std::string_view name;  ///< AmbientChanged: the property; Timer: "timerFading" or "timerOver"
 };
 

@@ -71,7 +71,7 @@ using larkspur::kLeftButton;
 using larkspur::kMiddleButton;
 using larkspur::kRightButton;
 using larkspur::kShiftMask;
-using SiteTimer = larkspur::HostTimer;
+using SiteTimer = larkspur::HostTimer;  ///< a site's timer (larkspur/site_base.h)
 
 /// A place on the form: position and size, each length on its own (as form files keep them).
 struct Placement {
