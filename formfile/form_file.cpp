@@ -448,11 +448,11 @@ FormDocument ParseForm(std::string_view text, const fs::path& folder, const std:
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// A save writes only what a load takes: the name and the place of a site are checked as a load
-// checks them.
-void CheckSavedSite(headless::Site& site, std::set<std::string, std::less<>>& names,
-                    const Where& at) {
-  const std::string& name = site.Name();
+// A save writes only what a load takes: the name and the place of a control are checked as a
+// load checks them.
+void CheckSavedControl(const FormToWrite::Control& c, std::set<std::string, std::less<>>& names,
+                       const Where& at) {
+  const std::string& name = c.name;
   if (name.empty()) at.Fail("name", "a control without a name cannot be saved");
   if (ToUtf8(FromUtf8(name)) != name) at.Fail("name", "the name is not UTF-8 text");
   if (!names.insert(name).second) at.Fail("name", "another control has the same name");
@@ -461,71 +461,96 @@ void CheckSavedSite(headless::Site& site, std::set<std::string, std::less<>>& na
       at.Fail(key, std::to_string(v) + " is out of range (" + std::to_string(lo) + " to " +
                        std::to_string(hi) + ")");
   };
-  within("left", site.Left(), -kMaxPosition, kMaxPosition);
-  within("top", site.Top(), -kMaxPosition, kMaxPosition);
-  within("width", site.Width(), 1, kMaxSize);
-  within("height", site.Height(), 1, kMaxSize);
+  within("left", c.left, -kMaxPosition, kMaxPosition);
+  within("top", c.top, -kMaxPosition, kMaxPosition);
+  within("width", c.width, 1, kMaxSize);
+  within("height", c.height, 1, kMaxSize);
 }
 
 }  // namespace
 
-std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveOptions& options,
+std::string FormToJson(const FormToWrite& form, const fs::path& folder, const SaveOptions& options,
                        const std::string& fileName) {
   Json root = Json::object();
   Json& f = root["form"];
-  f["width"] = form.DesignWidth();
-  f["height"] = form.DesignHeight();
+  f["width"] = form.width;
+  f["height"] = form.height;
   const Font defaultFont;
-  if (!form.Font()) {
+  if (!form.font) {
     f["font"] = nullptr;
-  } else if (!(*form.Font() == defaultFont)) {
+  } else if (!(*form.font == defaultFont)) {
     try {
-      f["font"] = detail::FontToJson(*form.Font(), "font");
+      f["font"] = detail::FontToJson(*form.font, "font");
     } catch (const PropertyValueError& e) {
       Where{.file = fileName, .prefix = "form."}.Fail(e.key, e.reason);
     }
   }
-  if (form.BackColor() != 0x8000000F) f["backColor"] = form.BackColor();
-  if (form.Default()) f["default"] = form.Default()->Name();
-  if (form.Cancel()) f["cancel"] = form.Cancel()->Name();
+  if (form.backColor != 0x8000000F) f["backColor"] = form.backColor;
+  if (!form.defaultButton.empty()) f["default"] = form.defaultButton;
+  if (!form.cancelButton.empty()) f["cancel"] = form.cancelButton;
 
   StoreOptions storeOptions;
   storeOptions.formFolder = folder;
   storeOptions.allowOutsidePictures = options.allowOutsidePictures;
   std::set<std::string, std::less<>> names;
   Json controls = Json::array();
-  const std::vector<headless::Site*> sites = form.Sites();
-  // The file's order is the z-order; a tab order that differs from it is written as places.
-  const std::vector<headless::Site*> tabOrder = form.TabOrder();
-  const bool ownTabOrder = tabOrder != sites;
-  for (headless::Site* site : sites) {
-    Where at{.file = fileName, .control = site->Name()};
-    if (!dynamic_cast<Button*>(site->control()))
-      at.Fail("type", "the control is not a Larkspur.Button");
-    CheckSavedSite(*site, names, at);
+  for (const FormToWrite::Control& control : form.controls) {
+    Where at{.file = fileName, .control = control.name};
+    CheckSavedControl(control, names, at);
     JsonPropertyStore store(storeOptions);
-    InControl(at, &store, [&] { site->Save(store); });
+    InControl(at, &store, [&] { control.save(store); });
     Json c = Json::object();
     c["type"] = kButtonType;
-    c["name"] = site->Name();
-    const headless::Placement design = site->Design();
-    c["left"] = design.left;
-    c["top"] = design.top;
-    c["width"] = design.width;
-    c["height"] = design.height;
-    if (ownTabOrder)
-      c["tabIndex"] = std::find(tabOrder.begin(), tabOrder.end(), site) - tabOrder.begin();
+    c["name"] = control.name;
+    c["left"] = control.left;
+    c["top"] = control.top;
+    c["width"] = control.width;
+    c["height"] = control.height;
+    if (control.tabIndex) c["tabIndex"] = *control.tabIndex;
     c["properties"] = std::move(store.impl().object);
-    if (auto s = options.states.find(site->Name()); s != options.states.end() && s->second.Any()) {
-      Json& state = c["state"];
-      if (s->second.hover) state["hover"] = true;
-      if (s->second.pressed) state["pressed"] = true;
-      if (s->second.focus) state["focus"] = true;
+    ControlState state = control.state;
+    if (auto s = options.states.find(control.name); s != options.states.end()) state = s->second;
+    if (state.Any()) {
+      Json& j = c["state"];
+      if (state.hover) j["hover"] = true;
+      if (state.pressed) j["pressed"] = true;
+      if (state.focus) j["focus"] = true;
     }
     controls.push_back(std::move(c));
   }
   root["controls"] = std::move(controls);
   return root.dump(options.indent) + "\n";
+}
+
+std::string FormToJson(headless::Form& form, const fs::path& folder, const SaveOptions& options,
+                       const std::string& fileName) {
+  FormToWrite w;
+  w.width = form.DesignWidth();
+  w.height = form.DesignHeight();
+  w.font = form.Font();
+  w.backColor = form.BackColor();
+  if (form.Default()) w.defaultButton = form.Default()->Name();
+  if (form.Cancel()) w.cancelButton = form.Cancel()->Name();
+  const std::vector<headless::Site*> sites = form.Sites();
+  // The file's order is the z-order; a tab order that differs from it is written as places.
+  const std::vector<headless::Site*> tabOrder = form.TabOrder();
+  const bool ownTabOrder = tabOrder != sites;
+  for (headless::Site* site : sites) {
+    if (!dynamic_cast<Button*>(site->control()))
+      Where{.file = fileName, .control = site->Name()}.Fail("type",
+                                                            "the control is not a Larkspur.Button");
+    FormToWrite::Control& c = w.controls.emplace_back();
+    c.name = site->Name();
+    const headless::Placement design = site->Design();
+    c.left = design.left;
+    c.top = design.top;
+    c.width = design.width;
+    c.height = design.height;
+    if (ownTabOrder)
+      c.tabIndex = int(std::find(tabOrder.begin(), tabOrder.end(), site) - tabOrder.begin());
+    c.save = [site](PropertyBag& store) { site->Save(store); };
+  }
+  return FormToJson(w, folder, options, fileName);
 }
 
 namespace {

@@ -631,6 +631,20 @@ Variant ValueFromText(std::string_view key, std::string_view text, const Variant
   return detail::ValueFromJson(value, key, kind, current, options);
 }
 
+Variant ValueFromJsonText(std::string_view key, std::string_view json, const Variant& current,
+                          const StoreOptions& options) {
+  // Refused before parsing, as in a form file: nesting without end would exhaust the stack.
+  if (const auto fault = detail::ScanJson(json)) detail::Mismatch(key, "the value's " + fault->reason);
+  const Json value = Json::parse(json, nullptr, /*allow_exceptions=*/false);
+  if (value.is_discarded()) detail::Mismatch(key, "the value is not JSON");
+  return detail::ValueFromJson(value, key, detail::KindOf(key, current), current, options);
+}
+
+std::string ValueToJsonText(std::string_view key, const Variant& value,
+                            const StoreOptions& options) {
+  return detail::ValueToJson(value, key, detail::KindOf(key, value), options).dump();
+}
+
 // ---------------------------------------------------------------------------------------------
 // JsonPropertyStore
 // ---------------------------------------------------------------------------------------------

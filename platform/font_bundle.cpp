@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "larkspur/bundled_fonts.h"
+
 namespace larkspur::platform::text {
 namespace {
 
@@ -58,3 +60,16 @@ FaceMatch MatchBundledFace(std::string_view faceName, bool bold, bool italic,
 }
 
 }  // namespace larkspur::platform::text
+
+namespace larkspur {
+
+std::string_view BundledFontFolder() {
+  return platform::text::kBundleFolder;
+}
+
+std::string BundledFontFile(std::string_view faceName, bool bold, bool italic) {
+  const platform::text::FaceMatch match = platform::text::MatchBundledFace(faceName, bold, italic, "");
+  return match.file.empty() ? std::string() : match.file.substr(1);  // without the folder's "/"
+}
+
+}  // namespace larkspur

@@ -1,5 +1,6 @@
 // `larkspur gallery`: every style in every state that looks different, in one picture.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "larkspur/button.h"
@@ -23,11 +24,7 @@ constexpr int kHeaderHeight = 28;
 constexpr int kMargin = 12;
 constexpr uint32_t kCheckLight = 0xFFFFFF, kCheckDark = 0xD8D8D8;
 
-struct Column {
-  const char* label;
-  ButtonState state;
-};
-constexpr std::array<Column, 6> kColumns{{
+constexpr std::array<GalleryColumn, 6> kColumns{{
     {"normal", {}},
     {"hover", {.hover = true}},
     {"pressed", {.hover = true, .pressed = true}},
@@ -37,27 +34,46 @@ constexpr std::array<Column, 6> kColumns{{
 }};
 
 // One button of the gallery, brought into its state, as the form shows it over a checkerboard.
-std::vector<uint32_t> RenderCell(int32_t style, const ButtonState& state,
-                                 const PictureRef& background, const PictureRef& picture) {
-  headless::Form form(kCellWidth, kCellHeight);
-  form.SetBackPicture(background);
+std::vector<uint32_t> RenderCell(int32_t style, const ButtonState& state) {
+  const std::unique_ptr<headless::Form> form = MakeGalleryCell(style, state);
+  headless::Site& site = *form->FindSite("Command1");
+  BringIntoState(*form, site, state);
+  return form->Compose();
+}
+
+}  // namespace
+
+std::span<const GalleryColumn> GalleryColumns() {
+  return kColumns;
+}
+
+PictureRef GalleryCheckerboard() {
+  return MakeCheckerboard(kCellWidth, kCellHeight, 6, kCheckLight, kCheckDark);
+}
+
+std::unique_ptr<headless::Form> MakeGalleryCell(int32_t style, const ButtonState& state) {
+  auto form = std::make_unique<headless::Form>(kCellWidth, kCellHeight);
+  form->SetBackPicture(GalleryCheckerboard());
   headless::Site& site =
-      form.AddControl<Button>("Command1", kPad, kPad, kButtonWidth, kButtonHeight);
+      form->AddControl<Button>("Command1", kPad, kPad, kButtonWidth, kButtonHeight);
   site.InitNew();
   auto& button = site.As<Button>();
   button.put_Appearance(style);
   button.put_Caption(u"&Open");
-  button.putref_Picture(picture);
+  button.putref_Picture(MakeSamplePicture());
   // A new instance holds an empty picture in each state slot, and an empty picture is chosen
   // like any other; with no object there, every state falls back to Picture.
   button.ClearStatePictures();
   button.put_BeTransparent(kTrue);
   site.Show();
-  BringIntoState(form, site, state);
-  return form.Compose();
+  if (state.showFocus) button.put_ShowFocus(kTrue);
+  if (state.toggled) {
+    button.put_ToggleMode(kTrue);
+    button.put_ToggleValue(kTrue);
+  }
+  if (state.disabled) button.put_Enabled(kFalse);
+  return form;
 }
-
-}  // namespace
 
 std::string GalleryCaseAt(int x, int y) {
   const int column = x - kMargin - kRowLabelWidth, row = y - kMargin - kHeaderHeight;
@@ -73,10 +89,6 @@ int RunGallery(const GalleryOptions& options) {
   Canvas canvas(kMargin * 2 + kRowLabelWidth + columns * kCellWidth,
                 kMargin * 2 + kHeaderHeight + rows * kCellHeight);
 
-  const PictureRef background =
-      MakeCheckerboard(kCellWidth, kCellHeight, 6, kCheckLight, kCheckDark);
-  const PictureRef picture = MakeSamplePicture();
-
   for (int c = 0; c < columns; ++c) {
     const int left = kMargin + kRowLabelWidth + c * kCellWidth;
     canvas.Label({left, kMargin, left + kCellWidth, kMargin + kHeaderHeight - 6},
@@ -90,8 +102,7 @@ int RunGallery(const GalleryOptions& options) {
         {kMargin, top + kCellHeight / 2 - 8, kMargin + kRowLabelWidth - 8, top + kCellHeight},
         label, gdi::DT_LEFT, 0x202020, 12);
     for (int c = 0; c < columns; ++c) {
-      const std::vector<uint32_t> cell =
-          RenderCell(style.value, kColumns[size_t(c)].state, background, picture);
+      const std::vector<uint32_t> cell = RenderCell(style.value, kColumns[size_t(c)].state);
       canvas.Paste(kMargin + kRowLabelWidth + c * kCellWidth, top, kCellWidth, kCellHeight,
                    cell.data());
     }

@@ -1,6 +1,4 @@
 // `larkspur play`: a script of user actions against a form, with the events it raised.
-#include <nlohmann/json.hpp>
-
 #include <cctype>
 #include <cstdio>
 #include <deque>
@@ -17,20 +15,18 @@
 #include "fileio/fileio.h"
 #include "larkspur/dispatch.h"
 #include "larkspur/formfile.h"
+#include "larkspur/formfile/event_line.h"
 #include "larkspur/formfile/json_store.h"
 #include "larkspur/headless/form.h"
 #include "larkspur/typelib.h"
 #include "platform/png.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
-#include "tools/event_line.h"
 #include "tools/gif_writer.h"
 #include "tools/script.h"
 
 namespace larkspur::cli {
 namespace {
-
-using Json = nlohmann::json;
 
 // The clock step between the frames of an animation: the fade timer's interval.
 constexpr int64_t kFrameStepMs = 50;
@@ -123,15 +119,16 @@ void PrintEvents(formfile::FormDocument& document) {
   for (const auto& entry : document.controls) {
     headless::Site& site = *entry.site;
     const std::string name = site.Name();
-    auto print = [&form, name](std::string_view event, Json args) {
-      std::cout << EventLine(form.Now(), name, event, args) << '\n';
+    auto print = [&form, name](std::string_view event, const formfile::EventArgs& args) {
+      std::cout << formfile::EventLine(form.Now(), name, event, args) << '\n';
     };
+    using formfile::KeyArgs, formfile::KeyAsciiArgs, formfile::MouseArgs;
     auto& h = site.handlers;
-    h.Click = [print] { print("Click", Json::object()); };
-    h.DblClick = [print] { print("DblClick", Json::object()); };
-    h.FadeCycleEnd = [print] { print("FadeCycleEnd", Json::object()); };
-    h.MouseOver = [print] { print("MouseOver", Json::object()); };
-    h.MouseOut = [print] { print("MouseOut", Json::object()); };
+    h.Click = [print] { print("Click", {}); };
+    h.DblClick = [print] { print("DblClick", {}); };
+    h.FadeCycleEnd = [print] { print("FadeCycleEnd", {}); };
+    h.MouseOver = [print] { print("MouseOver", {}); };
+    h.MouseOut = [print] { print("MouseOut", {}); };
     h.KeyDown = [print](int16_t& code, int16_t& shift) { print("KeyDown", KeyArgs(code, shift)); };
     h.KeyUp = [print](int16_t& code, int16_t& shift) { print("KeyUp", KeyArgs(code, shift)); };
     h.KeyPress = [print](int16_t& ascii) { print("KeyPress", KeyAsciiArgs(ascii)); };

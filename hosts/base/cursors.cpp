@@ -29,6 +29,22 @@ CursorImage IconCursorImage() {
   return image;
 }
 
+CursorImage UpArrowCursorImage() {
+  // '#' black, '.' white, ' ' see-through.
+  static constexpr const char* kRows[16] = {
+      "       .        ", "      .#.       ", "     .###.      ", "    .#####.     ",
+      "   .#######.    ", "  .#########.   ", "  ....###....   ", "     .###.      ",
+      "     .###.      ", "     .###.      ", "     .###.      ", "     .###.      ",
+      "     .###.      ", "     .###.      ", "     .....      ", "                "};
+  CursorImage image{16, 16, 7, 0, std::vector<uint32_t>(16 * 16, 0)};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const char c = kRows[y][x];
+      if (c != ' ') image.argb[size_t(y) * 16 + size_t(x)] = c == '#' ? 0xFF000000 : 0xFFFFFFFF;
+    }
+  return image;
+}
+
 namespace {
 
 // A picture drawn onto a fresh 32-bit surface of its size: its COLORREF pixels, or none.

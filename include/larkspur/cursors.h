@@ -59,6 +59,10 @@ struct CursorImage {
 /// middle.
 LARKSPUR_API CursorImage IconCursorImage();
 
+/// The picture of Cursor::UpArrow, for a window system that has no such cursor (the browser):
+/// an arrow pointing straight up, 16 x 16 pixels, black edged in white, its hot spot at the tip.
+LARKSPUR_API CursorImage UpArrowCursorImage();
+
 /// The picture of a MouseIcon: a bitmap's pixels as they are (hot spot at the top-left); an
 /// icon's, transparent where its AND mask is set, with the icon's hot spot. None for another
 /// picture or one without pixels.

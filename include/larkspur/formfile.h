@@ -96,6 +96,44 @@ struct SaveOptions {
   std::map<std::string, ControlState, std::less<>> states;
 };
 
+/// A form as any host holds it, for saving: what a FormDescription reads, with each control's
+/// properties written by the control itself.
+struct FormToWrite {
+  /// The size, pixels at 96 dpi.
+  ///@{
+  int width = 0;
+  int height = 0;
+  ///@}
+  FontRef font;                      ///< null: the form has none
+  OLE_COLOR backColor = 0x8000000F;  ///< the background colour
+  /// The default and the cancel button by name; empty for none.
+  ///@{
+  std::string defaultButton;
+  std::string cancelButton;
+  ///@}
+  /// One control, in z-order (the file's order).
+  struct Control {
+    std::string name;  ///< unique in the form
+    /// The place and size, pixels at 96 dpi.
+    ///@{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    ///@}
+    std::optional<int> tabIndex;  ///< written when the tab order is not the file's order
+    /// Writes the control's properties (WriteProperties through its site).
+    std::function<void(PropertyBag&)> save;
+    ControlState state;  ///< the "state" object to write (SaveOptions::states wins)
+  };
+  std::vector<Control> controls;  ///< bottom first
+};
+
+/// The form as JSON text, its picture paths relative to `folder`; each control's `save` is
+/// called once. Throws FormFileError naming the control and the key on any fault.
+LARKSPUR_API std::string FormToJson(const FormToWrite& form, const std::filesystem::path& folder,
+                                    const SaveOptions& options = {},
+                                    const std::string& fileName = "form");
 /// The form as JSON text, its picture paths relative to `folder`. Every site must hold a
 /// Button; WriteProperties of each is called once.
 LARKSPUR_API std::string FormToJson(headless::Form& form, const std::filesystem::path& folder,

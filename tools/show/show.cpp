@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "larkspur/formfile.h"
+#include "larkspur/formfile/event_line.h"
 #include "larkspur/qt/form_widget.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
-#include "tools/event_line.h"
 
 namespace larkspur::cli {
 
@@ -21,16 +21,17 @@ namespace {
 void PrintEvents(qt::FormWidget& form, const QElapsedTimer& clock) {
   for (qt::ButtonWidget* b : form.Buttons()) {
     const std::string name = b->name();
-    auto print = [&clock, name](std::string_view event, const nlohmann::json& args) {
-      std::cout << EventLine(clock.elapsed(), name, event, args) << std::endl;
+    auto print = [&clock, name](std::string_view event, const formfile::EventArgs& args) {
+      std::cout << formfile::EventLine(clock.elapsed(), name, event, args) << std::endl;
     };
+    using formfile::KeyArgs, formfile::KeyAsciiArgs, formfile::MouseArgs;
     using W = qt::ButtonWidget;
-    QObject::connect(b, &W::Click, [print] { print("Click", nlohmann::json::object()); });
-    QObject::connect(b, &W::DblClick, [print] { print("DblClick", nlohmann::json::object()); });
+    QObject::connect(b, &W::Click, [print] { print("Click", {}); });
+    QObject::connect(b, &W::DblClick, [print] { print("DblClick", {}); });
     QObject::connect(b, &W::FadeCycleEnd,
-                     [print] { print("FadeCycleEnd", nlohmann::json::object()); });
-    QObject::connect(b, &W::MouseOver, [print] { print("MouseOver", nlohmann::json::object()); });
-    QObject::connect(b, &W::MouseOut, [print] { print("MouseOut", nlohmann::json::object()); });
+                     [print] { print("FadeCycleEnd", {}); });
+    QObject::connect(b, &W::MouseOver, [print] { print("MouseOver", {}); });
+    QObject::connect(b, &W::MouseOut, [print] { print("MouseOut", {}); });
     QObject::connect(b, &W::KeyDown, [print](int code, int shift) {
       print("KeyDown", KeyArgs(int16_t(code), int16_t(shift)));
     });

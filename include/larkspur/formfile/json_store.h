@@ -112,6 +112,21 @@ class LARKSPUR_API JsonPropertyStore final : public PropertyBag {
 LARKSPUR_API Variant ValueFromText(std::string_view key, std::string_view text,
                                    const Variant& current, const StoreOptions& options = {});
 
+/// The value of `key` given as JSON, spelled exactly as the same value in a form file's
+/// "properties" (the table above: a colour as a number or "0x8000000F", an enumeration as a
+/// number or its display text, a font as an object, a picture as a path, "", {"base64": ...} or
+/// null). `current` is the property's value now, the base of a font. Throws PropertyValueError
+/// for a value the property cannot take (malformed JSON included).
+LARKSPUR_API Variant ValueFromJsonText(std::string_view key, std::string_view json,
+                                       const Variant& current, const StoreOptions& options = {});
+
+/// A value of `key` as the JSON a form file's "properties" holds it in, on one line: the
+/// inverse of ValueFromJsonText. A picture from a file is written as its path relative to the
+/// store's form folder. Throws PropertyValueError for a value that cannot be written (a font
+/// with a fault, a picture that cannot be encoded).
+LARKSPUR_API std::string ValueToJsonText(std::string_view key, const Variant& value,
+                                         const StoreOptions& options = {});
+
 /// Base64 (the standard alphabet, with padding) for embedded pictures. Decode refuses anything
 /// that is not well-formed base64 (whitespace aside).
 ///@{
