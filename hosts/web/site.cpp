@@ -521,7 +521,9 @@ void WebSite::ApplyAccessible() {
   if (!control() || !Started() || Terminated()) return;
   Button& b = button();
   Accessible now;
+  // A button that shows only a picture would have no name at all: it goes by its own name then.
   now.name = AccessibleName(b.get_Caption());
+  if (now.name.empty()) now.name = FromUtf8(Name());
   now.shortcut = AccessibleShortcut(Props().accessKeys);
   now.pressed = IsTrue(b.get_ToggleMode()) ? (b.get_ToggleValue() != kFalse ? 1 : 0) : -1;
   now.disabled = IsEnabled() ? 0 : 1;

@@ -162,8 +162,8 @@ function decorate(page) {
 
 // The mouse as DevTools input events: the buttons it holds go with every move (Chrome takes a
 // move without them for one with every button up, which ends a pointer capture), and each event
-// carries the time stamp of the test's choosing (seconds), from which the page's event times are
-// made.
+// carries the time stamp of the test's choosing, in seconds since 1970, from which the page's
+// event times are made (a time before the page opened reads as 0 there).
 const buttonBits = { left: 1, right: 2, middle: 4 };
 class Mouse {
   constructor(page) {
@@ -171,7 +171,7 @@ class Mouse {
     this.x = 0;
     this.y = 0;
     this.buttons = 0;
-    this.time = 1000;
+    this.time = Date.now() / 1000;
   }
   holds(button) {
     return (this.buttons & buttonBits[button]) !== 0;
