@@ -9,8 +9,8 @@ web_packages=(
   emscripten nodejs
   # apt-get source unpacks the platform's libraries with dpkg-source.
   dpkg-dev
-  # The browser the web tests drive.
-  chromium
+  # The browser the web tests drive, and the TypeScript compiler that checks larkspur.d.ts.
+  chromium node-typescript
 )
 
 packages=(

@@ -83,7 +83,7 @@ async function fetchBytes(url, what) {
 
 // The font files and pictures `needs` names, put where the host reads them: fonts in /fonts
 // (once for the page), pictures in the form's folder.
-async function provide(needs, { fontsURL, baseURL, folder }) {
+async function provide(needs, { fontsURL, baseURL, folder, pictures: given }) {
   const fonts = needs.fonts.map((file) => {
     if (!fontsLoaded.has(file)) {
       const url = new URL(file, fontsURL);
@@ -99,8 +99,13 @@ async function provide(needs, { fontsURL, baseURL, folder }) {
   const pictures = needs.pictures.map(async (path) => {
     const file = `${folder}/${path}`;
     if (core.FS.analyzePath(file).exists) return;
-    if (!baseURL) throw new Error(`the picture "${path}" cannot be fetched: the form was opened without a baseURL`);
-    const bytes = await fetchBytes(new URL(path, baseURL), `the picture "${path}"`);
+    let bytes = given?.get(path);
+    if (bytes instanceof Blob) bytes = await bytes.arrayBuffer();
+    if (bytes) bytes = bytes instanceof ArrayBuffer ? new Uint8Array(bytes)
+                                                    : new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    if (!bytes && !baseURL)
+      throw new Error(`the picture "${path}" cannot be fetched: the form was opened without a baseURL`);
+    bytes ??= await fetchBytes(new URL(path, baseURL), `the picture "${path}"`);
     core.FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
     core.FS.writeFile(file, bytes);
   });
@@ -359,6 +364,7 @@ const pageHost = {
     }
     button.context ??= canvas.getContext('2d');
     button.context.putImageData(new ImageData(rgba, w, h), x, y);
+    button.form.painted();
   },
   shape(site, clipPath) {
     const canvas = buttons.get(site)?.element;
@@ -436,17 +442,19 @@ const pageHost = {
 // =============================================================================================
 let folders = 0;
 
-// Opens a form file's text into `container`: the form's element replaces what it held. Options: `baseURL`, the form file's address, which its picture paths are relative
-// to; `fontsURL`, where the bundled fonts are (the module's fonts/ by default); `fileName`, the
-// name messages give. Fetches the fonts and pictures the form names first; rejects with the
-// form file's fault.
-export async function openForm(container, text, { baseURL, fontsURL, fileName } = {}) {
+// Opens a form file's text into `container`: the form's element replaces what it held.
+// Options: `baseURL`, the form file's address, which its picture paths are relative to;
+// `pictures`, a Map of picture paths (as the form names them) to their bytes (a Blob or an
+// ArrayBuffer), for pictures that are not at baseURL; `fontsURL`, where the bundled fonts are
+// (the module's fonts/ by default); `fileName`, the name messages give. Fetches the fonts and
+// pictures the form names first; rejects with the form file's fault.
+export async function openForm(container, text, { baseURL, fontsURL, fileName, pictures } = {}) {
   await load();
   const folder = `/forms/${++folders}`;
   core.FS.mkdirTree(folder);
   const base = baseURL ? new URL(baseURL, document.baseURI) : null;
   const fonts = new URL(fontsURL ?? 'fonts/', fontsURL ? document.baseURI : here);
-  await provide(JSON.parse(call('form_needs', 'string', text)), { fontsURL: fonts, baseURL: base, folder });
+  await provide(JSON.parse(call('form_needs', 'string', text)), { fontsURL: fonts, baseURL: base, folder, pictures });
   const name = fileName ?? (base ? decodeURIComponent(base.pathname.split('/').pop()) : 'form');
   const element = document.createElement('div');
   const form = new Form(element, base, fonts, folder, name);
@@ -488,11 +496,24 @@ export class Form extends EventTarget {
     this.folder = folder;
     this.fileName = fileName;
     this.id = 0;
+    this.size = null;  // CSS pixels and back colour, as the host gave them
+    this.ratio = 1;    // device pixels to the CSS pixel
   }
 
   adopt(button) {
     this.#buttons.push(button);
   }
+
+  // A "paint" event follows the canvases' changes, once for all a task made.
+  painted() {
+    if (this.#paintDue) return;
+    this.#paintDue = true;
+    queueMicrotask(() => {
+      this.#paintDue = false;
+      if (forms.has(this.id)) this.dispatchEvent(new Event('paint'));
+    });
+  }
+  #paintDue = false;
 
   get buttons() {
     return [...this.#buttons];
