@@ -53,4 +53,4 @@ build/release/tests/larkspur_web_fixtures > build/web/cmake/fixtures.json
 LARKSPUR_WEB_BUILD=build/web/cmake LARKSPUR_WEB_SITE=build/web LARKSPUR_NATIVE=build/release/tools/larkspur \
   LARKSPUR_WEB_FIXTURES=build/web/cmake/fixtures.json \
   "${node[@]}" --test tests/web/render.test.mjs tests/web/chromium.test.mjs tests/web/pixels.test.mjs \
-  tests/web/events.test.mjs tests/web/accessibility.test.mjs tests/web/playground.test.mjs
+  tests/web/events.test.mjs tests/web/accessibility.test.mjs tests/web/host.test.mjs tests/web/playground.test.mjs

@@ -148,6 +148,10 @@ const argumentSlots = { Button: 'code', KeyCode: 'code', KeyAscii: 'code', Shift
 const forms = new Map();    // form number -> Form
 const buttons = new Map();  // site number -> Button
 const pointer = { x: 0, y: 0, inside: false };  // where the pointer was last seen (viewport)
+// The page's device-pixel ratio, and the query that changes with it (held here, or it would be
+// collected with its listener).
+let ratio = 1;
+let resolution = null;
 
 // The platform's buttons: primary 1, secondary 2, middle 4; the bits of PointerEvent.buttons are
 // the same. Other buttons (a pen's eraser, back and forward) are none of the control's.
@@ -169,6 +173,9 @@ function listenToThePage() {
     pointer.x = e.clientX;
     pointer.y = e.clientY;
     pointer.inside = true;
+    // A change of resolution whose media-query event has not come (or never comes, as when
+    // DevTools emulates one) is found by the pointer that comes over the form.
+    if ((window.devicePixelRatio || 1) !== ratio) followRatio();
   };
   for (const type of ['pointermove', 'pointerdown', 'pointerup'])
     window.addEventListener(type, track, { capture: true, passive: true });
@@ -196,16 +203,19 @@ function listenToThePage() {
       }
     }
   });
-  // The screen's resolution: each form follows the page's device-pixel ratio.
-  const followRatio = () => {
-    const ratio = window.devicePixelRatio || 1;
-    for (const form of forms.values()) {
-      form.ratio = ratio;
-      call('form_ratio', 'number', form.id, ratio);
-    }
-    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', followRatio, { once: true });
-  };
-  matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener('change', followRatio, { once: true });
+  followRatio();
+}
+
+// The screen's resolution: each form follows the page's device-pixel ratio.
+function followRatio() {
+  ratio = window.devicePixelRatio || 1;
+  for (const form of forms.values()) {
+    form.ratio = ratio;
+    call('form_ratio', 'number', form.id, ratio);
+  }
+  resolution?.removeEventListener('change', followRatio);
+  resolution = matchMedia(`(resolution: ${ratio}dppx)`);
+  resolution.addEventListener('change', followRatio, { once: true });
 }
 
 // The character of Alt + a key, or nothing (AltGr, which types a character, is Ctrl + Alt).
@@ -462,7 +472,7 @@ export async function openForm(container, text, { baseURL, fontsURL, fileName, p
   let id;
   try {
     container.replaceChildren(element);
-    form.ratio = window.devicePixelRatio || 1;
+    form.ratio = ratio;
     id = call('form_open', 'number', text, folder, name, form.ratio);
   } finally {
     building = null;
