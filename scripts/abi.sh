@@ -61,8 +61,11 @@ for library in "${libraries[@]}"; do
     failed=1
     continue
   fi
-  # The file names no build folder, so that a baseline written on one machine compares on another.
-  abidw --headers-dir "$includes" --drop-private-types --no-corpus-path --drop-undefined-syms \
+  # Only what the library exports, with the types of the public headers; no paths, lines or
+  # build folders, so that a baseline written on one machine compares on another and moving a
+  # declaration in its header changes nothing.
+  abidw --headers-dir "$includes" --drop-private-types --exported-interfaces-only \
+    --drop-undefined-syms --no-corpus-path --no-show-locs --no-comp-dir-path \
     --out-file "$work/$library.abi" "$lib"
   baseline=abi/$library.abi
   if [ "$renew" = yes ]; then
