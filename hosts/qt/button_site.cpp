@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "hosts/qt/accessible.h"
-#include "hosts/qt/keys.h"
+#include "hosts/qt/input.h"
 #include "larkspur/qt/form_widget.h"
 
 namespace larkspur::qt {
