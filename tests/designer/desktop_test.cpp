@@ -1,6 +1,8 @@
-// The designer in a real window: the test starts its own X server (Xvfb), runs
-// larkspur-designer on it, and drives the real pointer and keyboard with xdotool.
+// The programs in real windows: the test starts its own X server (Xvfb), runs
+// larkspur-designer or `larkspur show` on it, and drives the real pointer and keyboard with
+// xdotool; a window manager's close request is sent as a window manager sends it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,12 +15,14 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/formfile/temp_folder.h"
+#include "tests/designer/window_close.h"
 #include "tests/support/process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using larkspur::desktop::Child;
+using larkspur::desktop::RequestClose;
 using larkspur::desktop::FindProgram;
 using larkspur::desktop::RunToEnd;
 using larkspur::desktop::VirtualDisplay;
@@ -29,6 +33,38 @@ std::string Read(const std::filesystem::path& file) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// `larkspur show` ends when its window is closed: by Ctrl+W, or by the window manager.
+TEST(ShowWindow, ClosesOnCtrlWAndOnTheWindowManagersClose) {
+  VirtualDisplay x(800, 600, 96);
+  ASSERT_TRUE(x.Started()) << x.Failure();
+  const std::string xdotool = FindProgram("xdotool");
+  ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed";
+  for (const bool byKey : {true, false}) {
+    SCOPED_TRACE(byKey ? "Ctrl+W" : "the window manager's close");
+    Child show({LARKSPUR_CLI, "show", LARKSPUR_SOURCE_DIR "/examples/dialog.json"},
+               {x.Env(), "QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(show.Started()) << show.Failure();
+    std::string why;
+    const std::string found =
+        RunToEnd({xdotool, "search", "--sync", "--onlyvisible", "--pid", std::to_string(show.Pid())},
+                 {x.Env()}, 20s, &why)
+            .value_or("");
+    ASSERT_FALSE(found.empty()) << "no window appeared (" << why << "): " << show.Errors();
+    const std::string window = found.substr(0, found.find('\n'));
+    std::this_thread::sleep_for(300ms);
+    if (byKey) {
+      // Without a window manager nothing gives the window the keyboard but a request of ours.
+      RunToEnd({xdotool, "windowfocus", "--sync", window}, {x.Env()}, 5s, &why);
+      RunToEnd({xdotool, "key", "ctrl+w"}, {x.Env()}, 5s, &why);
+    } else {
+      ASSERT_TRUE(RequestClose(x.Name(), std::stoul(window)));
+    }
+    int status = 0;
+    ASSERT_TRUE(show.WaitEnd(10s, &status)) << "the window stayed open: " << show.Errors();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << show.Errors();
+  }
 }
 
 TEST(DesignerWindow, ADraggedButtonGetsATypedCaptionAndCtrlSSavesIt) {

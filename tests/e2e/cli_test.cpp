@@ -354,6 +354,36 @@ TEST_F(CliTest, PlayPrintsTheEventsOfAClickAsJsonLines) {
   EXPECT_EQ(events, expected);
 }
 
+// --events keeps only the named events, whatever case they are written in; a name that is no
+// event is a usage error that lists the events.
+TEST_F(CliTest, PlayPrintsOnlyTheEventsNamed) {
+  const fs::path script = Write("click.play", "click OK\nwait 30\n");
+  const std::string dialog = (kExamples / "dialog.json").string();
+  struct Case {
+    const char* list;
+    std::vector<std::string> events;
+  };
+  for (const Case& c : {Case{"Click", {"Click"}}, Case{"mousedown, CLICK", {"MouseDown", "Click"}},
+                        Case{"MouseOver", {"MouseOver", "MouseOver", "MouseOver"}}}) {
+    SCOPED_TRACE(c.list);
+    const Outcome run = Larkspur({"play", dialog, script.string(), "--events", c.list});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> events;
+    for (const std::string& line : run.OutLines()) events.push_back(json::parse(line)["event"]);
+    EXPECT_EQ(events, c.events);
+  }
+  for (const char* bad : {"Clik", "", ","}) {
+    SCOPED_TRACE(bad);
+    const Outcome run = Larkspur({"play", dialog, script.string(), "--events", bad});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--events"), std::string::npos) << run.err;
+  }
+  const Outcome unknown = Larkspur({"play", dialog, script.string(), "--events", "Click,Clik"});
+  EXPECT_NE(unknown.err.find("\"Clik\" is not an event (Click, DblClick,"), std::string::npos)
+      << unknown.err;
+}
+
 TEST_F(CliTest, PlayRunsAFadeCycleIntoAGifAndFrames) {
   const fs::path gif = dir_ / "fade.gif", frames = dir_ / "frames";
   const Outcome run =
@@ -584,6 +614,15 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndPrintTheUsage) {
   const Outcome version = Larkspur({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("19.1"), std::string::npos);
+  // The program's summary says what runs without a display, not that all of it does.
+  const Outcome all = Larkspur({"--help"});
+  EXPECT_EQ(all.status, 0);
+#ifdef LARKSPUR_CLI_HAS_SHOW
+  EXPECT_NE(all.out.find("Every command but show runs without a display."), std::string::npos)
+      << all.out;
+#endif
+  EXPECT_EQ(all.out.find("describes Larkspur buttons, without a display"), std::string::npos)
+      << all.out;
 }
 
 TEST_F(CliTest, ScriptErrorsNameTheLine) {
@@ -625,6 +664,21 @@ TEST_F(CliTest, ShowOpensEveryExampleAsRenderDrawsIt) {
       ASSERT_EQ(a[i], b[i]) << "first differing pixel at " << i % size_t(w1) << "," << i / size_t(w1);
   }
   EXPECT_GE(compared, 2) << "the examples without states, dialog.json among them";
+}
+
+// An X server that cannot be reached: one line naming what Qt could not connect to, exit code 1,
+// as for any other failure of a command (Qt's own way is an abort with several lines).
+TEST_F(CliTest, ShowWithAnUnreachableDisplaySaysSoInOneLine) {
+  int display = 4000;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
+  const Outcome show = Larkspur({"show", (kExamples / "dialog.json").string()},
+                                "DISPLAY=:" + std::to_string(display) +
+                                    " QT_QPA_PLATFORM=xcb timeout 60 ");
+  EXPECT_EQ(show.status, 1) << show.err;
+  EXPECT_EQ(show.out, "");
+  EXPECT_EQ(std::count(show.err.begin(), show.err.end(), '\n'), 1) << show.err;
+  EXPECT_EQ(show.err.rfind("larkspur: cannot open a window: ", 0), 0u) << show.err;
+  EXPECT_NE(show.err.find(":" + std::to_string(display)), std::string::npos) << show.err;
 }
 
 TEST_F(CliTest, ShowFailsOnABadFormWithRendersLine) {

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 #include <larkspur/resources.h>
 
@@ -373,6 +374,9 @@ bool MainWindow::OpenFile(const QString& file) {
   try {
     SetDocument(std::make_unique<Document>(std::filesystem::path(file.toStdString())));
   } catch (const std::exception& e) {
+    // Standard error hears it too, for a designer started from a shell or a script.
+    std::fprintf(stderr, "larkspur-designer: %s\n", e.what());
+    std::fflush(stderr);
     QMessageBox::critical(this, tr("Open form"), QString::fromUtf8(e.what()));
     return false;
   }
