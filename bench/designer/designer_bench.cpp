@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/designer/big_form.h"
 #include "tools/designer/main_window.h"
 
 namespace larkspur::designer {
@@ -25,25 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A form of `count` buttons in rows of 40, each with a few properties of its own.
 fs::path WriteForm(int count) {
-  const int columns = 40;
-  const int rows = (count + columns - 1) / columns;
-  nlohmann::ordered_json form = {{"form", {{"width", columns * 48 + 16}, {"height", rows * 32 + 16}}}};
-  nlohmann::ordered_json controls = nlohmann::ordered_json::array();
-  for (int i = 0; i < count; ++i)
-    controls.push_back({{"type", "Larkspur.Button"},
-                        {"name", "Command" + std::to_string(i + 1)},
-                        {"left", 8 + (i % columns) * 48},
-                        {"top", 8 + (i / columns) * 32},
-                        {"width", 40},
-                        {"height", 24},
-                        {"properties", {{"Caption", "B" + std::to_string(i + 1)},
-                                        {"Appearance", i % 10}}}});
-  form["controls"] = std::move(controls);
   const fs::path file = fs::temp_directory_path() /
                         ("larkspur-designer-bench-" + std::to_string(count) + ".json");
-  std::ofstream(file) << form.dump(1);
+  std::ofstream(file) << FormOfButtons(count);
   return file;
 }
 

@@ -35,7 +35,7 @@
 #include <larkspur/qt/button_widget.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/formfile/temp_folder.h"
+#include "tests/designer/fixture.h"
 #include "tests/support/golden.h"
 #include "tools/designer/main_window.h"
 #include "tools/designer/picture_chooser.h"
@@ -45,123 +45,6 @@ namespace larkspur::designer {
 namespace {
 
 using nlohmann::json;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "larkspur_tests_designer";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Recent files go to settings of this process's own: the user's stay untouched, and test
-    // processes running side by side keep out of each other's lists.
-    static QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    auto* a = new QApplication(argc, argv);
-    QApplication::setOrganizationName("Larkspur");
-    QApplication::setApplicationName("larkspur-designer-tests");
-    return a;
-  }();
-  return *app;
-}
-
-std::string Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Designer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    App();
-    window = std::make_unique<MainWindow>();
-    window->resize(900, 600);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    canvas = window->canvas();
-    browser = window->browser();
-  }
-  void TearDown() override {
-    window->undoStack().setClean();  // no question when the window goes
-    window.reset();
-  }
-
-  // The button tool from the toolbox, then a rectangle dragged on the canvas.
-  void DragNewButton(QPoint from, QPoint to) {
-    auto* tool = window->findChild<QToolButton*>("buttonToolButton");
-    ASSERT_NE(tool, nullptr);
-    QTest::mouseClick(tool, Qt::LeftButton);
-    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-    QTest::mouseMove(canvas, (from + to) / 2);
-    QTest::mouseMove(canvas, to);
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
-  }
-  void ClickOn(const std::string& name) {
-    headless::Site* site = window->document().Find(name);
-    ASSERT_NE(site, nullptr) << name;
-    QTest::mouseClick(canvas, Qt::LeftButton, {},
-                      QPoint(site->Left() + site->Width() / 2, site->Top() + site->Height() / 2));
-  }
-  // The editor the browser opened for a row (for a value with a "..." button, its text part).
-  template <typename T>
-  T* EditorOf(const QString& row) {
-    EXPECT_TRUE(browser->SelectRow(row)) << row.toStdString();
-    QWidget* editor = browser->tree()->itemWidget(browser->tree()->currentItem(), 1);
-    if (!editor) return nullptr;
-    if (T* t = qobject_cast<T*>(editor)) return t;
-    return editor->findChild<T*>();
-  }
-  void TypeInto(const QString& row, const QString& text) {
-    auto* line = EditorOf<QLineEdit>(row);
-    ASSERT_NE(line, nullptr) << row.toStdString();
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-  }
-  void Shortcut(QKeySequence keys) {
-    QTest::keySequence(window.get(), keys);
-    QCoreApplication::processEvents();
-  }
-  Button& ButtonNamed(const std::string& name) {
-    return window->document().Find(name)->As<Button>();
-  }
-  Rect BoundsOf(const std::string& name) { return Document::Bounds(*window->document().Find(name)); }
-  // A menu command by its text, as the menus show it.
-  void Trigger(const QString& text) {
-    for (QAction* action : window->findChildren<QAction*>())
-      if (action->text() == text) {
-        action->trigger();
-        QCoreApplication::processEvents();
-        return;
-      }
-    ADD_FAILURE() << "no command " << text.toStdString();
-  }
-  void ClickWith(const std::string& name, Qt::KeyboardModifiers modifiers) {
-    const Rect r = BoundsOf(name);
-    QTest::mouseClick(canvas, Qt::LeftButton, modifiers,
-                      QPoint(r.left + r.width / 2, r.top + r.height / 2));
-  }
-  // Picks a row's choice by typing its start, as a user does on a closed list.
-  void Pick(const QString& row, const QString& typed) {
-    auto* box = EditorOf<QComboBox>(row);
-    ASSERT_NE(box, nullptr) << row.toStdString();
-    QTest::keyClicks(box, typed);
-    QCoreApplication::processEvents();
-  }
-  json Saved(const char* name) {
-    const auto file = dir.path() / name;
-    EXPECT_TRUE(window->SaveAs(QString::fromStdString(file.string())));
-    return json::parse(Read(file));
-  }
-
-  std::unique_ptr<MainWindow> window;
-  Canvas* canvas = nullptr;
-  PropertyBrowser* browser = nullptr;
-  testing::TempFolder dir;
-};
 
 TEST_F(Designer, AFormMadeWithMouseBrowserAndKeysSavesWhatTheSameStepsInCodeGive) {
   DragNewButton({18, 14}, {95, 41});    // snaps to (16, 16)-(96, 40)
@@ -179,12 +62,16 @@ TEST_F(Designer, AFormMadeWithMouseBrowserAndKeysSavesWhatTheSameStepsInCodeGive
 
   ClickOn("Command2");
   canvas->setFocus();
+  const int steps = window->undoStack().count();
   QTest::keyClick(canvas, Qt::Key_Right);
   QTest::keyClick(canvas, Qt::Key_Right);
   QTest::keyClick(canvas, Qt::Key_Down);
+  // Nudges of the same button in a row are one step, as one drag is.
+  EXPECT_EQ(window->undoStack().count(), steps + 1);
   Shortcut(QKeySequence::Undo);
-  Shortcut(QKeySequence::Undo);
+  EXPECT_EQ(BoundsOf("Command2"), (Rect{112, 16, 80, 24}));
   Shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  EXPECT_EQ(BoundsOf("Command2"), (Rect{114, 17, 80, 24}));
   EXPECT_TRUE(window->isWindowModified());
   const auto file = dir.path() / "made.json";
   ASSERT_TRUE(window->SaveAs(QString::fromStdString(file.string())));
@@ -194,7 +81,7 @@ TEST_F(Designer, AFormMadeWithMouseBrowserAndKeysSavesWhatTheSameStepsInCodeGive
   headless::Form form(320, 240);
   headless::Site& one = form.AddControl<Button>("Command1", 16, 16, 80, 24);
   one.InitNew();
-  headless::Site& two = form.AddControl<Button>("Command2", 112 + 2, 16, 80, 24);
+  headless::Site& two = form.AddControl<Button>("Command2", 112 + 2, 16 + 1, 80, 24);
   two.InitNew();
   one.As<Button>().put_Caption(u"&Hello");
   ASSERT_EQ(dispatch::PutProperty(one.As<Button>(), "Appearance", Variant(int32_t(5))), S_OK);

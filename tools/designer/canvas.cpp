@@ -436,6 +436,9 @@ void Canvas::keyPressEvent(QKeyEvent* event) {
   const int step = event->modifiers() & Qt::ControlModifier ? grid_ : 1;
   dx *= step;
   dy *= step;
+  // Nudges of the same buttons in a row are one step, as a drag is.
+  QString merge = resize ? "resize" : "move";
+  for (const std::string& name : selection_) merge += "\n" + QString::fromStdString(name);
   editor_->Change(resize ? tr("Resize") : tr("Move"), [&] {
     for (headless::Site* site : sites) {
       Rect r = Document::Bounds(*site);
@@ -448,7 +451,7 @@ void Canvas::keyPressEvent(QKeyEvent* event) {
       }
       document_->SetBounds(*site, r);
     }
-  });
+  }, merge);
   Refresh();
 }
 

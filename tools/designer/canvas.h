@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/designer/document.h"
+#include "tools/designer/history.h"
 
 namespace larkspur::designer {
 
@@ -19,13 +20,15 @@ enum class Tool { Pointer, Button };
 class Editor {
  public:
   virtual ~Editor() = default;
-  // Runs `change` as one undoable step named `label`.
-  virtual void Change(const QString& label, const std::function<void()>& change) = 0;
+  // Runs `change` as one undoable step named `label`; steps in a row with the same non-empty
+  // `merge` key become one (repeated nudges of the same buttons).
+  virtual void Change(const QString& label, const std::function<void()>& change,
+                      const QString& merge = {}) = 0;
   // The document's text as the last step left it.
-  virtual const std::string& Current() = 0;
+  virtual const FormText& Current() = 0;
   // Records a step from `before` to the document as it is now, for gestures that change the
   // document while they go on (a drag).
-  virtual void Changed(const QString& label, const std::string& before) = 0;
+  virtual void Changed(const QString& label, const FormText& before) = 0;
 };
 
 class Canvas : public QWidget {
@@ -110,7 +113,7 @@ class Canvas : public QWidget {
   QPoint dragNow_;
   int dragHandle_ = -1;
   std::vector<Rect> dragOrigins_;  // bounds of the selected buttons when the drag began
-  std::string dragBefore_;         // the document's text when the drag began
+  FormText dragBefore_;            // the document's text when the drag began
 };
 
 }  // namespace larkspur::designer

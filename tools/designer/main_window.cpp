@@ -23,7 +23,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
+#include <QUndoView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -39,25 +41,6 @@ namespace larkspur::designer {
 namespace {
 
 constexpr int kMaxRecent = 8;
-
-// One undoable step: the document's text before and after it. The change has already happened
-// when the step is pushed, so its first redo does nothing.
-class Step : public QUndoCommand {
- public:
-  Step(MainWindow* window, std::string before, std::string after, const QString& label)
-      : QUndoCommand(label), window_(window), before_(std::move(before)),
-        after_(std::move(after)) {}
-  void undo() override { window_->RestoreText(before_); }
-  void redo() override {
-    if (std::exchange(first_, false)) return;
-    window_->RestoreText(after_);
-  }
-
- private:
-  MainWindow* window_;
-  std::string before_, after_;
-  bool first_ = true;
-};
 
 // The control's own toolbox image, its transparent colour left out, scaled by whole pixels so it
 // stays crisp on high-resolution screens.
@@ -113,6 +96,7 @@ class DoubleClickFilter : public QObject {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("designer");
+  history_ = std::make_unique<History>(undo_, [this](const FormText& text) { Restore(text); });
   canvas_ = new Canvas;
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName("canvasArea");
@@ -138,6 +122,25 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   eventsDock->setWidget(events_);
   eventsDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   addDockWidget(Qt::BottomDockWidgetArea, eventsDock);
+
+  historyView_ = new QUndoView(&undo_);
+  historyView_->setObjectName("history");
+  historyView_->setEmptyLabel(tr("<as opened>"));
+  auto* historyDock = new QDockWidget(tr("History"), this);
+  historyDock->setObjectName("historyDock");
+  historyDock->setWidget(historyView_);
+  historyDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                           QDockWidget::DockWidgetClosable);
+  addDockWidget(Qt::RightDockWidgetArea, historyDock);
+  tabifyDockWidget(propertiesDock, historyDock);
+  propertiesDock->raise();
+  connect(history_.get(), &History::droppedChanged, this, [this](int dropped) {
+    // The first row stands for where the history now starts.
+    historyView_->setEmptyLabel(
+        dropped == 0 ? tr("<as opened>")
+                     : tr("<%n older step(s) dropped to keep the history within %1 MB>", "", dropped)
+                           .arg(history_->Budget() >> 20));
+  });
 
   status_ = new QLabel(this);
   statusBar()->addWidget(status_, 1);
@@ -165,7 +168,9 @@ MainWindow::~MainWindow() {
   canvas_->blockSignals(true);
   canvas_->SetDocument(nullptr, this);
   browser_->SetTarget(nullptr, this, {});
+  historyView_->setStack(nullptr);
   undo_.clear();
+  history_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -215,8 +220,7 @@ void MainWindow::BuildActions() {
   recentMenu_ = file->addMenu(tr("Open &Recent"));
   file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
   file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] {
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save form"), QString(),
-                                                      tr("Form files (*.json)"));
+    const QString name = AskSaveName();
     if (!name.isEmpty()) SaveAs(name);
   });
   file->addSeparator();
@@ -234,13 +238,10 @@ void MainWindow::BuildActions() {
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
-  edit->addAction(tr("Cu&t"), QKeySequence::Cut, this, [this] {
-    CopySelection();
-    DeleteSelection();
-  });
+  edit->addAction(tr("Cu&t"), QKeySequence::Cut, this, &MainWindow::Cut);
   edit->addAction(tr("&Copy"), QKeySequence::Copy, this, &MainWindow::CopySelection);
   edit->addAction(tr("&Paste"), QKeySequence::Paste, this, &MainWindow::Paste);
-  edit->addAction(tr("&Delete"), QKeySequence::Delete, this, &MainWindow::DeleteSelection);
+  edit->addAction(tr("&Delete"), QKeySequence::Delete, this, [this] { DeleteSelection(tr("Delete")); });
   edit->addAction(tr("Select &All"), QKeySequence::SelectAll, this, [this] {
     canvas_->SelectAll();
   });
@@ -282,6 +283,7 @@ void MainWindow::BuildActions() {
   format->addAction(tr("Grid &Settings..."), this, &MainWindow::GridSettings);
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
+  view->addAction(findChild<QDockWidget*>("historyDock")->toggleViewAction());
   QAction* alphabetical = view->addAction(tr("Properties &Alphabetically"));
   alphabetical->setCheckable(true);
   connect(alphabetical, &QAction::toggled, this,
@@ -302,43 +304,40 @@ void MainWindow::BuildActions() {
 // ---------------------------------------------------------------------------------------------
 void MainWindow::SetDocument(std::unique_ptr<Document> document) {
   StopRun();
-  undo_.clear();
   document_ = std::move(document);
-  current_ = document_->Snapshot();
+  history_->Reset(FormText::Split(document_->Snapshot()));
   pasteCount_ = 0;
   canvas_->SetDocument(document_.get(), this);
   UpdateSelection();
   UpdateTitle();
 }
 
-void MainWindow::Change(const QString& label, const std::function<void()>& change) {
-  const std::string before = current_;
+void MainWindow::Change(const QString& label, const std::function<void()>& change,
+                        const QString& merge) {
+  const FormText before = history_->Current();
   try {
     change();
   } catch (...) {
     // Whatever part of the change happened is taken back.
-    RestoreText(before);
+    Restore(before);
     throw;
   }
-  Changed(label, before);
-}
-
-void MainWindow::Changed(const QString& label, const std::string& before) {
-  std::string after = document_->Snapshot();
-  if (after == before) {
-    current_ = std::move(after);
-    return;
+  if (history_->Record(label, before, FormText::Split(document_->Snapshot()), merge)) {
+    browser_->Reload();
+    UpdateTitle();
   }
-  current_ = after;
-  undo_.push(new Step(this, before, std::move(after), label));
-  browser_->Reload();
-  UpdateTitle();
 }
 
-void MainWindow::RestoreText(const std::string& text) {
+void MainWindow::Changed(const QString& label, const FormText& before) {
+  if (history_->Record(label, before, FormText::Split(document_->Snapshot()))) {
+    browser_->Reload();
+    UpdateTitle();
+  }
+}
+
+void MainWindow::Restore(const FormText& text) {
   const std::vector<std::string> selection = canvas_->Selection();
-  document_->Restore(text);
-  current_ = text;
+  document_->Restore(text.Join());
   canvas_->Refresh();
   std::vector<std::string> kept;
   for (const std::string& name : selection)
@@ -386,21 +385,60 @@ bool MainWindow::OpenFile(const QString& file) {
 
 bool MainWindow::Save() {
   if (document_->File().empty()) {
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save form"), QString(),
-                                                      tr("Form files (*.json)"));
+    const QString name = AskSaveName();
     return !name.isEmpty() && SaveAs(name);
   }
   return SaveAs(QString::fromStdString(document_->File().string()));
 }
 
+QString MainWindow::AskSaveName() {
+  QString suggested = QString::fromStdString(document_->File().string());
+  if (suggested.isEmpty()) {
+    const std::filesystem::path folder = document_->Folder();
+    std::filesystem::path name = folder / "form.json";
+    for (int n = 2; std::filesystem::exists(name); ++n)
+      name = folder / ("form" + std::to_string(n) + ".json");
+    suggested = QString::fromStdString(name.string());
+  }
+  QFileDialog dialog(this, tr("Save form"), suggested, tr("Form files (*.json)"));
+  dialog.setObjectName("saveDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("json");
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
 bool MainWindow::SaveAs(const QString& file) {
+  const std::filesystem::path path(file.toStdString());
+  std::error_code ec;
+  if (!document_->File().empty() && std::filesystem::equivalent(path, document_->File(), ec) &&
+      document_->ChangedOnDisk()) {
+    QMessageBox box(QMessageBox::Warning, tr("Save form"),
+                    tr("%1 was changed by another program since it was opened or saved here. "
+                       "Saving replaces those changes with this form.")
+                        .arg(QFileInfo(file).fileName()),
+                    QMessageBox::Cancel, this);
+    box.setObjectName("changedOnDisk");
+    QPushButton* overwrite = box.addButton(tr("Save over It"), QMessageBox::DestructiveRole);
+    QPushButton* reload = box.addButton(tr("Reload It, Losing These Changes"), QMessageBox::ResetRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == reload) {
+      OpenFile(QString::fromStdString(document_->File().string()));
+      return false;
+    }
+    if (box.clickedButton() != overwrite) return false;
+  }
   try {
-    document_->Save(std::filesystem::path(file.toStdString()));
+    document_->Save(path);
   } catch (const std::exception& e) {
     // The previous file is as it was; the form stays modified.
     QMessageBox::critical(this, tr("Save form"), QString::fromUtf8(e.what()));
     return false;
   }
+  // Pictures copied into the form's folder are named from there now: no step to undo.
+  history_->Replace(FormText::Split(document_->Snapshot()));
   undo_.setClean();
   AddRecent(file);
   UpdateTitle();
@@ -464,11 +502,21 @@ void MainWindow::CopySelection() {
   pasteCount_ = 0;
 }
 
+void MainWindow::Cut() {
+  if (canvas_->Selection().empty()) return;
+  CopySelection();
+  DeleteSelection(tr("Cut"));
+  // What was cut goes back to its own place on the first paste.
+  pasteCount_ = -1;
+}
+
 void MainWindow::Paste() {
   const std::string text = QApplication::clipboard()->text().toStdString();
   std::optional<std::vector<std::string>> names;
+  // Each paste of the same copy lands a grid step further, up to a form's width.
+  const int offset = canvas_->GridSize() * std::min(pasteCount_ + 1, kMaxSide / canvas_->GridSize());
   try {
-    Change(tr("Paste"), [&] { names = document_->Paste(text, canvas_->GridSize() * ++pasteCount_); });
+    Change(tr("Paste"), [&] { names = document_->Paste(text, offset); });
   } catch (const std::exception& e) {
     QMessageBox::warning(this, tr("Paste"),
                          tr("The clipboard holds no buttons that can be pasted: %1").arg(e.what()));
@@ -478,14 +526,15 @@ void MainWindow::Paste() {
     status_->setText(tr("The clipboard holds no buttons."));
     return;
   }
+  ++pasteCount_;
   canvas_->Refresh();
   canvas_->Select(*names);
 }
 
-void MainWindow::DeleteSelection() {
+void MainWindow::DeleteSelection(const QString& label) {
   const auto sites = canvas_->SelectedSites();
   if (sites.empty()) return;
-  Change(tr("Delete"), [&] {
+  Change(label, [&] {
     for (headless::Site* site : sites) document_->Remove(*site);
   });
   canvas_->Refresh();

@@ -9,12 +9,14 @@
 
 #include "tools/designer/canvas.h"
 #include "tools/designer/document.h"
+#include "tools/designer/history.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QCheckBox;
+class QUndoView;
 
 namespace larkspur::designer {
 
@@ -32,23 +34,25 @@ class MainWindow : public QMainWindow, public Editor {
   bool OpenFile(const QString& file);
   // Saves to the document's file (asking for one when it has none); false on failure or cancel.
   bool Save();
+  // Saves to `file`; over the document's own file that another program changed since, only
+  // after asking (which may reload the file instead).
   bool SaveAs(const QString& file);
 
   Document& document() { return *document_; }
   Canvas* canvas() const { return canvas_; }
   PropertyBrowser* browser() const { return browser_; }
   QUndoStack& undoStack() { return undo_; }
+  History& history() { return *history_; }
+  QUndoView* historyView() const { return historyView_; }
   QPlainTextEdit* eventsPane() const { return events_; }
   bool Running() const { return run_ != nullptr; }
   QWidget* RunningForm() const { return run_.get(); }
 
   // ---- Editor --------------------------------------------------------------------------------
-  void Change(const QString& label, const std::function<void()>& change) override;
-  const std::string& Current() override { return current_; }
-  void Changed(const QString& label, const std::string& before) override;
-
-  // Puts the document back to a text of its own (undo and redo).
-  void RestoreText(const std::string& text);
+  void Change(const QString& label, const std::function<void()>& change,
+              const QString& merge = {}) override;
+  const FormText& Current() override { return history_->Current(); }
+  void Changed(const QString& label, const FormText& before) override;
 
   // Run mode: the form in a window of its own on the desktop host, live.
   void StartRun();
@@ -66,21 +70,28 @@ class MainWindow : public QMainWindow, public Editor {
   void UpdateSelection();
   // Asks whether to save unsaved changes; false when the user cancels.
   bool MaybeSave();
+  // Asks where to save, suggesting the form's file or a free name in its folder, and adding
+  // ".json" to a name without an extension; empty when the user cancels.
+  QString AskSaveName();
+  // Puts the document back to a text of its own (undo and redo).
+  void Restore(const FormText& text);
   void AddRecent(const QString& file);
   void UpdateRecent();
   void Align(int how);
   void SameSize(bool width, bool height);
   void ZOrder(bool front);
   void CopySelection();
+  void Cut();
   void Paste();
-  void DeleteSelection();
+  void DeleteSelection(const QString& label);
   void GridSettings();
   void ShowPropertyPages();
   void About();
 
   std::unique_ptr<Document> document_;
-  std::string current_;  // the document's text as the last step left it
   QUndoStack undo_;
+  std::unique_ptr<History> history_;
+  QUndoView* historyView_;
   int pasteCount_ = 0;
   bool firstShow_ = true;
 

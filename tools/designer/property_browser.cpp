@@ -448,7 +448,7 @@ void PropertyBrowser::OpenEditor(QTreeWidgetItem* item) {
     menu->addAction("(None)", this, [put] { put(Variant(NoObject{})); });
     menu->addAction("(Empty)", this, [put] { put(Variant(MakeEmptyPicture())); });
     menu->addAction(tr("Choose a file..."), this, [this, put] {
-      if (PictureRef picture = ChoosePicture(this, document_->Folder())) put(Variant(picture));
+      if (PictureRef picture = ChoosePicture(this, *document_)) put(Variant(picture));
     });
     c.more->setMenu(menu);
     c.more->setPopupMode(QToolButton::InstantPopup);

@@ -165,7 +165,7 @@ QWidget* PropertyPages::PicturePage() {
   page.actions->addWidget(clear);
   connect(page.list, &QListWidget::currentRowChanged, this, show);
   connect(browse, &QPushButton::clicked, this, [this, page, show] {
-    if (PictureRef picture = ChoosePicture(this, document_->Folder())) {
+    if (PictureRef picture = ChoosePicture(this, *document_)) {
       pending_.push_back({page.list->currentItem()->text().toStdString(), Variant(picture)});
       show();
     }
