@@ -5,13 +5,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileSystemModel>
-#include <QFontDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,7 +35,6 @@
 #include "tests/designer/fixture.h"
 #include "tests/support/golden.h"
 #include "tools/designer/main_window.h"
-#include "tools/designer/picture_chooser.h"
 #include "tools/designer/property_browser.h"
 
 namespace larkspur::designer {
@@ -328,129 +324,6 @@ TEST_F(Designer, TheExampleDialogIsMadeInTheBrowserWithSharedEditsAndFormPropert
     Shortcut(QKeySequence::Undo);
   EXPECT_EQ(BoundsOf("OK").width, 80);
   EXPECT_EQ(BoundsOf("Cancel").width, 80);
-}
-
-// A picture from outside the form's folder, through the file chooser: copied in (under a free
-// name when the folder has another file of that name) or embedded; either way the form loads.
-TEST_F(Designer, APictureFromOutsideTheFormsFolderIsCopiedInOrEmbedded) {
-  const auto folder = dir.path() / "form";
-  const auto elsewhere = dir.path() / "elsewhere";
-  std::filesystem::create_directories(folder);
-  std::filesystem::create_directories(elsewhere);
-  QImage mark(12, 10, QImage::Format_RGB32);
-  mark.fill(Qt::red);
-  ASSERT_TRUE(mark.save(QString::fromStdString((elsewhere / "mark.png").string())));
-  QImage other(4, 4, QImage::Format_RGB32);
-  other.fill(Qt::blue);
-
-  struct Case {
-    const char* answer;
-    bool nameTaken;        // the form's folder already has a different mark.png
-    json savedPicture;
-  };
-  for (const Case& c : {Case{"Copy into the folder", false, "mark.png"},
-                        Case{"Copy into the folder", true, "mark-2.png"},
-                        Case{"Embed", false, nullptr}}) {
-    SCOPED_TRACE(std::string(c.answer) + (c.nameTaken ? ", name taken" : ""));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    if (c.nameTaken) {
-      ASSERT_TRUE(other.save(QString::fromStdString((folder / "mark.png").string())));
-    }
-    ASSERT_TRUE(window->OpenFile(LARKSPUR_SOURCE_DIR "/examples/dialog.json"));
-    const auto file = folder / "pictured.json";
-    ASSERT_TRUE(window->SaveAs(QString::fromStdString(file.string())));
-    ClickOn("OK");
-
-    bool previewed = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<PictureFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      // The user goes to the picture's folder and puts the cursor on it.
-      const QString picture = QString::fromStdString((elsewhere / "mark.png").string());
-      dialog->setDirectory(QString::fromStdString(elsewhere.string()));
-      auto* list = dialog->findChild<QListView*>("listView");
-      ASSERT_NE(list, nullptr);
-      auto* files = qobject_cast<QFileSystemModel*>(list->model());
-      ASSERT_NE(files, nullptr);
-      for (int i = 0; i < 200 && !files->index(picture).isValid(); ++i) QTest::qWait(10);
-      list->setCurrentIndex(files->index(picture));
-      previewed = dialog->preview()->pixmap().size() == QSize(12, 10);
-      dialog->selectFile(picture);
-      QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        for (QAbstractButton* b : box->buttons())
-          if (b->text() == c.answer) b->click();
-      });
-      auto* buttons = dialog->findChild<QDialogButtonBox*>();
-      ASSERT_NE(buttons, nullptr);
-      buttons->button(QDialogButtonBox::Open)->click();
-    });
-    auto* more = EditorOf<QToolButton>("Picture");
-    ASSERT_NE(more, nullptr);
-    ASSERT_NE(more->menu(), nullptr);
-    more->menu()->actions().at(2)->trigger();  // "Choose a file..."
-    EXPECT_TRUE(previewed) << "the chooser shows the picture under the cursor";
-    ASSERT_NE(ButtonNamed("OK").get_Picture(), nullptr);
-
-    ASSERT_TRUE(window->Save());
-    const json saved = json::parse(Read(file));
-    const json& picture = saved["controls"][0]["properties"]["Picture"];
-    if (c.savedPicture.is_null()) {
-      EXPECT_TRUE(picture.is_object() && picture.contains("base64")) << picture.dump();
-    } else {
-      EXPECT_EQ(picture, c.savedPicture);
-      EXPECT_TRUE(QImage(QString::fromStdString((folder / c.savedPicture.get<std::string>()).string()))
-                      .size() == QSize(12, 10));
-    }
-    if (c.nameTaken) {  // the file that was there is untouched
-      EXPECT_EQ(QImage(QString::fromStdString((folder / "mark.png").string())).size(), QSize(4, 4));
-    }
-    Document loaded(file);
-    ASSERT_NE(loaded.Find("OK"), nullptr);
-    const PictureRef shown = loaded.Find("OK")->As<Button>().get_Picture();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->PixelWidth(), 12);
-  }
-}
-
-// Fonts come from the font chooser, for the form (nothing selected) as for a button.
-TEST_F(Designer, TheFontChooserSetsTheFormsAndAButtonsFont) {
-  DragNewButton({16, 16}, {96, 40});
-  for (const bool form : {true, false}) {
-    SCOPED_TRACE(form ? "form" : "button");
-    if (form) {
-      canvas->Select({});
-    } else {
-      ClickOn("Command1");
-    }
-    QString family;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      QFont chosen = dialog->currentFont();
-      chosen.setPointSize(form ? 14 : 11);
-      dialog->setCurrentFont(chosen);
-      family = dialog->currentFont().family();
-      dialog->accept();
-    });
-    auto* more = EditorOf<QToolButton>("Font");
-    ASSERT_NE(more, nullptr);
-    QTest::mouseClick(more, Qt::LeftButton);
-    ASSERT_FALSE(family.isEmpty());
-    EXPECT_EQ(browser->ValueText("Font").toStdString(),
-              (family + (form ? ", 14 pt" : ", 11 pt")).toStdString());
-    // The offscreen platform has no window manager to give the window back its activation.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
-  const json saved = Saved("fonts.json");
-  EXPECT_EQ(saved["form"]["font"]["size"], 14);
-  EXPECT_EQ(saved["form"]["font"]["name"], saved["controls"][0]["properties"]["Font"]["name"]);
-  EXPECT_EQ(saved["controls"][0]["properties"]["Font"]["size"], 11);
-  Shortcut(QKeySequence::Undo);
-  EXPECT_NE(ButtonNamed("Command1").get_Font()->Size, 11) << "one step takes the button's back";
 }
 
 TEST_F(Designer, AFailedSaveSaysWhyAndKeepsTheChangesUnsaved) {

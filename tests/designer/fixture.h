@@ -29,6 +29,7 @@
 #include "tests/formfile/temp_folder.h"
 #include "tools/designer/main_window.h"
 #include "tools/designer/property_browser.h"
+#include "tools/designer/property_editors.h"
 
 namespace larkspur::designer {
 
@@ -92,14 +93,18 @@ class Designer : public ::testing::Test {
     QTest::mouseClick(canvas, Qt::LeftButton, {},
                       QPoint(site->Left() + site->Width() / 2, site->Top() + site->Height() / 2));
   }
-  // The editor the browser opened for a row (for a value with a "..." button, its text part).
+  // The editor a row opens (for a value with a "..." button, its field or that button).
   template <typename T>
   T* EditorOf(const QString& row) {
-    EXPECT_TRUE(browser->SelectRow(row)) << row.toStdString();
-    QWidget* editor = browser->tree()->itemWidget(browser->tree()->currentItem(), 1);
+    ValueEditor* editor = browser->OpenEditor(row);
+    EXPECT_NE(editor, nullptr) << row.toStdString();
     if (!editor) return nullptr;
-    if (T* t = qobject_cast<T*>(editor)) return t;
+    if (T* t = qobject_cast<T*>(editor->field())) return t;
     return editor->findChild<T*>();
+  }
+  // Lets what the last gesture queued run (choosers open once the click that asked is over).
+  void Drain() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
   void TypeInto(const QString& row, const QString& text) {
     auto* line = EditorOf<QLineEdit>(row);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -33,6 +34,7 @@
 #include <larkspur/resources.h>
 
 #include "tools/designer/property_browser.h"
+#include "tools/designer/property_editors.h"
 #include "tools/designer/property_pages.h"
 #include "tools/designer/run_window.h"
 #include "tools/designer/values.h"
@@ -149,7 +151,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   BuildActions();
   connect(canvas_, &Canvas::selectionChanged, this, &MainWindow::UpdateSelection);
   connect(canvas_, &Canvas::typed, this, [this](const QString& text) {
-    browser_->StartTyping(ToQString(typelib::kUserInterfaceDefault), text);
+    if (ValueEditor* editor = browser_->OpenEditor(ToQString(typelib::kUserInterfaceDefault)))
+      if (auto* line = qobject_cast<QLineEdit*>(editor->field())) {
+        line->setText(text);
+        line->setFocus(Qt::OtherFocusReason);
+      }
   });
   connect(canvas_, &Canvas::toolReset, this, [this] { pointerTool_->setChecked(true); });
   connect(browser_, &PropertyBrowser::changed, this, [this] { canvas_->Refresh(); });
@@ -262,6 +268,8 @@ void MainWindow::BuildActions() {
                     [this] { ZOrder(true); });
   format->addAction(tr("Send to &Back"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
                     [this] { ZOrder(false); });
+  format->addAction(tr("Apply Form &Font"), this, [this] { browser_->ApplyFormFont(); })
+      ->setToolTip(tr("Give the form's font to the selected buttons, or to all of them"));
   format->addSeparator();
   tabOrderAction_ = format->addAction(tr("&Tab Order"), QKeySequence(Qt::CTRL | Qt::Key_T));
   tabOrderAction_->setCheckable(true);
