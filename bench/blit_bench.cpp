@@ -42,10 +42,14 @@ struct Surface {
     dc = CreateCompatibleDC(HDC{});
     bitmap = mono ? CreateBitmap(s.w, s.h, 1, 1, nullptr) : CreateCompatibleBitmap(HDC{}, s.w, s.h);
     old = SelectObject(dc, bitmap);
-    platform::Bitmap* b = platform::Resolve(bitmap);
-    for (size_t i = 0; i < b->pixels.size(); ++i)
-      b->pixels[i] = i % 7 == 0 ? RGB(255, 0, 255) : RGB(uint8_t(i), 90, 160);
-    for (size_t i = 0; i < b->bits.size(); ++i) b->bits[i] = uint8_t((i / 3) & 1);
+    platform::Bitmap& b = platform::Resolve(bitmap)->ForOverwrite();
+    for (size_t i = 0; i < b.Count(); ++i) {
+      if (mono) {
+        b.MonoData()[i] = uint8_t((i / 3) & 1);
+      } else {
+        b.Data()[i] = i % 7 == 0 ? RGB(255, 0, 255) : RGB(uint8_t(i), 90, 160);
+      }
+    }
   }
   ~Surface() {
     SelectObject(dc, old);

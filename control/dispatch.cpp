@@ -14,9 +14,9 @@
 #include <new>
 #include <string>
 
+#include "common/chars.h"
 #include "larkspur/button.h"
 #include "larkspur/host.h"
-#include "platform/chars.h"
 
 namespace larkspur::dispatch {
 

@@ -1,10 +1,12 @@
 // Picture values of form files: paths, embedded data, empty pictures.
 #include "formfile/pictures.h"
 
+#include <cerrno>
 #include <functional>
 #include <system_error>
 #include <vector>
 
+#include "fileio/fileio.h"
 #include "platform/objects.h"
 #include "platform/picture_io.h"
 #include "platform/png.h"
@@ -21,6 +23,20 @@ namespace {
 // A path as messages quote it: its beginning, as JSON spells it.
 std::string Quote(std::string_view text) {
   return detail::Shown(Json(std::string(text)));
+}
+
+// A picture file that cannot be read: "not found" only when nothing is there; anything else is
+// named for what it is, in the words a form file that cannot be read gets.
+[[noreturn]] void FailToRead(std::string_view key, std::string_view text,
+                             const fileio::Error& failure) {
+  using Cause = fileio::Error::Cause;
+  const std::string file = "picture file " + Quote(text);
+  if (failure.cause == Cause::Missing) Fail(key, file + " not found", kFileNotFound);
+  const bool denied = failure.number == EACCES || failure.number == EPERM;
+  Fail(key, file + " cannot be read: " + failure.text,
+       failure.cause == Cause::NotRegular ? kFileNotFound
+       : denied                           ? kAccessDenied
+                                          : kTypeMismatch);
 }
 
 // Counts a newly decoded picture against the form's budget.
@@ -98,22 +114,13 @@ PictureRef ReadPictureValue(const Json& value, std::string_view key, const Store
       if (auto it = options.pictureCache->find(id); it != options.pictureCache->end())
         return it->second;
     }
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-      Fail(key, "picture file " + Quote(text) + " not found", kFileNotFound);
+    std::string bytes;
+    fileio::Error failure;
+    if (!fileio::ReadRegularFile(id, size_t(platform::kMaxPictureFileBytes), bytes, failure))
+      FailToRead(key, text, failure);
     std::string error;
-    PictureRef p = platform::LoadPictureFile(id, &error);
-    if (!p) {
-      // The loader names the file by its full path; the message names it as the form does.
-      const std::string full = "\"" + id + "\"";
-      std::string reason = "cannot be read: " + error;
-      if (error.rfind(full, 0) == 0) {
-        const std::string rest = error.substr(full.size());
-        reason = rest.rfind(": ", 0) == 0 ? "cannot be read: " + rest.substr(2)
-                                          : rest.substr(rest.rfind(' ', 0) == 0 ? 1 : 0);
-      }
-      Fail(key, "picture file " + Quote(text) + " " + reason, kTypeMismatch);
-    }
+    PictureRef p = platform::LoadPictureFromMemory(bytes, &error);
+    if (!p) Fail(key, "picture file " + Quote(text) + " cannot be read: " + error, kTypeMismatch);
     p->SourcePath = id;  // absolute: a save elsewhere writes the path from its own folder
     Charge(p, key, options);
     if (options.pictureCache) (*options.pictureCache)[id] = p;
@@ -239,15 +246,17 @@ std::string EncodePicture(const Picture& picture) {
   if (!picture.Data.empty()) return picture.Data;
   std::string out;
   if (picture.Type() == PICTYPE_BITMAP) {
-    platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{picture.Handle()});
-    if (!b || b->width <= 0 || b->height <= 0) return {};
+    platform::Bitmap* found = platform::Resolve(gdi::HBITMAP{picture.Handle()});
+    if (!found || found->width <= 0 || found->height <= 0) return {};
+    const platform::Bitmap* b = &found->ForReading();
     if (b->Mono()) {
-      std::vector<uint32_t> px(b->bits.size());
-      for (size_t i = 0; i < px.size(); ++i) px[i] = b->bits[i] ? 0xFFFFFF : 0;
+      const std::vector<uint8_t>& bits = b->Bits();
+      std::vector<uint32_t> px(bits.size());
+      for (size_t i = 0; i < px.size(); ++i) px[i] = bits[i] ? 0xFFFFFF : 0;
       if (platform::EncodePng(b->width, b->height, px.data(), out)) return out;
       return {};
     }
-    if (platform::EncodePng(b->width, b->height, b->pixels.data(), out)) return out;
+    if (platform::EncodePng(b->width, b->height, b->Data(), out)) return out;
   } else if (picture.Type() == PICTYPE_ICON) {
     const platform::Icon* icon = platform::Resolve(gdi::HICON{picture.Handle()});
     if (icon && icon->width > 0 && icon->height > 0 &&

@@ -226,11 +226,14 @@ void PatternRow1(unsigned code, uint8_t pattern, const uint8_t* src, uint8_t* ds
 // Pixels a run of contiguous rows may hold: small enough to stay in the first-level cache.
 constexpr int kRunPixels = 4096;
 
-// A row buffer reused from call to call: the control makes seven transfers per repaint.
-std::vector<uint8_t>& Scratch1(size_t count) {
-  static std::vector<uint8_t> buffer;
+// Buffers reused from call to call (the control makes seven transfers per repaint): one for a
+// copy of the source, one for a source row converted to the other format.
+enum class Use { kSourceCopy, kConverted };
+template <typename T, Use>
+T* Scratch(size_t count) {
+  static thread_local std::vector<T> buffer;
   if (buffer.size() < count) buffer.resize(count);
-  return buffer;
+  return buffer.data();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -248,6 +251,8 @@ struct Span {
   int x0, y0, x1, y1;
   int64_t dx, dy;
   bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  int Columns() const { return x1 - x0; }
+  int Rows() const { return y1 - y0; }
 };
 
 Span ClipTransfer(const Bitmap& dest, int x, int y, int width, int height, const Bitmap* source,
@@ -262,6 +267,239 @@ Span ClipTransfer(const Bitmap& dest, int x, int y, int width, int height, const
   }
   if (x0 >= x1 || y0 >= y1) return Span{0, 0, 0, 0, 0, 0};
   return Span{int(x0), int(y0), int(x1), int(y1), dx, dy};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The steps of a transfer
+// ---------------------------------------------------------------------------------------------
+// A transfer with its handles resolved and its operation decoded.
+struct Transfer {
+  DeviceContext* destContext = nullptr;
+  Bitmap* target = nullptr;
+  DeviceContext* srcContext = nullptr;  // null for an operation without a source
+  Bitmap* source = nullptr;
+  unsigned code = 0;    // the ternary operation's truth table
+  unsigned nibble = 0;  // its function of S and D
+  bool withSource = false;
+  bool pattern = false;
+  Span span{};
+
+  // A plain copy of source pixels, which every repaint's transfers are.
+  bool PlainCopy() const { return nibble == 0xC && !pattern; }
+};
+
+// The contexts and bitmaps of a transfer; false for a context that is no context.
+bool ResolveTransfer(gdi::HDC dest, gdi::HDC src, gdi::DWORD rop, Transfer& t) {
+  t.destContext = Resolve(dest);
+  if (!t.destContext) return false;
+  t.target = t.destContext->bitmapObject;
+  t.code = RopByte(rop);
+  t.nibble = t.code & 0xF;
+  t.withSource = UsesSource(t.code);
+  t.pattern = UsesPattern(t.code);
+  if (t.withSource) {
+    t.srcContext = Resolve(src);
+    if (!t.srcContext) return false;
+    t.source = t.srcContext->bitmapObject;
+  }
+  return true;
+}
+
+// A plain copy of a whole bitmap onto another of its size shares the buffer instead: the
+// destination borrows the pixels and takes the buffer over when the source is deleted, as an
+// off-screen surface is right after it is copied to the screen. True when done so.
+bool ShareWholeCopy(const Transfer& t) {
+  Bitmap* source = t.source;
+  Bitmap* target = t.target;
+  const Span& span = t.span;
+  if (!t.PlainCopy() || source == target || source->Mono() || target->Mono() || source->stock ||
+      target->stock || !target->Covers(Clip{span.x0, span.y0, span.x1, span.y1}) || span.dx != 0 ||
+      span.dy != 0 || source->width != target->width || source->height != target->height)
+    return false;
+  if (target->BorrowsFrom(*source)) return true;  // already its copy
+  if (source->Linked()) return false;
+  ShareBitmap(*target, *source);
+  return true;
+}
+
+// Where a transfer reads: the source pixels of destination row y start at Row(y), and rows
+// lie `stride` pixels apart.
+struct SourceRows {
+  const uint32_t* pixels = nullptr;  // a colour source: the pixel of (x0, y0)
+  const uint8_t* bits = nullptr;     // a monochrome source: the same
+  bool mono = false;
+  size_t stride = 0;
+  int y0 = 0;
+  const uint32_t* Row(int y) const { return pixels + size_t(y - y0) * stride; }
+  const uint8_t* MonoRow(int y) const { return bits + size_t(y - y0) * stride; }
+};
+
+// A transfer within one surface reads from a copy, so overlapping rectangles come out as if the
+// source had been read whole before anything was written.
+SourceRows CopyOfSource(const Bitmap& surface, const Span& span) {
+  const int count = span.Columns(), rows = span.Rows();
+  const int sx = int(span.x0 + span.dx), sy = int(span.y0 + span.dy);
+  SourceRows from{nullptr, nullptr, surface.Mono(), size_t(count), span.y0};
+  if (surface.Mono()) {
+    uint8_t* copy = Scratch<uint8_t, Use::kSourceCopy>(size_t(count) * size_t(rows));
+    for (int r = 0; r < rows; ++r)
+      std::memcpy(copy + size_t(r) * size_t(count), surface.MonoRow(sy + r) + sx, size_t(count));
+    from.bits = copy;
+  } else {
+    uint32_t* copy = Scratch<uint32_t, Use::kSourceCopy>(size_t(count) * size_t(rows));
+    for (int r = 0; r < rows; ++r)
+      std::memcpy(copy + size_t(r) * size_t(count), surface.Row(sy + r) + sx,
+                  size_t(count) * sizeof(uint32_t));
+    from.pixels = copy;
+  }
+  return from;
+}
+
+// Settles what the transfer reads and writes: the source is only read, and a plain copy writes
+// every pixel of its span without reading it. Two bitmaps sharing one buffer are separated
+// first. Returns where the source rows are (nothing for an operation without a source).
+SourceRows SettleForTransfer(const Transfer& t) {
+  Bitmap* source = t.source;
+  Bitmap* target = t.target;
+  const Span& span = t.span;
+  const Clip area{span.x0, span.y0, span.x1, span.y1};
+  if (source && source != target && source->SharesBufferWith(*target)) target->ForEditing();
+  if (t.PlainCopy() && source != target) {
+    target->ForPainting(area);
+  } else {
+    target->ForEditing();
+  }
+  if (!source) return {};
+  if (source == target) return CopyOfSource(*target, span);
+  const Bitmap& read = source->ForReading();
+  const int sx = int(span.x0 + span.dx), sy = int(span.y0 + span.dy);
+  SourceRows from{nullptr, nullptr, read.Mono(), size_t(read.width), span.y0};
+  if (read.Mono()) {
+    from.bits = read.MonoRows(sy, sy + span.Rows()) + sx;
+  } else {
+    from.pixels = read.Rows(sy, sy + span.Rows()) + sx;
+  }
+  return from;
+}
+
+// A plain copy between surfaces of one format: whole rows of the same width as one block, or
+// part of a colour surface onto another (as a colour-key copy takes its background and puts back
+// its result), one copy per row. False when the formats differ.
+bool CopySameFormat(const Transfer& t, const SourceRows& from) {
+  Bitmap* target = t.target;
+  const Span& span = t.span;
+  const int count = span.Columns();
+  if (from.mono != target->Mono()) return false;
+  if (count == target->width && from.stride == size_t(count)) {
+    const size_t length = size_t(span.Rows()) * size_t(count);
+    if (target->Mono()) {
+      std::memcpy(target->MonoRows(span.y0, span.y1), from.bits, length);
+    } else {
+      std::memcpy(target->Rows(span.y0, span.y1), from.pixels, length * sizeof(uint32_t));
+    }
+    return true;
+  }
+  if (target->Mono()) return false;
+  const size_t bytes = size_t(count) * sizeof(uint32_t);
+  for (int row = span.y0; row < span.y1; ++row)
+    std::memcpy(target->Row(row) + span.x0, from.Row(row), bytes);
+  return true;
+}
+
+// How the rows of a transfer are walked. Rows that follow one another in memory on both sides
+// are taken several at a time, so a small surface costs a few loop calls rather than one per
+// row. A source of the other format goes through a buffer first only for a pattern operation or
+// an operation other than a copy onto a monochrome surface; such runs stay in the cache.
+struct Runs {
+  bool buffered;
+  int rowsPerRun;
+  size_t maxPixels;  // in one run
+};
+Runs RunsOf(const Transfer& t, const SourceRows& from) {
+  const Span& span = t.span;
+  const int count = span.Columns(), rows = span.Rows();
+  const bool contiguous =
+      span.x0 == 0 && count == t.target->width && (!t.withSource || from.stride == size_t(count));
+  const bool buffered = t.withSource && from.mono != t.target->Mono() &&
+                        (t.pattern || (t.target->Mono() && t.nibble != 0xC));
+  const int rowsPerRun = !contiguous ? 1 : !buffered ? rows : std::max(1, kRunPixels / count);
+  return {buffered, rowsPerRun, size_t(count) * size_t(std::min(rowsPerRun, rows))};
+}
+
+// Any operation onto a colour surface. Monochrome sources become the text colour (0) and the
+// background colour (1) of the destination context.
+void CombineIntoColour(const Transfer& t, const SourceRows& from) {
+  const Span& span = t.span;
+  const int count = span.Columns();
+  const Runs runs = RunsOf(t, from);
+  const Kernels& kernels = K();
+  const Row32 op = kernels.rows32[t.nibble];
+  const bool convert = t.withSource && from.mono;
+  const uint32_t zero = t.destContext->textColor & 0xFFFFFF;
+  const uint32_t flip = zero ^ (t.destContext->bkColor & 0xFFFFFF);
+  const uint32_t brush = t.pattern ? t.destContext->brushObject->color & 0xFFFFFF : 0;
+  // For a pattern operation only, which the control never uses.
+  uint32_t* expanded = runs.buffered ? Scratch<uint32_t, Use::kConverted>(runs.maxPixels) : nullptr;
+  for (int row = span.y0; row < span.y1; row += runs.rowsPerRun) {
+    const int end = std::min(row + runs.rowsPerRun, span.y1);
+    const int n = count * (end - row);
+    uint32_t* out = t.target->Rows(row, end) + span.x0;
+    const uint32_t* in = out;  // operations without a source ignore it
+    if (t.withSource) {
+      if (convert && !t.pattern) {
+        kernels.monoRows32[t.nibble](from.MonoRow(row), out, n, zero, flip);
+        continue;
+      }
+      if (convert) {
+        kernels.monoRows32[0xC](from.MonoRow(row), expanded, n, zero, flip);
+        in = expanded;
+      } else {
+        in = from.Row(row);
+      }
+    }
+    if (t.pattern) {
+      PatternRow32(t.code, brush, in, out, n);
+    } else if (t.nibble == 0xC) {
+      std::memcpy(out, in, size_t(n) * sizeof(uint32_t));
+    } else {
+      op(in, out, n);
+    }
+  }
+}
+
+// Any operation onto a monochrome surface. Colour sources become 1 where they equal the source
+// context's background colour.
+void CombineIntoMono(const Transfer& t, const SourceRows& from) {
+  const Span& span = t.span;
+  const int count = span.Columns();
+  const Runs runs = RunsOf(t, from);
+  const Row1 op = kRows1[t.nibble];
+  const bool convert = t.withSource && !from.mono;
+  const uint8_t brush = t.pattern ? MonoBit(t.destContext->brushObject->color) : 0;
+  uint8_t* scratch = runs.buffered ? Scratch<uint8_t, Use::kConverted>(runs.maxPixels) : nullptr;
+  for (int row = span.y0; row < span.y1; row += runs.rowsPerRun) {
+    const int end = std::min(row + runs.rowsPerRun, span.y1);
+    const int n = count * (end - row);
+    uint8_t* out = t.target->MonoRows(row, end) + span.x0;
+    const uint8_t* in = out;
+    if (t.withSource) {
+      if (convert) {
+        const bool direct = t.PlainCopy();
+        ColourToMono(from.Row(row), direct ? out : scratch, n, t.srcContext->bkColor);
+        if (direct) continue;
+        in = scratch;
+      } else {
+        in = from.MonoRow(row);
+      }
+    }
+    if (t.pattern) {
+      PatternRow1(t.code, brush, in, out, n);
+    } else if (t.nibble == 0xC) {
+      std::memcpy(out, in, size_t(n));
+    } else {
+      op(in, out, n);
+    }
+  }
 }
 
 }  // namespace
@@ -283,183 +521,18 @@ using platform::Resolve;
 //   same format           pixels as they are
 // A pattern is the destination context's brush colour.
 bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
-  DeviceContext* destContext = Resolve(dest);
-  Bitmap* target = destContext ? destContext->bitmapObject : nullptr;
-  if (!target) return false;
-  const unsigned code = platform::RopByte(rop);
-  const bool withSource = platform::UsesSource(code);
-  DeviceContext* srcContext = nullptr;
-  Bitmap* source = nullptr;
-  if (withSource) {
-    srcContext = Resolve(src);
-    source = srcContext ? srcContext->bitmapObject : nullptr;
-    if (!source) return false;
-  }
+  platform::Transfer t;
+  if (!platform::ResolveTransfer(dest, src, rop, t)) return false;
   if (width <= 0 || height <= 0) return true;
-  const platform::Span span =
-      platform::ClipTransfer(*target, x, y, width, height, source, srcX, srcY);
-  if (span.Empty()) return true;
-  const int count = span.x1 - span.x0;
-  const int rows = span.y1 - span.y0;
-  const bool pattern = platform::UsesPattern(code);
-  const unsigned nibble = code & 0xF;
-
-  // A plain copy of a whole bitmap onto another of its size shares the buffer instead: the
-  // destination borrows the pixels and takes the buffer over when the source is deleted, as an
-  // off-screen surface is right after it is copied to the screen.
-  if (nibble == 0xC && !pattern && source && source != target && !source->Mono() &&
-      !target->Mono() && !source->stock && !target->stock && span.x0 == 0 && span.y0 == 0 &&
-      span.x1 == target->width && span.y1 == target->height && span.dx == 0 && span.dy == 0 &&
-      source->width == target->width && source->height == target->height) {
-    if (target->lender == srcContext->bitmap.value) return true;  // already its copy
-    if (!source->Linked()) {
-      platform::ShareBitmap(*target, destContext->bitmap, *source, srcContext->bitmap);
-      return true;
-    }
-  }
-
-  // Deferred contents: the source is only read, and a plain copy over the whole destination
-  // needs none of what the destination held. Two bitmaps sharing one buffer are separated first.
-  if (source && source != target &&
-      (source->lender == destContext->bitmap.value ||
-       source->borrower == destContext->bitmap.value))
-    platform::Settle(*target);
-  if (nibble == 0xC && !pattern && source != target) {
-    platform::PrepareToPaint(*target, platform::Clip{span.x0, span.y0, span.x1, span.y1});
-  } else if (target->Deferred()) {
-    platform::Settle(*target);
-  }
-  const Bitmap* read = source && source != target ? &platform::PixelsToRead(*source) : source;
-
-  // A transfer within one surface reads from a copy, so overlapping rectangles come out as if
-  // the source had been read whole before anything was written.
-  std::optional<Bitmap> copied;  // only then: a Bitmap is not free to make and destroy
-  const Bitmap* from = read;
-  int64_t offsetX = span.dx, offsetY = span.dy;
-  if (source == target) {
-    Bitmap& copy = copied.emplace();
-    copy.width = count;
-    copy.height = rows;
-    copy.bitsPerPixel = source->bitsPerPixel;
-    const int sx = int(span.x0 + span.dx), sy = int(span.y0 + span.dy);
-    if (source->Mono()) {
-      copy.bits.resize(size_t(count) * size_t(rows));
-      for (int r = 0; r < rows; ++r)
-        std::memcpy(copy.MonoRow(r), source->MonoRow(sy + r) + sx, size_t(count));
-    } else {
-      copy.pixels.resize(size_t(count) * size_t(rows));
-      for (int r = 0; r < rows; ++r)
-        std::memcpy(copy.Row(r), source->Row(sy + r) + sx, size_t(count) * sizeof(uint32_t));
-    }
-    from = &copy;
-    offsetX = -int64_t(span.x0);
-    offsetY = -int64_t(span.y0);
-  }
-  // Source row of destination row y, starting at destination column x0.
-  auto srcRow32 = [&](int row) { return from->Row(int(row + offsetY)) + (span.x0 + offsetX); };
-  auto srcRow1 = [&](int row) { return from->MonoRow(int(row + offsetY)) + (span.x0 + offsetX); };
-
-  COLORREF brushColour = 0;
-  if (pattern) {
-    const platform::Brush* brush = destContext->brushObject;
-    brushColour = brush ? brush->color : 0;
-  }
-
-  // A copy of whole rows between surfaces of one format and width is one block.
-  if (nibble == 0xC && !pattern && from->bitsPerPixel == target->bitsPerPixel &&
-      count == target->width && count == from->width) {
-    const size_t start = size_t(span.y0) * size_t(count);
-    const size_t length = size_t(rows) * size_t(count);
-    const size_t fromStart = size_t(span.y0 + offsetY) * size_t(count);
-    if (target->Mono()) {
-      std::memcpy(target->bits.data() + start, from->bits.data() + fromStart, length);
-    } else {
-      std::memcpy(target->pixels.data() + start, from->pixels.data() + fromStart,
-                  length * sizeof(uint32_t));
-    }
-    return true;
-  }
-  // Part of a colour surface onto another, as a colour-key copy takes its background and puts
-  // back its result: one plain copy per row.
-  if (nibble == 0xC && !pattern && !from->Mono() && !target->Mono()) {
-    const size_t bytes = size_t(count) * sizeof(uint32_t);
-    for (int row = span.y0; row < span.y1; ++row)
-      std::memcpy(target->Row(row) + span.x0, srcRow32(row), bytes);
-    return true;
-  }
-
-  // Rows that follow one another in memory on both sides are taken several at a time, so a
-  // small surface costs a few loop calls rather than one per row.
-  const bool contiguous =
-      span.x0 == 0 && count == target->width && (!withSource || count == from->width);
-  // A source of the other format goes through a buffer first only for a pattern operation or
-  // an operation other than a copy onto a monochrome surface; such runs stay in the cache.
-  const bool buffered = withSource && from->Mono() != target->Mono() &&
-                        (pattern || (target->Mono() && nibble != 0xC));
-  const int rowsPerRun =
-      !contiguous ? 1 : !buffered ? rows : std::max(1, platform::kRunPixels / count);
-  const size_t runMax = size_t(count) * size_t(std::min(rowsPerRun, rows));
-
-  if (!target->Mono()) {
-    const platform::Kernels& kernels = platform::K();
-    const platform::Row32 op = kernels.rows32[nibble];
-    const bool convert = withSource && from->Mono();
-    // Monochrome to colour: 0 -> the text colour, 1 -> the background colour.
-    const uint32_t zero = destContext->textColor & 0xFFFFFF;
-    const uint32_t flip = zero ^ (destContext->bkColor & 0xFFFFFF);
-    std::vector<uint32_t> expanded;  // for a pattern operation only, which the control never uses
-    if (buffered) expanded.resize(runMax);
-    for (int row = span.y0; row < span.y1; row += rowsPerRun) {
-      const int n = count * std::min(rowsPerRun, span.y1 - row);
-      uint32_t* out = target->Row(row) + span.x0;
-      const uint32_t* in = out;  // operations without a source ignore it
-      if (withSource) {
-        if (convert && !pattern) {
-          kernels.monoRows32[nibble](srcRow1(row), out, n, zero, flip);
-          continue;
-        }
-        if (convert) {
-          kernels.monoRows32[0xC](srcRow1(row), expanded.data(), n, zero, flip);
-          in = expanded.data();
-        } else {
-          in = srcRow32(row);
-        }
-      }
-      if (pattern) {
-        platform::PatternRow32(code, brushColour & 0xFFFFFF, in, out, n);
-      } else if (nibble == 0xC) {
-        std::memcpy(out, in, size_t(n) * sizeof(uint32_t));
-      } else {
-        op(in, out, n);
-      }
-    }
-    return true;
-  }
-
-  const platform::Row1 op = platform::kRows1[nibble];
-  const bool convert = withSource && !from->Mono();
-  uint8_t* scratch = buffered ? platform::Scratch1(runMax).data() : nullptr;
-  for (int row = span.y0; row < span.y1; row += rowsPerRun) {
-    const int n = count * std::min(rowsPerRun, span.y1 - row);
-    uint8_t* out = target->MonoRow(row) + span.x0;
-    const uint8_t* in = out;
-    if (withSource) {
-      if (convert) {
-        const bool direct = nibble == 0xC && !pattern;
-        platform::ColourToMono(srcRow32(row), direct ? out : scratch, n, srcContext->bkColor);
-        if (direct) continue;
-        in = scratch;
-      } else {
-        in = srcRow1(row);
-      }
-    }
-    if (pattern) {
-      platform::PatternRow1(code, platform::MonoBit(brushColour), in, out, n);
-    } else if (nibble == 0xC) {
-      std::memcpy(out, in, size_t(n));
-    } else {
-      op(in, out, n);
-    }
+  t.span = platform::ClipTransfer(*t.target, x, y, width, height, t.source, srcX, srcY);
+  if (t.span.Empty()) return true;
+  if (platform::ShareWholeCopy(t)) return true;
+  const platform::SourceRows from = platform::SettleForTransfer(t);
+  if (t.PlainCopy() && platform::CopySameFormat(t, from)) return true;
+  if (t.target->Mono()) {
+    platform::CombineIntoMono(t, from);
+  } else {
+    platform::CombineIntoColour(t, from);
   }
   return true;
 }
@@ -473,10 +546,12 @@ bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 // monochrome image that is XORed in.
 HICON CreateIconIndirect(const ICONINFO* info) {
   if (!info) return {};
-  Bitmap* mask = Resolve(info->hbmMask);
-  if (!mask) return {};
-  Bitmap* colour = info->hbmColor ? Resolve(info->hbmColor) : nullptr;
-  if (info->hbmColor && !colour) return {};
+  Bitmap* maskBitmap = Resolve(info->hbmMask);
+  if (!maskBitmap) return {};
+  Bitmap* colourBitmap = info->hbmColor ? Resolve(info->hbmColor) : nullptr;
+  if (info->hbmColor && !colourBitmap) return {};
+  const Bitmap* mask = &maskBitmap->ForReading();
+  const Bitmap* colour = colourBitmap ? &colourBitmap->ForReading() : nullptr;
 
   // The mask's bit at (x, y), whatever the mask bitmap's format.
   auto maskBit = [mask](int x, int y) -> uint8_t {
@@ -527,8 +602,7 @@ bool GetIconInfo(HICON icon, ICONINFO* info) {
   if (!source || !info) return false;
   const HBITMAP mask = CreateBitmap(source->width, source->height, 1, 1, nullptr);
   if (!mask) return false;
-  Bitmap* maskBits = Resolve(mask);
-  std::copy(source->mask.begin(), source->mask.end(), maskBits->bits.begin());
+  std::copy(source->mask.begin(), source->mask.end(), Resolve(mask)->ForOverwrite().MonoData());
   const HBITMAP colour =
       platform::CreateBitmap32(source->width, source->height, source->color.data());
   if (!colour) {
@@ -618,7 +692,7 @@ void IconRow(const uint32_t* colour, const uint8_t* mask, const int* columns, ui
 // fails. A flicker-free brush fills the rectangle first.
 bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigned,
                 HBRUSH flickerFreeBrush, uint32_t flags) {
-  Bitmap* surface = platform::SelectedBitmap(dc);
+  Bitmap* surface = platform::SurfaceOf(dc);
   const platform::Icon* image = Resolve(icon);
   if (!surface || !image || width < 0 || height < 0) return false;
   if (width == 0) width = image->width;
@@ -628,7 +702,20 @@ bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigne
   const platform::Clip clip =
       platform::ClipToSurface(*surface, x, y, int64_t(x) + width, int64_t(y) + height);
   if (clip.Empty()) return true;
-  if (const platform::Brush* brush = Resolve(flickerFreeBrush)) {
+  const platform::Brush* brush = Resolve(flickerFreeBrush);
+  if (!brush && !drawMask && !drawImage) return true;
+  const IconMode mode = image->hasAlpha && drawImage ? IconMode::kBlend
+                        : drawMask && drawImage      ? IconMode::kMaskAndImage
+                        : drawMask                   ? IconMode::kMask
+                                                     : IconMode::kImage;
+  // Every pixel of the rectangle is written; the icon reads what is there first, unless a brush
+  // fills it before or the image is only copied.
+  if (brush || mode == IconMode::kImage) {
+    surface->ForPainting(clip);
+  } else {
+    surface->ForEditing();
+  }
+  if (brush) {
     platform::FillBlock(*surface, clip.left, clip.top, clip.right, clip.bottom,
                         platform::InkOf(brush->color));
   }
@@ -637,11 +724,6 @@ bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigne
   std::vector<int> columns(size_t(clip.right - clip.left));
   for (int c = clip.left; c < clip.right; ++c)
     columns[size_t(c - clip.left)] = StretchColumn(c - int64_t(x), image->width, width);
-
-  const IconMode mode = image->hasAlpha && drawImage ? IconMode::kBlend
-                        : drawMask && drawImage      ? IconMode::kMaskAndImage
-                        : drawMask                   ? IconMode::kMask
-                                                     : IconMode::kImage;
   const int first = clip.left, count = clip.right - clip.left;
   for (int row = clip.top; row < clip.bottom; ++row) {
     const int sy = StretchRow(row - int64_t(y), image->height, height);

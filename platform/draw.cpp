@@ -371,14 +371,13 @@ void WideLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, i
 // Any line from `from` to (x, y) with `pen`: the general road, out of line so that the straight
 // one-pixel lines buttons draw stay a short call.
 [[gnu::noinline]] void AnyLine(Bitmap& surface, const Pen& pen, POINT from, int x, int y) {
-  // A one-pixel horizontal line never comes here with deferred contents (LineTo settles its
-  // one row); anything else settles them all.
-  if (surface.Deferred()) Settle(surface);
+  // A line leaves most pixels of the rows it crosses as they were.
+  Bitmap& target = surface.ForEditing();
   const Ink ink = InkOf(pen.color);
   if (pen.width <= 1) {
-    ThinLine(surface, from.x, from.y, x, y, ink);
+    ThinLine(target, from.x, from.y, x, y, ink);
   } else {
-    WideLine(surface, from.x, from.y, x, y, pen.width, ink);
+    WideLine(target, from.x, from.y, x, y, pen.width, ink);
   }
 }
 
@@ -393,7 +392,7 @@ using platform::ClipToSurface;
 using platform::Ink;
 using platform::InkOf;
 using platform::Resolve;
-using platform::SelectedBitmap;
+using platform::SurfaceOf;
 
 // =============================================================================================
 // [SECTION] MoveToEx, LineTo
@@ -424,9 +423,8 @@ bool LineTo(HDC dc, int x, int y) {
         const int64_t x0 = std::max<int64_t>(from.x < x ? from.x : int64_t(x) + 1, 0);
         const int64_t x1 = std::min<int64_t>(from.x < x ? x : int64_t(from.x) + 1, surface->width);
         if (x0 < x1) {
-          if (surface->Deferred())
-            platform::PrepareToPaint(*surface, Clip{int(x0), y, int(x1), y + 1});
-          platform::FillPixels(surface->Row(y) + x0, size_t(x1 - x0), pen->color);
+          Bitmap& target = surface->ForPainting(Clip{int(x0), y, int(x1), y + 1});
+          platform::FillPixels(target.Row(y) + x0, size_t(x1 - x0), pen->color);
         }
       }
     } else if (x >= 0 && x < surface->width) {
@@ -487,7 +485,7 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
       if (!box.Empty()) platform::PaintBlock(*surface, box, penInk);
       return true;
     }
-    if (surface->Deferred()) platform::Settle(*surface);
+    surface->ForEditing();  // rounded corners keep what was under them
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t j = y - t;
       const int64_t inset = shape.Inset(j);
@@ -504,7 +502,7 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   // A wide pen: the ring between the figure and the figure shrunk by the pen's width on every
   // side. The inner corners are rounded like the pen's centre line (ellipse less one pen
   // width), and square corners are rounded by the pen's own disc on the outside.
-  if (surface->Deferred()) platform::Settle(*surface);
+  surface->ForEditing();
   const platform::RoundedBox outer(width, height, std::max(ew, w), std::max(eh, w));
   const int64_t innerWidth = width - 2 * w, innerHeight = height - 2 * w;
   const platform::RoundedBox inner(std::max<int64_t>(innerWidth, 0),
@@ -528,7 +526,7 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
 // FrameRect: the one-pixel border of a rectangle, painted with a brush that need not be
 // selected.
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  Bitmap* surface = SelectedBitmap(dc);
+  Bitmap* surface = SurfaceOf(dc);
   const platform::Brush* b = Resolve(brush);
   if (!surface || !b || !rect) return 0;
   const int64_t left = rect->left, top = rect->top, right = rect->right, bottom = rect->bottom;
@@ -537,7 +535,8 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   // Top and bottom rows, then the columns between them.
   auto fill = [&](int64_t l, int64_t t, int64_t r, int64_t btm) {
     const Clip c = ClipToSurface(*surface, l, t, r, btm);
-    if (!c.Empty()) platform::FillBlock(*surface, c.left, c.top, c.right, c.bottom, ink);
+    if (!c.Empty())
+      platform::FillBlock(surface->ForPainting(c), c.left, c.top, c.right, c.bottom, ink);
   };
   fill(left, top, right, top + 1);
   fill(left, bottom - 1, right, bottom);
@@ -549,7 +548,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
 // FillRect: a rectangle filled with a brush, right and bottom excluded. An inverted rectangle
 // fills its swapped (normalised) form.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-  Bitmap* surface = platform::SelectedBitmapAsIs(dc);
+  Bitmap* surface = SurfaceOf(dc);
   const platform::Brush* b = Resolve(brush);
   if (!surface || !b || !rect) return 0;
   const Clip c =
@@ -563,16 +562,16 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 // [SECTION] SetPixelV, GetPixel
 // =============================================================================================
 bool SetPixelV(HDC dc, int x, int y, COLORREF color) {
-  Bitmap* surface = SelectedBitmap(dc);
+  Bitmap* surface = SurfaceOf(dc);
   if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return false;
-  platform::SetPixelAt(*surface, x, y, InkOf(color));
+  platform::SetPixelAt(surface->ForPainting(Clip{x, y, x + 1, y + 1}), x, y, InkOf(color));
   return true;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
-  Bitmap* surface = SelectedBitmap(dc);
+  Bitmap* surface = SurfaceOf(dc);
   if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return CLR_INVALID;
-  return platform::PixelAt(*surface, x, y);
+  return platform::PixelAt(surface->ForReading(), x, y);
 }
 
 // =============================================================================================
@@ -584,8 +583,9 @@ COLORREF GetPixel(HDC dc, int x, int y) {
 // even number of steps from the top-right corner. On a rectangle one pixel high or wide the
 // segments overlap and cancel, leaving the end dot.
 bool DrawFocusRect(HDC dc, const RECT* rect) {
-  Bitmap* surface = SelectedBitmap(dc);
-  if (!surface || !rect) return false;
+  Bitmap* found = SurfaceOf(dc);
+  if (!found || !rect) return false;
+  Bitmap* surface = &found->ForEditing();  // inverts: reads what it writes
   const int64_t l = std::min(rect->left, rect->right), r = std::max(rect->left, rect->right);
   const int64_t t = std::min(rect->top, rect->bottom), b = std::max(rect->top, rect->bottom);
   if (l >= r || t >= b) return true;

@@ -215,9 +215,9 @@ void PaintGlyph(Bitmap& bmp, const Clip& clip, const Glyph& g, int64_t penX, int
   const uint8_t* coverage = g.coverage.data() + size_t(y0 - gy) * g.width + size_t(x0 - gx);
   const int32_t n = int32_t(x1 - x0);
   if (!bmp.Mono()) {
-    platform::BlendCoverageRows(bmp.Row(int32_t(y0)) + x0, size_t(bmp.width), coverage, g.width,
-                                size_t(n), size_t(y1 - y0), color & 0xFFFFFF,
-                                bmp.pixels.data() + bmp.pixels.size());
+    platform::BlendCoverageRows(bmp.Rows(int32_t(y0), int32_t(y1)) + x0, size_t(bmp.width),
+                                coverage, g.width, size_t(n), size_t(y1 - y0), color & 0xFFFFFF,
+                                bmp.End());
     return;
   }
   const uint8_t monoBit = MonoOf(color);
@@ -249,7 +249,8 @@ int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format) {
   if (const size_t nul = text.find(u'\0'); nul != StringView::npos) text = text.substr(0, nul);
 
   auto lock = platform::text::TextLock();
-  const int dpi = platform::ResolutionOf(*context, platform::Resolve(context->bitmap)).y;
+  // The resolution is the bitmap's, as it is: measuring settles nothing.
+  const int dpi = platform::ResolutionOf(*context, context->bitmapObject).y;
   const FontInstance* font = platform::text::InstanceOf(*fontObject, dpi);
   if (font == nullptr) return 0;
 
@@ -278,8 +279,8 @@ int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format) {
     return int(std::min<int64_t>(height, INT32_MAX));
   }
 
-  Bitmap* bmp = platform::SelectedBitmap(dc);
-  if (bmp == nullptr) return 0;
+  // Glyphs blend into what is under them.
+  Bitmap* bmp = &context->bitmapObject->ForEditing();
   Clip clip{0, 0, bmp->width, bmp->height};
   if ((format & DT_NOCLIP) == 0) {
     clip.left = std::max(clip.left, rect->left);

@@ -25,11 +25,10 @@ namespace larkspur {
 SurfacePixels ReadSurface(gdi::HDC dc) {
   if (!dc) return {};
   // Reading leaves a copy made by Image sharing the surface's pixels.
-  platform::Bitmap* found = platform::SelectedBitmapAsIs(dc);
-  if (!found) return {};
-  const platform::Bitmap* b = &platform::PixelsToRead(*found);
-  if (b->Mono() || b->pixels.empty()) return {};
-  return {b->pixels.data(), b->width, b->height};
+  platform::Bitmap* found = platform::SurfaceOf(dc);
+  if (!found || found->Mono()) return {};
+  const platform::Bitmap& b = found->ForReading();
+  return {b.Data(), b.width, b.height};
 }
 
 // =============================================================================================
@@ -78,13 +77,14 @@ void HostBase::CreateSurface(int width, int height, const std::vector<uint32_t>*
     return;
   }
   oldBitmap_ = gdi::SelectObject(dc_, bitmap_);
-  platform::Bitmap* b = platform::Resolve(bitmap_);
-  if (!b) return;
-  std::fill(b->pixels.begin(), b->pixels.end(), fill_);
+  platform::Bitmap* found = platform::Resolve(bitmap_);
+  if (!found) return;
+  platform::Bitmap& b = found->ForOverwrite();
+  std::fill_n(b.Data(), b.Count(), fill_);
   if (!keep) return;
   const int w = std::min(width, keepWidth), h = std::min(height, keepHeight);
   for (int y = 0; y < h; ++y)
-    std::copy_n(keep->data() + size_t(y) * size_t(keepWidth), w, b->Row(y));
+    std::copy_n(keep->data() + size_t(y) * size_t(keepWidth), w, b.Row(y));
 }
 
 void HostBase::ReleaseSurface() {
@@ -287,11 +287,9 @@ namespace {
 // The pixels of a 32-bit bitmap picture, or null for any other picture.
 const platform::Bitmap* ColourPixels(const PictureRef& picture) {
   if (!picture || picture->Type() != PICTYPE_BITMAP) return nullptr;
-  platform::Bitmap* found = platform::ResolveAsIs(gdi::HBITMAP{picture->Handle()});
+  platform::Bitmap* found = platform::Resolve(gdi::HBITMAP{picture->Handle()});
   if (!found || found->Mono()) return nullptr;
-  const platform::Bitmap& pixels = platform::PixelsToRead(*found);
-  if (pixels.pixels.size() < size_t(pixels.width) * size_t(pixels.height)) return nullptr;
-  return &pixels;
+  return &found->ForReading();
 }
 
 // One run of the shape (a row, or rows that follow each other in both buffers): 1 where the
@@ -419,12 +417,12 @@ const std::vector<uint8_t>& HostBase::Shape() {
         shape_[size_t(y) * size_t(width_) + size_t(x)] = included(x, y) ? 1 : 0;
   };
   if (mask->Type() == PICTYPE_BITMAP) {
-    platform::Bitmap* found = platform::ResolveAsIs(gdi::HBITMAP{mask->Handle()});
+    platform::Bitmap* found = platform::Resolve(gdi::HBITMAP{mask->Handle()});
     if (!found) return shape_;
-    const platform::Bitmap* b = &platform::PixelsToRead(*found);
+    const platform::Bitmap* b = &found->ForReading();
     if (b->Mono()) {
       fill(b->width, b->height, [&](int x, int y) {
-        const COLORREF c = b->bits[size_t(y) * size_t(b->width) + size_t(x)] ? 0xFFFFFF : 0;
+        const COLORREF c = b->MonoRow(y)[x] ? 0xFFFFFF : 0;
         return !hasKey || c != key;
       });
     } else {

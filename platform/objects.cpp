@@ -1,15 +1,17 @@
 // Object model of the software drawing platform: slot tables, device contexts and the
 // creation, selection and deletion of drawing objects.
 //
+// [SECTION] Bitmap storage
 // [SECTION] Stock objects and accounting
-// [SECTION] Resolving handles
+// [SECTION] Held-back contents
+// [SECTION] Making objects from pixels
+// [SECTION] Accounting and test hooks
 // [SECTION] Device contexts
 // [SECTION] Bitmaps
 // [SECTION] Pens, brushes, fonts
 // [SECTION] Selection and deletion
 // [SECTION] Device capabilities, MulDiv, attributes
 // [SECTION] Palettes
-// [SECTION] Icons and test hooks
 //
 // Everything runs on the one user-interface thread, like the control, so the tables take no
 // locks.
@@ -32,6 +34,75 @@ namespace larkspur::platform {
 namespace detail {
 constinit ObjectTables objectTables;
 }  // namespace detail
+
+// =============================================================================================
+// [SECTION] Bitmap storage
+// =============================================================================================
+// The only code besides Bitmap's own accessors that changes a bitmap's buffers, links or pending
+// rows (the rules are in platform/bitmap.h).
+namespace detail {
+
+struct BitmapStorage {
+  static Bitmap& Other(uint32_t handle) { return *Resolve(gdi::HBITMAP(handle)); }
+
+  static void Unlink(Bitmap& copy, Bitmap& lender) {
+    copy.lender_ = 0;
+    lender.borrower_ = 0;
+  }
+
+  // The borrower of `lender` takes the buffer, pixels and all.
+  static void HandOver(Bitmap& lender) {
+    Bitmap& copy = Other(lender.borrower_);
+    copy.pixels_ = std::move(lender.pixels_);
+    Unlink(copy, lender);
+  }
+
+  // The borrower gets a buffer of its own, holding the pixels it reads now.
+  static void CopyOut(Bitmap& copy) {
+    Bitmap& lender = Other(copy.lender_);
+    copy.pixels_ = AcquirePixels(lender.pixels_.data(), lender.pixels_.size());
+    Unlink(copy, lender);
+  }
+
+  static void Share(Bitmap& to, Bitmap& from) {
+    LARKSPUR_CHECK(!to.Mono() && !from.Mono() && to.Count() == from.Count(),
+                   "a shared buffer needs two 32-bit bitmaps of one size");
+    LARKSPUR_CHECK(from.lender_ == 0 && from.borrower_ == 0, "sharing a linked bitmap's buffer");
+    from.WriteOutRows(0, from.height, false);
+    to.DropPendingRows();
+    if (to.lender_ != 0) Unlink(to, Other(to.lender_));
+    if (to.borrower_ != 0) HandOver(to);
+    ReleasePixels(std::move(to.pixels_));
+    to.pixels_ = {};
+    to.lender_ = from.handle_;
+    from.borrower_ = to.handle_;
+    to.CheckInvariants();
+  }
+
+  // A new bitmap's buffers, and whether its every row is pending.
+  static void Fill(Bitmap& bitmap, uint32_t handle, std::vector<uint32_t>&& pixels,
+                   std::vector<uint8_t>&& bits, bool pending) {
+    bitmap.handle_ = handle;
+    bitmap.pixels_ = std::move(pixels);
+    bitmap.bits_ = std::move(bits);
+    if (pending) bitmap.pendingCount_ = bitmap.height;
+  }
+  static std::vector<uint8_t>& Bits(Bitmap& bitmap) { return bitmap.bits_; }
+
+  // Before deletion: a borrower takes the buffer over, a lender forgets its borrower.
+  static void Retire(Bitmap& bitmap) {
+    bitmap.CheckInvariants();
+    if (bitmap.borrower_ != 0) HandOver(bitmap);
+    if (bitmap.lender_ != 0) Unlink(bitmap, Other(bitmap.lender_));
+    // A bitmap has one buffer or, borrowing, none.
+    if (bitmap.pixels_.capacity() != 0) ReleasePixels(std::move(bitmap.pixels_));
+    if (bitmap.bits_.capacity() != 0) ReleaseBits(std::move(bitmap.bits_));
+  }
+};
+
+}  // namespace detail
+
+using detail::BitmapStorage;
 
 using gdi::ObjType;
 
@@ -79,19 +150,8 @@ struct Platform {
   std::array<Injection, 8> failures{};
 
   Platform() {
-    Bitmap mono;
-    mono.width = mono.height = 1;
-    mono.bitsPerPixel = 1;
-    mono.bits.assign(1, 0);
-    mono.stock = true;
-    Expect(bitmaps.Add(std::move(mono)), monoBitmap.value);
-
-    Bitmap screen;
-    screen.width = screen.height = 1;
-    screen.bitsPerPixel = 32;
-    screen.pixels.assign(1, 0);
-    screen.stock = true;
-    Expect(bitmaps.Add(std::move(screen)), screenBitmap.value);
+    AddStockBitmap(1, monoBitmap);
+    AddStockBitmap(32, screenBitmap);
 
     Expect(pens.Add(Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}), blackPen.value);
     Expect(brushes.Add(Brush{RGB(255, 255, 255), 0, true}), whiteBrush.value);
@@ -109,6 +169,21 @@ struct Platform {
     screenBitmapObject = bitmaps.Get(screenBitmap.value);
     blackPenObject = pens.Get(blackPen.value);
     whiteBrushObject = brushes.Get(whiteBrush.value);
+  }
+
+  // A black 1x1 bitmap.
+  void AddStockBitmap(int bitsPerPixel, gdi::HBITMAP expected) {
+    uint32_t handle = 0;
+    Bitmap* bitmap = bitmaps.New(handle);
+    Expect(handle, expected.value);
+    bitmap->width = bitmap->height = 1;
+    bitmap->bitsPerPixel = bitsPerPixel;
+    bitmap->stock = true;
+    if (bitsPerPixel == 1) {
+      BitmapStorage::Fill(*bitmap, handle, {}, std::vector<uint8_t>(1, 0), false);
+    } else {
+      BitmapStorage::Fill(*bitmap, handle, std::vector<uint32_t>(1, 0), {}, false);
+    }
   }
 
   // Every object creation goes through P() first, so nothing can take a stock object's slot.
@@ -173,9 +248,7 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
   bitmap->width = width;
   bitmap->height = height;
   bitmap->bitsPerPixel = bitsPerPixel;
-  bitmap->pixels = std::move(buffer);
-  bitmap->bits = std::move(bits);
-  if (pending) bitmap->pendingCount = height;
+  BitmapStorage::Fill(*bitmap, handle, std::move(buffer), std::move(bits), pending);
   ++p.live.bitmaps;
   return gdi::HBITMAP(handle);
 }
@@ -183,134 +256,125 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
 }  // namespace
 
 // =============================================================================================
-// [SECTION] Resolving handles
+// [SECTION] Held-back contents
 // =============================================================================================
-Bitmap* SelectedBitmap(gdi::HDC dc) {
-  DeviceContext* context = Resolve(dc);
-  if (!context) return nullptr;
-  Bitmap* b = context->bitmapObject;
-  if (b->Deferred()) Settle(*b);
-  return b;
+
+#ifdef LARKSPUR_CHECKS
+void Bitmap::CheckInvariants() const {
+  LARKSPUR_CHECK(!Mono() || !Deferred(), "a monochrome bitmap holds something back");
+  LARKSPUR_CHECK(!(Linked() && pendingCount_ != 0), "a linked bitmap has pending rows");
+  LARKSPUR_CHECK(lender_ == 0 || borrower_ == 0, "a bitmap both lends and borrows");
+  LARKSPUR_CHECK(lender_ == 0 || pixels_.empty(), "a borrower has a buffer of its own");
+  LARKSPUR_CHECK(lender_ != 0 || Mono() || pixels_.size() == Count(),
+                 "a colour bitmap's buffer is not its size");
+  if (lender_ != 0) {
+    const Bitmap& lender = BitmapStorage::Other(lender_);
+    LARKSPUR_CHECK(lender.borrower_ == handle_, "a borrower's lender lends to another");
+    LARKSPUR_CHECK(lender.pendingCount_ == 0, "a lender has pending rows");
+    LARKSPUR_CHECK(lender.lender_ == 0, "a lender borrows");
+  }
+  if (borrower_ != 0) {
+    const Bitmap& copy = BitmapStorage::Other(borrower_);
+    LARKSPUR_CHECK(copy.lender_ == handle_, "a lender's borrower borrows from another");
+    LARKSPUR_CHECK(copy.borrower_ == 0, "a borrower lends");
+  }
+  LARKSPUR_CHECK(pendingCount_ >= 0 && pendingCount_ <= height, "a pending count out of range");
+  if (!pendingRows_.empty()) {
+    LARKSPUR_CHECK(pendingRows_.size() == size_t(height), "pending flags not one per row");
+    LARKSPUR_CHECK(std::count(pendingRows_.begin(), pendingRows_.end(), 1) == pendingCount_,
+                   "the pending count is not the number of pending rows");
+  }
 }
-Bitmap* SelectedBitmapAsIs(gdi::HDC dc) {
-  DeviceContext* context = Resolve(dc);
-  return context ? context->bitmapObject : nullptr;
+#endif
+
+void CheckFailed(const char* rule, const char* file, int line) {
+  std::fprintf(stderr, "larkspur: drawing-layer rule broken: %s (%s:%d)\n", rule, file, line);
+  std::abort();
 }
 
-// =============================================================================================
-// [SECTION] Deferred contents
-// =============================================================================================
-// Only 32-bit bitmaps defer; a lender never has pending rows, and no bitmap both lends and
-// borrows.
-namespace {
-void Unlink(Bitmap& copy, Bitmap& lender) {
-  copy.lender = 0;
-  lender.borrower = 0;
-}
-Bitmap& Other(uint32_t handle) {
-  return *ResolveAsIs(gdi::HBITMAP(handle));
-}
-void DropPendingRows(Bitmap& bitmap) {
-  bitmap.pendingRows.clear();
-  bitmap.pendingCount = 0;
-}
-}  // namespace
-
-void PrepareRows(Bitmap& bitmap, int y0, int y1, bool wholeRows) {
-  if (bitmap.pendingCount == 0 || y0 >= y1) return;
-  if (bitmap.pendingRows.empty()) {
+void Bitmap::WriteOutRows(int y0, int y1, bool wholeRows) {
+  if (pendingCount_ == 0 || y0 >= y1) return;
+  LARKSPUR_CHECK(!Linked(), "writing out rows of a linked bitmap");
+  if (pendingRows_.empty()) {
     // Every row pending. A small bitmap is written out at once: keeping track of its rows
     // costs more than filling it.
     constexpr size_t kTrackRowsFrom = 4096;  // pixels
-    const bool all = y0 == 0 && y1 == bitmap.height;
-    if (all || bitmap.pixels.size() < kTrackRowsFrom) {
-      if (!(all && wholeRows))
-        FillPixels(bitmap.pixels.data(), bitmap.pixels.size(), bitmap.pendingColor);
-      DropPendingRows(bitmap);
+    const bool all = y0 == 0 && y1 == height;
+    if (all || pixels_.size() < kTrackRowsFrom) {
+      if (!(all && wholeRows)) FillPixels(pixels_.data(), pixels_.size(), pendingColor_);
+      DropPendingRows();
       return;
     }
-    bitmap.pendingRows.assign(size_t(bitmap.height), 1);
+    pendingRows_.assign(size_t(height), 1);
   }
   for (int y = y0; y < y1; ++y) {
-    uint8_t& pending = bitmap.pendingRows[size_t(y)];
+    uint8_t& pending = pendingRows_[size_t(y)];
     if (!pending) continue;
-    if (!wholeRows) FillPixels(bitmap.Row(y), size_t(bitmap.width), bitmap.pendingColor);
+    if (!wholeRows)
+      FillPixels(pixels_.data() + size_t(y) * size_t(width), size_t(width), pendingColor_);
     pending = 0;
-    if (--bitmap.pendingCount == 0) {
-      DropPendingRows(bitmap);
+    if (--pendingCount_ == 0) {
+      DropPendingRows();
       return;
     }
   }
 }
 
-void FillDeferred(Bitmap& bitmap, uint32_t pixel) {
-  bitmap.pendingRows.clear();  // empty with every row pending: all of them
-  bitmap.pendingCount = bitmap.height;
-  bitmap.pendingColor = pixel;
+const Bitmap& Bitmap::ReadingSlow() {
+  CheckInvariants();
+  WriteOutRows(0, height, false);
+  return lender_ != 0 ? BitmapStorage::Other(lender_) : *this;
 }
 
-void Settle(Bitmap& bitmap) {
-  PrepareRows(bitmap, 0, bitmap.height, false);
-  if (bitmap.lender != 0) {
-    Bitmap& lender = Other(bitmap.lender);
-    bitmap.pixels = AcquirePixels(lender.pixels.data(), lender.pixels.size());
-    Unlink(bitmap, lender);
+Bitmap& Bitmap::OverwriteSlow() {
+  CheckInvariants();
+  DropPendingRows();
+  if (lender_ != 0) {
+    BitmapStorage::Unlink(*this, BitmapStorage::Other(lender_));
+    pixels_ = AcquirePixelsToOverwrite(Count());
   }
-  if (bitmap.borrower != 0) {
-    Bitmap& copy = Other(bitmap.borrower);
-    copy.pixels = AcquirePixels(bitmap.pixels.data(), bitmap.pixels.size());
-    Unlink(copy, bitmap);
-  }
-}
-
-void SettleForOverwrite(Bitmap& bitmap) {
-  const size_t count = size_t(bitmap.width) * size_t(bitmap.height);
-  DropPendingRows(bitmap);
-  if (bitmap.lender != 0) {
-    Unlink(bitmap, Other(bitmap.lender));
-    bitmap.pixels = AcquirePixelsToOverwrite(count);
-  }
-  if (bitmap.borrower != 0) {
+  if (borrower_ != 0) {
     // The copy keeps the present pixels by taking the buffer they are in.
-    Bitmap& copy = Other(bitmap.borrower);
-    copy.pixels = std::move(bitmap.pixels);
-    Unlink(copy, bitmap);
-    bitmap.pixels = AcquirePixelsToOverwrite(count);
+    BitmapStorage::HandOver(*this);
+    pixels_ = AcquirePixelsToOverwrite(Count());
   }
+  return *this;
 }
 
-void ShareBitmap(Bitmap& to, gdi::HBITMAP toHandle, Bitmap& from, gdi::HBITMAP fromHandle) {
-  PrepareRows(from, 0, from.height, false);
-  DropPendingRows(to);
-  if (to.lender != 0) Unlink(to, Other(to.lender));
-  if (to.borrower != 0) {
-    Bitmap& copy = Other(to.borrower);
-    copy.pixels = std::move(to.pixels);
-    Unlink(copy, to);
-  }
-  ReleasePixels(std::move(to.pixels));
-  to.pixels = {};
-  to.lender = fromHandle.value;
-  from.borrower = toHandle.value;
+Bitmap& Bitmap::PaintingSlow(const Clip& area) {
+  if (Covers(area)) return OverwriteSlow();
+  if (Linked()) return EditingSlow();
+  CheckInvariants();
+  WriteOutRows(area.top, area.bottom, area.left == 0 && area.right == width);
+  return *this;
 }
 
-const Bitmap& PixelsToRead(Bitmap& bitmap) {
-  PrepareRows(bitmap, 0, bitmap.height, false);
-  return bitmap.lender != 0 ? Other(bitmap.lender) : bitmap;
+Bitmap& Bitmap::EditingSlow() {
+  CheckInvariants();
+  WriteOutRows(0, height, false);
+  if (lender_ != 0) BitmapStorage::CopyOut(*this);
+  if (borrower_ != 0) BitmapStorage::CopyOut(BitmapStorage::Other(borrower_));
+  return *this;
+}
+
+void ShareBitmap(Bitmap& to, Bitmap& from) {
+  BitmapStorage::Share(to, from);
 }
 
 gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
-  Bitmap* from = Resolve(source);  // settled: nothing pending, lending to nobody, borrowing nothing
+  Bitmap* from = Resolve(source);
   if (!from) return {};
   if (from->Mono()) {
-    const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 1);
-    if (copy) ResolveAsIs(copy)->bits = from->bits;
+    const Bitmap& read = from->ForReading();
+    const gdi::HBITMAP copy = NewBitmap(read.width, read.height, 1);
+    if (copy) BitmapStorage::Bits(*Resolve(copy)) = read.Bits();
     return copy;
   }
+  // A bitmap already lent or borrowing is settled first: links never form chains.
+  from->ForEditing();
   const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 32, nullptr, true);
   if (!copy) return {};
-  ResolveAsIs(copy)->lender = source.value;  // slots never move, so `from` is still valid
-  from->borrower = copy.value;
+  ShareBitmap(*Resolve(copy), *from);  // slots never move, so `from` is still valid
   return copy;
 }
 
@@ -412,14 +476,10 @@ void MakeFresh(DeviceContext& dc, bool screen, platform::Resolution resolution) 
   dc.dpiY = resolution.y;
 }
 
-// An object for selection bookkeeping: a bitmap's deferred contents stay deferred.
+// An object for selection bookkeeping (a bitmap's held-back contents stay held back).
 template <typename H>
 auto* Lookup(H handle) {
-  if constexpr (std::is_same_v<H, HBITMAP>) {
-    return platform::ResolveAsIs(handle);
-  } else {
-    return Resolve(handle);
-  }
+  return Resolve(handle);
 }
 
 // Stock objects are shared by every context and never deleted, so no selection of them is
@@ -519,8 +579,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
     resolution = platform::ResolutionOf(*context, selected);
   }
   const HBITMAP handle = platform::NewBitmap(width, height, bitsPerPixel);
-  // As it is: a new bitmap's black stays unwritten.
-  if (Bitmap* bitmap = platform::ResolveAsIs(handle)) {
+  // A new bitmap's black stays unwritten.
+  if (Bitmap* bitmap = Resolve(handle)) {
     bitmap->dpiX = resolution.x;
     bitmap->dpiY = resolution.y;
   }
@@ -532,10 +592,9 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
   if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return {};
   const HBITMAP handle = platform::NewBitmap(width, height, int(bitsPerPixel));
   if (!handle || !bits) return handle;
-  Bitmap* bitmap = platform::ResolveAsIs(handle);
+  Bitmap& bitmap = Resolve(handle)->ForOverwrite();  // every pixel is written below
   if (bitsPerPixel == 32) {
-    std::memcpy(bitmap->pixels.data(), bits, bitmap->pixels.size() * sizeof(uint32_t));
-    platform::SettleForOverwrite(*bitmap);  // nothing pending: the pixels are all written
+    std::memcpy(bitmap.Data(), bits, bitmap.Count() * sizeof(uint32_t));
     return handle;
   }
   // Monochrome rows are padded to 16 bits; the leftmost pixel is the high bit of its byte.
@@ -543,7 +602,7 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
   const auto* src = static_cast<const uint8_t*>(bits);
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = src + size_t(y) * stride;
-    uint8_t* out = bitmap->MonoRow(y);
+    uint8_t* out = bitmap.MonoRow(y);
     for (int x = 0; x < width; ++x) out[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
   }
   return handle;
@@ -625,7 +684,7 @@ H Reselect(H& slot, H object, H stock, T** selected = nullptr, T* incoming = nul
 // its own surface.
 HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
   DeviceContext* context = Resolve(dc);
-  Bitmap* incoming = platform::ResolveAsIs(bitmap);
+  Bitmap* incoming = Resolve(bitmap);
   if (!context || !incoming || context->screen) return {};
   if (context->bitmap == bitmap) return bitmap;
   if (!incoming->stock && incoming->selectedInto > 0) return {};
@@ -662,15 +721,7 @@ bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
   if (!object || object->stock || object->selectedInto > 0) return false;
   if constexpr (std::is_same_v<std::remove_pointer_t<decltype(object)>, Bitmap>) {
     // A copy still borrowing this bitmap's pixels takes the buffer over.
-    if (object->borrower != 0) {
-      Bitmap* copy = platform::ResolveAsIs(HBITMAP(object->borrower));
-      copy->pixels = std::move(object->pixels);
-      copy->lender = 0;
-    }
-    if (object->lender != 0) platform::ResolveAsIs(HBITMAP(object->lender))->borrower = 0;
-    // A bitmap has one buffer or, lending or borrowing, none.
-    if (object->pixels.capacity() != 0) platform::ReleasePixels(std::move(object->pixels));
-    if (object->bits.capacity() != 0) platform::ReleaseBits(std::move(object->bits));
+    platform::BitmapStorage::Retire(*object);
   }
   table.Remove(handle);
   --counter;

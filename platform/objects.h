@@ -2,7 +2,8 @@
 //
 // Every drawing object lives in a per-type slot table; a handle names a slot and the generation
 // the slot had when the object was created, so a stale handle resolves to nothing. The drawing
-// code resolves each handle once per call, then works on plain pixel rows.
+// code resolves each handle once per call, then works on plain pixel rows, which it takes from
+// a bitmap through the accessor for what it does with them (platform/bitmap.h).
 //
 // Not part of the control's view of the platform (that is larkspur/gdi.h): this header is for the
 // platform's own files, its tests and its hosts.
@@ -19,6 +20,7 @@
 #include "larkspur/gdi.h"
 #include "larkspur/resolution.h"
 #include "larkspur/types.h"
+#include "platform/bitmap.h"
 
 namespace larkspur::platform {
 
@@ -29,43 +31,6 @@ class FontInstance;  // a resolved face at a pixel size and style (platform/text
 // ---------------------------------------------------------------------------------------------
 // Objects
 // ---------------------------------------------------------------------------------------------
-// A bitmap: 32-bit pixels (COLORREF layout, top byte kept) or monochrome, one byte per pixel
-// holding 0 (black) or 1 (white). Rows are top-down and tightly packed.
-struct Bitmap {
-  int width = 0;
-  int height = 0;
-  int bitsPerPixel = 32;         // 32 or 1
-  std::vector<uint32_t> pixels;  // bitsPerPixel 32: width * height
-  std::vector<uint8_t> bits;     // bitsPerPixel 1: width * height, each 0 or 1
-  int selectedInto = 0;          // how many contexts hold it (0 or 1)
-  bool stock = false;            // the 1x1 monochrome bitmap of fresh memory contexts
-  // The resolution of the context it was made compatible with; 0 for a bitmap made for the
-  // screen or for no device (pictures, CreateBitmap), which draws at its context's resolution.
-  int dpiX = 0;
-  int dpiY = 0;
-
-  // Contents not yet in the buffer, so that a pass over the pixels happens only when something
-  // needs it. Resolve settles them before anyone outside the drawing code sees the pixels.
-  //  - pending rows (32-bit only): every pixel of a row whose flag is set is `pendingColor`,
-  //    whatever its buffer holds (a new bitmap is black this way, a whole-surface fill leaves
-  //    the rows that later figures paint over unwritten);
-  //  - lender: this bitmap is a copy of bitmap `lender` taken without copying, and its buffer is
-  //    empty; `borrower` is the other end of that link.
-  std::vector<uint8_t> pendingRows;  // one flag per row; empty while all rows or none are
-  int pendingCount = 0;
-  uint32_t pendingColor = 0;
-  uint32_t lender = 0;
-  uint32_t borrower = 0;
-
-  bool Mono() const { return bitsPerPixel == 1; }
-  bool Deferred() const { return pendingCount != 0 || lender != 0 || borrower != 0; }
-  bool Linked() const { return lender != 0 || borrower != 0; }
-  uint32_t* Row(int y) { return pixels.data() + size_t(y) * size_t(width); }
-  uint8_t* MonoRow(int y) { return bits.data() + size_t(y) * size_t(width); }
-  const uint32_t* Row(int y) const { return pixels.data() + size_t(y) * size_t(width); }
-  const uint8_t* MonoRow(int y) const { return bits.data() + size_t(y) * size_t(width); }
-};
-
 struct Pen {
   int style = gdi::PS_SOLID;
   int width = 1;
@@ -110,6 +75,7 @@ struct DeviceContext {
   gdi::HBRUSH brush;
   // The selected bitmap, pen and brush themselves, so drawing calls skip resolving them: a
   // selected object cannot be deleted and slots never move, so these stay valid while selected.
+  // The bitmap is as it is: its pixels come through its accessors.
   Bitmap* bitmapObject = nullptr;
   Pen* penObject = nullptr;
   Brush* brushObject = nullptr;
@@ -261,10 +227,6 @@ extern ObjectTables objectTables;
 
 }  // namespace detail
 
-// Puts a bitmap's deferred contents into its buffer (and a borrower's into the borrower's), so
-// that its pixels may be read and written directly.
-void Settle(Bitmap& bitmap);
-
 // ---------------------------------------------------------------------------------------------
 // Resolving handles
 // ---------------------------------------------------------------------------------------------
@@ -273,15 +235,9 @@ void Settle(Bitmap& bitmap);
 inline DeviceContext* Resolve(gdi::HDC dc) {
   return detail::objectTables.dcs.Get(dc.value);
 }
-// A bitmap comes back with its pixels in place (see Settle).
+// A bitmap comes back as it is: held-back contents stay held back until an accessor of the
+// bitmap settles what its caller needs.
 inline Bitmap* Resolve(gdi::HBITMAP bitmap) {
-  Bitmap* b = detail::objectTables.bitmaps.Get(bitmap.value);
-  if (b && b->Deferred()) Settle(*b);
-  return b;
-}
-// The same, leaving deferred contents where they are: for code that looks only at the size and
-// format, or settles for itself (SettleForOverwrite, PixelsToRead).
-inline Bitmap* ResolveAsIs(gdi::HBITMAP bitmap) {
   return detail::objectTables.bitmaps.Get(bitmap.value);
 }
 inline Pen* Resolve(gdi::HPEN pen) {
@@ -300,24 +256,15 @@ inline Icon* Resolve(gdi::HICON icon) {
   return detail::objectTables.icons.Get(icon.value);
 }
 
-// The bitmap selected in a context (the screen context has a 32-bit bitmap of its own).
-Bitmap* SelectedBitmap(gdi::HDC dc);
-Bitmap* SelectedBitmapAsIs(gdi::HDC dc);
+// The bitmap selected in a context (the screen context has a 32-bit bitmap of its own), as it is.
+inline Bitmap* SurfaceOf(gdi::HDC dc) {
+  DeviceContext* context = Resolve(dc);
+  return context ? context->bitmapObject : nullptr;
+}
 
-// Prepares a bitmap whose every pixel is about to be written without being read: deferred
-// contents are dropped instead of settled, and a borrower takes the old buffer with it.
-void SettleForOverwrite(Bitmap& bitmap);
-// Every row of a 32-bit bitmap becomes `pixel`, without writing it yet.
-void FillDeferred(Bitmap& bitmap, uint32_t pixel);
-// Before rows y0 .. y1 - 1 of a bitmap without links are painted: pending rows among them are
-// written out, unless the painting covers them whole (`wholeRows`), which just clears them.
-void PrepareRows(Bitmap& bitmap, int y0, int y1, bool wholeRows);
-// Makes 32-bit `to` a copy of `from` (same size, linked to nothing) without copying: `to`
+// Makes 32-bit `to` a copy of `from` (same size, `from` linked to nothing) without copying: `to`
 // borrows the pixels, and takes the buffer over when `from` is deleted.
-void ShareBitmap(Bitmap& to, gdi::HBITMAP toHandle, Bitmap& from, gdi::HBITMAP fromHandle);
-// The bitmap whose buffer holds `bitmap`'s pixels, for reading only: its lender while it is a
-// copy taken without copying, else itself (its pending rows written out).
-const Bitmap& PixelsToRead(Bitmap& bitmap);
+void ShareBitmap(Bitmap& to, Bitmap& from);
 // A new bitmap holding the pixels `source` has now, without copying them: the copy is made only
 // when one of the two is next written (or `source` deleted, which hands its buffer over).
 gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source);

@@ -29,7 +29,7 @@ Picture::~Picture() {
 // Takes the bitmap over; null for a handle that names no bitmap. A size that is not positive is
 // taken from the bitmap itself.
 std::shared_ptr<Picture> Picture::FromBitmap(gdi::HBITMAP bitmap, int widthPx, int heightPx) {
-  const platform::Bitmap* b = platform::ResolveAsIs(bitmap);  // size only: pixels may wait
+  const platform::Bitmap* b = platform::Resolve(bitmap);  // size only: pixels may wait
   if (!b || b->stock) return nullptr;
   auto picture = std::make_shared<Picture>();
   picture->type_ = PICTYPE_BITMAP;

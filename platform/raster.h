@@ -84,8 +84,9 @@ inline void FillSpan(Bitmap& surface, int y, int x0, int x1, Ink ink) {
 
 // Rows y0 .. y1 - 1 of column x of a 32-bit surface, already clipped.
 inline void FillColumn(Bitmap& surface, int64_t x, int64_t y0, int64_t y1, uint32_t pixel) {
+  if (y0 >= y1) return;
   const size_t stride = size_t(surface.width);
-  uint32_t* at = surface.pixels.data() + size_t(y0) * stride + size_t(x);
+  uint32_t* at = surface.Rows(int(y0), int(y1)) + size_t(x);
   for (int64_t y = y0; y < y1; ++y, at += stride) *at = pixel;
 }
 
@@ -97,12 +98,11 @@ inline void FillBlock(Bitmap& surface, int x0, int y0, int x1, int y1, Ink ink) 
     return;
   }
   if (x0 == 0 && x1 == surface.width) {
-    const size_t start = size_t(y0) * size_t(surface.width);
     const size_t count = size_t(y1 - y0) * size_t(surface.width);
     if (surface.Mono()) {
-      std::fill_n(surface.bits.data() + start, count, ink.bit);
+      std::fill_n(surface.MonoRows(y0, y1), count, ink.bit);
     } else {
-      FillPixels(surface.pixels.data() + start, count, ink.pixel);
+      FillPixels(surface.Rows(y0, y1), count, ink.pixel);
     }
     return;
   }
@@ -126,48 +126,24 @@ inline void InvertPixelAt(Bitmap& surface, int x, int y) {
   }
 }
 
-inline COLORREF PixelAt(Bitmap& surface, int x, int y) {
+inline COLORREF PixelAt(const Bitmap& surface, int x, int y) {
   if (surface.Mono()) return surface.MonoRow(y)[x] ? 0xFFFFFF : 0x000000;
   return surface.Row(y)[x] & 0xFFFFFF;
 }
 
-// A rectangle clipped to the surface; empty when left >= right or top >= bottom.
-struct Clip {
-  int left, top, right, bottom;
-  bool Empty() const { return left >= right || top >= bottom; }
-};
 inline Clip ClipToSurface(const Bitmap& surface, int64_t left, int64_t top, int64_t right,
                           int64_t bottom) {
-  return Clip{int(std::max<int64_t>(left, 0)), int(std::max<int64_t>(top, 0)),
-              int(std::min<int64_t>(right, surface.width)),
-              int(std::min<int64_t>(bottom, surface.height))};
-}
-
-// Settles a surface (resolved as it is) before the pixels of `c` are written, none of them read:
-// a figure that covers every pixel makes the old contents moot, and one that covers whole rows
-// makes theirs moot.
-inline void PrepareToPaint(Bitmap& surface, const Clip& c) {
-  if (!surface.Deferred()) return;
-  if (c.left == 0 && c.top == 0 && c.right == surface.width && c.bottom == surface.height) {
-    SettleForOverwrite(surface);
-  } else if (surface.Linked()) {
-    Settle(surface);
-  } else {
-    PrepareRows(surface, c.top, c.bottom, c.left == 0 && c.right == surface.width);
-  }
+  return ClipToSurface(surface.width, surface.height, left, top, right, bottom);
 }
 
 // A block of one colour (`c` clipped, not empty). One that covers a 32-bit surface whole is
-// only noted: the rows later figures paint over are then never written twice.
+// only held back: the rows later figures paint over are then never written twice.
 inline void PaintBlock(Bitmap& surface, const Clip& c, Ink ink) {
-  if (!surface.Mono() && c.left == 0 && c.top == 0 && c.right == surface.width &&
-      c.bottom == surface.height) {
-    SettleForOverwrite(surface);
-    FillDeferred(surface, ink.pixel);
+  if (!surface.Mono() && surface.Covers(c)) {
+    surface.HoldBackFill(ink.pixel);
     return;
   }
-  PrepareToPaint(surface, c);
-  FillBlock(surface, c.left, c.top, c.right, c.bottom, ink);
+  FillBlock(surface.ForPainting(c), c.left, c.top, c.right, c.bottom, ink);
 }
 
 }  // namespace larkspur::platform

@@ -7,4 +7,5 @@ cd "$(dirname "$0")/.."
 declare -A runs=([form]=100000 [picture]=40000 [play]=12000 [dispatch]=15000)
 for target in form picture play dispatch; do
   bash scripts/fuzz.sh --runs "${runs[$target]}" "$target"
+  echo "fuzz target $target: ${runs[$target]} runs, nothing found"
 done

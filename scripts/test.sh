@@ -1,31 +1,39 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in an optimised build with warnings as errors, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. JOBS sets the number of build jobs (default: the
-# processor count).
+# AddressSanitizer and UndefinedBehaviorSanitizer, once with clang; then the examples against the
+# installed package, the shared libraries' checks, the API reference and the fuzz targets' short
+# runs. JOBS sets the number of build jobs (default: the processor count).
+#
+# Each step prints one line with its time (and a test step its summary); its whole output goes to
+# a log of its own under build/logs. A failing step prints the output of its failing tests (or the
+# end of its log), says where the log is, and ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-jobs=${JOBS:-$(nproc)}
+export JOBS=${JOBS:-$(nproc)}
+source scripts/steps.sh
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLARKSPUR_WERROR=ON >/dev/null
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+step "install missing packages" bash scripts/deps.sh
+
+step "release: configure" cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DLARKSPUR_WERROR=ON
+step "release: build" cmake --build build/release -j "$JOBS"
+step "release: tests" ctest --test-dir build/release --output-on-failure -j "$JOBS"
 
 # The embedding example, built as a separate project against the installed package.
-rm -rf build/stage
-cmake --install build/release --prefix "$PWD/build/stage" >/dev/null
-bash scripts/embed.sh build/stage build/embed
-bash scripts/shared.sh
-bash scripts/apidocs.sh
+step "install into build/stage" bash -c 'rm -rf build/stage && cmake --install build/release --prefix "$PWD/build/stage"'
+step "embedding example" bash scripts/embed.sh build/stage build/embed
+step "shared libraries" bash scripts/shared.sh
+step "API reference" bash scripts/apidocs.sh
 # The Qt example, against the same installed package (CMake and pkg-config).
-bash scripts/qt_example.sh "$PWD/build/stage"
+step "Qt example" bash scripts/qt_example.sh "$PWD/build/stage"
 
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_WERROR=ON -DLARKSPUR_SANITIZE=ON \
-  -DLARKSPUR_BUILD_BENCH=OFF >/dev/null
-cmake --build build/sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+step "sanitize: configure" cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_WERROR=ON \
+  -DLARKSPUR_SANITIZE=ON -DLARKSPUR_BUILD_BENCH=OFF
+step "sanitize: build" cmake --build build/sanitize -j "$JOBS"
+step "sanitize: tests" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build/sanitize --output-on-failure -j "$JOBS"
 
-bash scripts/clang.sh
-bash scripts/fuzz-smoke.sh
+step "clang: build and tests" bash scripts/clang.sh
+step "fuzz targets, short runs" bash scripts/fuzz-smoke.sh
+
+finish

@@ -35,7 +35,7 @@ void Canvas::Label(RECT r, std::string_view text, uint32_t format, uint32_t colo
   gdi::DrawTextA(dc, wide, int(wide.size()), &r, format | gdi::DT_NOPREFIX);
   gdi::SelectObject(dc, oldFont);
   gdi::SelectObject(dc, oldBitmap);
-  if (const platform::Bitmap* drawn = platform::Resolve(bitmap)) pixels = drawn->pixels;
+  if (platform::Bitmap* drawn = platform::Resolve(bitmap)) pixels = drawn->ForReading().Pixels();
   gdi::DeleteObject(font);
   gdi::DeleteObject(bitmap);
   gdi::DeleteDC(dc);

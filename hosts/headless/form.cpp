@@ -15,10 +15,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/chars.h"
 #include "hosts/headless/journal.h"
 #include "larkspur/headless/form.h"
 #include "larkspur/resolution.h"
-#include "platform/chars.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 
@@ -549,7 +549,8 @@ void Form::ComposeInto(std::vector<uint32_t>& pixels) {
   const auto W = size_t(width_);
 
   if (backPicture_ && backPicture_->Type() == PICTYPE_BITMAP) {
-    if (platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{backPicture_->Handle()})) {
+    if (platform::Bitmap* found = platform::Resolve(gdi::HBITMAP{backPicture_->Handle()})) {
+      const platform::Bitmap* b = &found->ForReading();
       const int w = std::min(b->width, width_), h = std::min(b->height, height_);
       for (int y = 0; y < h; ++y) {
         uint32_t* row = pixels.data() + size_t(y) * W;

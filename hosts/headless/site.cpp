@@ -325,32 +325,32 @@ bool Site::Focused() const {
 // [SECTION] Surface access and the shape
 // =============================================================================================
 platform::Bitmap* Site::SurfaceBitmap() const {
-  return SurfaceDC() ? platform::SelectedBitmap(SurfaceDC()) : nullptr;
+  return SurfaceDC() ? platform::SurfaceOf(SurfaceDC()) : nullptr;
 }
 
-// Reading leaves a copy made by Image sharing the surface's pixels; writing through
-// SurfaceBitmap would make the copy take them first.
+// Reading leaves a copy made by Image sharing the surface's pixels.
 const platform::Bitmap* Site::SurfaceToRead() const {
-  platform::Bitmap* b = SurfaceDC() ? platform::SelectedBitmapAsIs(SurfaceDC()) : nullptr;
-  return b ? &platform::PixelsToRead(*b) : nullptr;
+  platform::Bitmap* b = SurfaceBitmap();
+  return b ? &b->ForReading() : nullptr;
 }
 
 COLORREF Site::SurfacePixel(int x, int y) const {
   const platform::Bitmap* b = SurfaceToRead();
   if (!b || x < 0 || y < 0 || x >= b->width || y >= b->height) return gdi::CLR_INVALID;
-  return b->pixels[size_t(y) * size_t(b->width) + size_t(x)] & 0xFFFFFF;
+  return b->Row(y)[x] & 0xFFFFFF;
 }
 
 std::vector<uint32_t> Site::SurfacePixels() const {
   const platform::Bitmap* b = SurfaceToRead();
   if (!b) return {};
-  std::vector<uint32_t> out(b->pixels);
+  std::vector<uint32_t> out(b->Pixels());
   for (uint32_t& p : out) p &= 0xFFFFFF;
   return out;
 }
 
 void Site::FillSurface(COLORREF color) {
-  if (platform::Bitmap* b = SurfaceBitmap()) std::fill(b->pixels.begin(), b->pixels.end(), color);
+  if (platform::Bitmap* b = SurfaceBitmap())
+    std::fill_n(b->ForOverwrite().Data(), b->Count(), color);
 }
 
 bool Site::WritePng(const std::string& path, std::string* error) const {
@@ -359,7 +359,7 @@ bool Site::WritePng(const std::string& path, std::string* error) const {
     if (error) *error = "the site " + name_ + " has no surface";
     return false;
   }
-  return platform::WritePngFile(path, b->width, b->height, b->pixels.data(), error);
+  return platform::WritePngFile(path, b->width, b->height, b->Data(), error);
 }
 
 // =============================================================================================

@@ -37,8 +37,7 @@ namespace larkspur {
 // ---------------------------------------------------------------------------------------------
 /// `height` rows of `width` 32-bit pixels, top-down and packed (the stride is width * 4 bytes),
 /// laid out as COLORREF: red in the low byte, so in memory each pixel is the bytes R, G, B, X.
-/// The top byte is not part of the colour. Valid until the bitmap is deselected, resized or
-/// deleted.
+/// The top byte is not part of the colour. How long they stay valid: see ReadSurface.
 struct SurfacePixels {
   const uint32_t* data = nullptr;  ///< the first pixel of the top row; null: no pixels
   /// The size in pixels.
@@ -52,6 +51,14 @@ struct SurfacePixels {
 
 /// The pixels of the 32-bit bitmap selected into `dc`; empty for an invalid context or one whose
 /// bitmap is monochrome.
+///
+/// The pixels are read in place, not copied, and a surface may share them with its copies (a
+/// BitBlt of the whole surface onto a bitmap of its size, the picture Host::Image returns). They
+/// stay valid and unchanged until the next drawing call that writes to this surface or to a
+/// bitmap sharing its pixels, selects another bitmap into `dc`, or deletes the surface or its
+/// context; every repaint of the control does some of these, and so does resizing the site. Call
+/// ReadSurface again after any of them, and copy the pixels to keep them longer. Calls on objects
+/// that share no pixels with this surface leave them alone.
 LARKSPUR_API SurfacePixels ReadSurface(gdi::HDC dc);
 
 // ---------------------------------------------------------------------------------------------

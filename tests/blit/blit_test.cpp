@@ -24,8 +24,13 @@ class Surface {
     old_ = SelectObject(dc_, bitmap_);
     std::mt19937 rng(seed);
     platform::Bitmap& b = Bits();
-    for (auto& p : b.pixels) p = rng();  // top bytes too: operations must carry all 32 bits
-    for (auto& p : b.bits) p = uint8_t(rng() & 1);
+    for (size_t i = 0; i < b.Count(); ++i) {
+      if (mono) {
+        b.MonoData()[i] = uint8_t(rng() & 1);
+      } else {
+        b.Data()[i] = rng();  // top bytes too: operations must carry all 32 bits
+      }
+    }
   }
   ~Surface() {
     SelectObject(dc_, old_);
@@ -36,7 +41,17 @@ class Surface {
   Surface& operator=(const Surface&) = delete;
 
   HDC dc() const { return dc_; }
-  platform::Bitmap& Bits() const { return *platform::Resolve(bitmap_); }
+  platform::Bitmap& Bits() const { return platform::Resolve(bitmap_)->ForEditing(); }
+  void Set(const std::vector<uint32_t>& pixels) {
+    platform::Bitmap& b = Bits();
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      if (b.Mono()) {
+        b.MonoData()[i] = uint8_t(pixels[i]);
+      } else {
+        b.Data()[i] = pixels[i];
+      }
+    }
+  }
   // A pixel as a 32-bit word; a monochrome pixel as 0 or 1.
   uint32_t At(int x, int y) const {
     platform::Bitmap& b = Bits();
@@ -198,7 +213,7 @@ TEST(BitBlt, ColourToMonochromeMatchesTheSourceBackground) {
   EXPECT_EQ(dest.Snapshot(), (std::vector<uint32_t>{1, 1, 0, 0}));
 
   // The converted source then takes part in the operation like any monochrome source.
-  for (auto& b : dest.Bits().bits) b = 1;
+  dest.Set({1, 1, 1, 1});
   ASSERT_TRUE(BitBlt(dest.dc(), 0, 0, 4, 1, src.dc(), 0, 0, 0x00220326));
   EXPECT_EQ(dest.Snapshot(), (std::vector<uint32_t>{0, 0, 1, 1}));
 }
@@ -207,7 +222,7 @@ TEST(BitBlt, ColourToMonochromeMatchesTheSourceBackground) {
 // whatever colours the source context has.
 TEST(BitBlt, MonochromeToColourUsesTheDestinationColours) {
   Surface src(2, 1, true, 0), dest(2, 1, false, 0);
-  src.Bits().bits = {0, 1};
+  src.Set({0, 1});
   SetTextColor(src.dc(), RGB(9, 9, 9));
   SetBkColor(src.dc(), RGB(8, 8, 8));
   SetTextColor(dest.dc(), RGB(200, 30, 60));
@@ -217,7 +232,7 @@ TEST(BitBlt, MonochromeToColourUsesTheDestinationColours) {
 
   // SRCAND with default colours: 0 -> black clears, 1 -> white keeps.
   Surface keep(2, 1, false, 0);
-  keep.Bits().pixels = {0x123456, 0x654321};
+  keep.Set({0x123456, 0x654321});
   ASSERT_TRUE(BitBlt(keep.dc(), 0, 0, 2, 1, src.dc(), 0, 0, SRCAND));
   EXPECT_EQ(keep.Snapshot(), (std::vector<uint32_t>{0, 0x654321}));
 }

@@ -115,7 +115,7 @@ TEST(DrawIconEx, AlphaIconsBlendAndKeepTheSurfaceTopByte) {
   const HICON icon = platform::CreateIcon32(3, 1, colours, mask, true);
   Canvas canvas(3, 1);
   EXPECT_TRUE(DrawIconEx(canvas.dc, 0, 0, icon, 0, 0, 0, HBRUSH{}, DI_NORMAL));
-  platform::Bitmap& b = *platform::Resolve(canvas.bitmap);
+  const platform::Bitmap& b = platform::Resolve(canvas.bitmap)->ForReading();
   EXPECT_EQ(b.Row(0)[0], RGB(255, 0, 0));
   EXPECT_EQ(b.Row(0)[1], kFill);
   // 255 * 128 / 255 + c * 127 / 255, each rounded: 128 + 0, 128 + 64, 128 + 64.
@@ -141,8 +141,8 @@ TEST(IconObjects, MadeFromBitmapsAndGivenBackAsCopies) {
 
   ICONINFO copy;
   ASSERT_TRUE(GetIconInfo(mono, &copy));
-  EXPECT_EQ(platform::Resolve(copy.hbmMask)->bits, icon->mask);
-  EXPECT_EQ(platform::Resolve(copy.hbmColor)->pixels, icon->color);
+  EXPECT_EQ(platform::Resolve(copy.hbmMask)->ForReading().Bits(), icon->mask);
+  EXPECT_EQ(platform::Resolve(copy.hbmColor)->ForReading().Pixels(), icon->color);
   // The copies make an equal icon again.
   const HICON again = CreateIconIndirect(&copy);
   ASSERT_TRUE(again);

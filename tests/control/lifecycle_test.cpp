@@ -21,8 +21,8 @@ class Lifecycle : public ::testing::Test {
 
   // Whether the host surface still holds only what it held before any repaint.
   bool Untouched() {
-    platform::Bitmap* s = host.Surface();
-    for (uint32_t p : s->pixels)
+    const platform::Bitmap* s = host.Surface();
+    for (uint32_t p : s->Pixels())
       if ((p & 0xFFFFFF) != kFill) return false;
     return true;
   }

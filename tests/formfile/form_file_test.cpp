@@ -33,8 +33,8 @@ std::string TestPng(int w, int h, uint32_t seed) {
 
 std::vector<uint32_t> PicturePixels(const PictureRef& p) {
   if (!p || p->Type() != PICTYPE_BITMAP) return {};
-  const platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{p->Handle()});
-  return b ? b->pixels : std::vector<uint32_t>{};
+  platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{p->Handle()});
+  return b ? b->ForReading().Pixels() : std::vector<uint32_t>{};
 }
 
 // Every persisted key with a value that differs from its default, spelled as a save writes it.

@@ -101,9 +101,9 @@ TEST(WindowTree, ShapedSiteIsOnlyWhereItsMaskIsDrawn) {
 template <typename Pixel>
 PictureRef MaskPicture(int w, int h, Pixel pixel) {
   const gdi::HBITMAP bitmap = gdi::CreateCompatibleBitmap(gdi::HDC{}, w, h);
-  platform::Bitmap* b = platform::Resolve(bitmap);
+  platform::Bitmap& b = platform::Resolve(bitmap)->ForOverwrite();
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b->Row(y)[x] = pixel(x, y);
+    for (int x = 0; x < w; ++x) b.Row(y)[x] = pixel(x, y);
   return Picture::FromBitmap(bitmap, w, h);
 }
 
@@ -173,7 +173,8 @@ TEST(Surface, ImageIsACopyOfTheSurfaceWhileAutoRedrawIsOn) {
   s.FillSurface(0x123456);
   platform::Bitmap* copy = platform::Resolve(gdi::HBITMAP{image->Handle()});
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->pixels[0] & 0xFFFFFF, 0x2080E0u) << "the picture is what was drawn before";
+  EXPECT_EQ(copy->ForReading().Pixels()[0] & 0xFFFFFF, 0x2080E0u)
+      << "the picture is what was drawn before";
 }
 
 // Image's copy shares the surface's pixels until one side changes; every way the surface can
@@ -216,9 +217,9 @@ TEST(Surface, ImageKeepsItsPixelsWhateverHappensToTheSurface) {
       PictureRef image = s.Image();
       ASSERT_TRUE(image);
       change(s);
-      const platform::Bitmap* copy = platform::Resolve(gdi::HBITMAP{image->Handle()});
+      platform::Bitmap* copy = platform::Resolve(gdi::HBITMAP{image->Handle()});
       ASSERT_NE(copy, nullptr);
-      std::vector<uint32_t> pixels = copy->pixels;
+      std::vector<uint32_t> pixels = copy->ForReading().Pixels();
       for (uint32_t& p : pixels) p &= 0xFFFFFF;
       EXPECT_EQ(pixels, drawn);
       EXPECT_NE(s.SurfacePixels(), drawn) << "the change reached the surface";

@@ -71,7 +71,8 @@ class Surface {
     gdi::FillRect(dc_, &all, brush);
     gdi::DeleteObject(brush);
   }
-  platform::Bitmap* Bitmap() const { return platform::Resolve(bitmap_); }
+  // Settled, for tests that read and write its pixels directly.
+  platform::Bitmap* Bitmap() const { return &platform::Resolve(bitmap_)->ForEditing(); }
 
  private:
   int width_, height_;

@@ -153,7 +153,7 @@ TEST_F(PaintTest, MatchesTheReferenceColourKeyCases) {
     Surface dest(destIn.width, destIn.height, 0);
     platform::Bitmap* bits = dest.Bitmap();
     ASSERT_NE(bits, nullptr);
-    bits->pixels = destIn.pixels;
+    std::copy(destIn.pixels.begin(), destIn.pixels.end(), bits->Data());
     const PictureRef picture = PictureFromFixture(c);
     ASSERT_NE(picture, nullptr);
 

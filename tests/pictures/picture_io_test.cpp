@@ -139,8 +139,8 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 }
 
 std::vector<uint32_t> PixelsOf(const PictureRef& picture) {
-  const platform::Bitmap* b = platform::Resolve(gdi::HBITMAP(picture->Handle()));
-  return b ? b->pixels : std::vector<uint32_t>{};
+  platform::Bitmap* b = platform::Resolve(gdi::HBITMAP(picture->Handle()));
+  return b ? b->ForReading().Pixels() : std::vector<uint32_t>{};
 }
 
 TEST(PictureFiles, EachBitmapFormatGivesItsPixels) {
@@ -395,7 +395,7 @@ std::vector<uint32_t> DrawnOverTeal(const PictureRef& icon, int w, int h) {
   const gdi::HBITMAP old = gdi::SelectObject(dc, bitmap);
   EXPECT_TRUE(gdi::DrawIconEx(dc, 0, 0, gdi::HICON(icon->Handle()), 0, 0, 0, gdi::HBRUSH{},
                               gdi::DI_NORMAL));
-  std::vector<uint32_t> out = platform::Resolve(bitmap)->pixels;
+  std::vector<uint32_t> out = platform::Resolve(bitmap)->ForReading().Pixels();
   gdi::SelectObject(dc, old);
   gdi::DeleteObject(bitmap);
   gdi::DeleteDC(dc);

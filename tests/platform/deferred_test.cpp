@@ -23,22 +23,36 @@ constexpr int kSlots = 4;
 class World {
  public:
   World(bool deferred, int w, int h) : deferred_(deferred), w_(w), h_(h) {
+    LOGFONTA logFont{};
+    logFont.lfHeight = -11;
+    font_ = CreateFontIndirectA(&logFont);
+    const uint8_t mask[] = {0, 1, 1, 0};
+    const uint32_t colours[] = {0xFF0000FF, 0x8000FF00, 0x00FF0000, 0x40FFFFFF};
+    icon_ = platform::CreateIcon32(2, 2, colours, mask, false);
+    iconWithAlpha_ = platform::CreateIcon32(2, 2, colours, mask, true);
     for (Slot& s : slots_) {
       s.dc = CreateCompatibleDC(HDC{});
       s.bitmap = MakeBlack();
       s.kept = SelectObject(s.dc, s.bitmap);
+      s.keptFont = SelectObject(s.dc, font_);
+      SetBkMode(s.dc, TRANSPARENT);
     }
   }
   ~World() {
     for (Slot& s : slots_) {
+      SelectObject(s.dc, s.keptFont);
       DeleteObject(SelectObject(s.dc, s.kept));
       DeleteDC(s.dc);
     }
+    DeleteObject(font_);
+    DestroyIcon(icon_);
+    DestroyIcon(iconWithAlpha_);
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
   HDC dc(int slot) const { return slots_[size_t(slot)].dc; }
+  HICON icon(bool alpha) const { return alpha ? iconWithAlpha_ : icon_; }
 
   void NewBlack(int slot) { Replace(slot, MakeBlack()); }
 
@@ -48,23 +62,25 @@ class World {
     if (deferred_) {
       copy = platform::CopyBitmapDeferred(source);
     } else {
-      const platform::Bitmap* b = platform::Resolve(source);
-      copy = platform::CreateBitmap32(b->width, b->height, b->pixels.data());
+      const platform::Bitmap& b = platform::Resolve(source)->ForReading();
+      copy = platform::CreateBitmap32(b.width, b.height, b.Data());
     }
     Replace(slot, copy);
   }
 
-  // What a reader sees without disturbing anything, then what Resolve hands out.
+  // What a reader sees without disturbing anything, then what a bitmap holds once settled.
   std::vector<uint32_t> Peek(int slot) const {
-    platform::Bitmap* b = platform::ResolveAsIs(Current(slot));
-    return platform::PixelsToRead(*b).pixels;
+    return platform::Resolve(Current(slot))->ForReading().Pixels();
   }
-  std::vector<uint32_t> Settled(int slot) const { return platform::Resolve(Current(slot))->pixels; }
+  std::vector<uint32_t> Settled(int slot) const {
+    return platform::Resolve(Current(slot))->ForEditing().Pixels();
+  }
 
  private:
   struct Slot {
     HDC dc;
     HBITMAP kept, bitmap;
+    HFONT keptFont;
   };
 
   HBITMAP MakeBlack() const {
@@ -83,6 +99,8 @@ class World {
 
   bool deferred_;
   int w_, h_;
+  HFONT font_;
+  HICON icon_, iconWithAlpha_;
   std::array<Slot, kSlots> slots_;
 };
 
@@ -98,7 +116,7 @@ struct Step {
 Step RandomStep(std::mt19937& rng, int w, int h) {
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
   Step s{};
-  s.kind = pick(9);
+  s.kind = pick(13);
   s.slot = pick(kSlots);
   s.other = pick(kSlots);
   // The whole bitmap and whole rows, the cases the waiting contents are for, come up often.
@@ -136,9 +154,10 @@ void Apply(World& w, const Step& s) {
     case 1:
       w.CopyOf(s.slot, s.other);
       break;
-    case 2: {
+    case 2:
+    case 10: {
       const HBRUSH brush = CreateSolidBrush(s.color);
-      FillRect(dc, &r, brush);
+      (s.kind == 2 ? FillRect : FrameRect)(dc, &r, brush);
       DeleteObject(brush);
       break;
     }
@@ -175,6 +194,25 @@ void Apply(World& w, const Step& s) {
       LineTo(dc, r.right, s.dy == 0 ? r.top : r.bottom);
       SelectObject(dc, old);
       DeleteObject(pen);
+      break;
+    }
+    case 9: {
+      // Measuring draws nothing; drawing blends glyphs into what is there.
+      SetTextColor(dc, s.color);
+      RECT box = r;
+      DrawTextA(dc, u"Wg&h", -1, &box, s.dx == 0 ? DT_CALCRECT : DT_CENTER | DT_VCENTER);
+      break;
+    }
+    case 11:
+      DrawFocusRect(dc, &r);
+      break;
+    case 12: {
+      // With and without a brush to fill first, blended, masked or copied.
+      const HBRUSH brush = s.dx > 0 ? CreateSolidBrush(s.color) : HBRUSH{};
+      const uint32_t flags = s.dy == 0 ? DI_IMAGE : s.dy > 0 ? DI_NORMAL : DI_MASK;
+      DrawIconEx(dc, r.left, r.top, w.icon(s.dx < 0), r.right - r.left, r.bottom - r.top, 0, brush,
+                 flags);
+      if (brush) DeleteObject(brush);
       break;
     }
   }
@@ -225,7 +263,7 @@ TEST(DeferredContents, ANewBitmapReadsBlack) {
   const HBITMAP keptOther = SelectObject(other, target);
   EXPECT_EQ(GetPixel(dc, 3, 2), 0x000000u);
   ASSERT_TRUE(BitBlt(other, 1, 1, 3, 3, dc, 0, 0, SRCCOPY));
-  const std::vector<uint32_t>& out = platform::Resolve(target)->pixels;
+  const std::vector<uint32_t>& out = platform::Resolve(target)->ForReading().Pixels();
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
       EXPECT_EQ(out[size_t(y) * kW + size_t(x)] & 0xFFFFFF,
@@ -238,6 +276,83 @@ TEST(DeferredContents, ANewBitmapReadsBlack) {
   DeleteDC(dc);
   DeleteDC(other);
 }
+
+// Two new bitmaps of one size, each selected into a context of its own, large enough to keep
+// track of their rows.
+struct TwoSurfaces {
+  static constexpr int kW = 130, kH = 128;
+  TwoSurfaces() {
+    for (int i = 0; i < 2; ++i) {
+      dcs[i] = CreateCompatibleDC(HDC{});
+      bitmaps[i] = CreateCompatibleBitmap(HDC{}, kW, kH);
+      kept[i] = SelectObject(dcs[i], bitmaps[i]);
+    }
+  }
+  ~TwoSurfaces() {
+    for (int i = 0; i < 2; ++i) {
+      SelectObject(dcs[i], kept[i]);
+      DeleteObject(bitmaps[i]);
+      DeleteDC(dcs[i]);
+    }
+  }
+  platform::Bitmap& Bitmap(int i) const { return *platform::Resolve(bitmaps[i]); }
+  // The second becomes a copy of the first, borrowing its buffer.
+  bool CopyFirstOntoSecond() const {
+    return BitBlt(dcs[1], 0, 0, kW, kH, dcs[0], 0, 0, SRCCOPY) && Bitmap(1).BorrowsFrom(Bitmap(0));
+  }
+  HDC dcs[2];
+  HBITMAP bitmaps[2], kept[2];
+};
+
+// Measuring text reads the resolution and the font, never the pixels: a surface whose rows wait
+// and a copy that borrows its source's buffer both stay so. Drawing text settles them.
+TEST(DeferredContents, MeasuringTextSettlesNothing) {
+  TwoSurfaces t;
+  LOGFONTA logFont{};
+  logFont.lfHeight = -11;
+  const HFONT font = CreateFontIndirectA(&logFont);
+  const HFONT keptFonts[] = {SelectObject(t.dcs[0], font), SelectObject(t.dcs[1], font)};
+  auto text = [&](int i, uint32_t format) {
+    RECT box{0, 0, t.kW, t.kH};
+    return DrawTextA(t.dcs[i], u"Open", -1, &box, format);
+  };
+
+  EXPECT_GT(text(0, DT_CALCRECT), 0);
+  EXPECT_TRUE(t.Bitmap(0).Deferred()) << "a measurement wrote the surface's rows out";
+  ASSERT_TRUE(t.CopyFirstOntoSecond());
+  EXPECT_GT(text(1, DT_CALCRECT), 0);
+  EXPECT_TRUE(t.Bitmap(1).BorrowsFrom(t.Bitmap(0))) << "a measurement ended the sharing";
+  EXPECT_GT(text(1, DT_SINGLELINE), 0);
+  EXPECT_FALSE(t.Bitmap(1).Linked());
+  EXPECT_FALSE(t.Bitmap(0).Linked());
+
+  SelectObject(t.dcs[0], keptFonts[0]);
+  SelectObject(t.dcs[1], keptFonts[1]);
+  DeleteObject(font);
+}
+
+#ifdef LARKSPUR_CHECKS
+// Pixels taken without the accessor their use needs stop the program with the rule they break,
+// in the builds that check.
+TEST(DeferredContentsDeathTest, PixelsTakenPastTheirAccessorAbort) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TwoSurfaces t;
+  platform::Bitmap& s = t.Bitmap(0);
+  platform::Bitmap& c = t.Bitmap(1);
+  const platform::Bitmap& asIs = s;
+
+  // A new bitmap's rows are all pending black.
+  EXPECT_DEATH(asIs.Row(3), "a pending row read");
+  EXPECT_EQ(s.ForReading().Row(3)[0], 0u);
+
+  ASSERT_TRUE(t.CopyFirstOntoSecond());
+  EXPECT_DEATH(static_cast<const platform::Bitmap&>(c).Row(0), "a borrowed buffer read");
+  EXPECT_DEATH(s.Row(0)[0] = 1, "a lent buffer written");
+  EXPECT_EQ(c.ForReading().Row(0), s.ForReading().Row(0)) << "reading copies nothing";
+  s.ForPainting(platform::Clip{0, 0, 1, 1}).Row(0)[0] = 1;
+  EXPECT_EQ(c.ForReading().Row(0)[0], 0u) << "the copy kept the pixel it had";
+}
+#endif
 
 }  // namespace
 }  // namespace larkspur

@@ -18,7 +18,7 @@ using namespace gdi;
 void ExpectPointersMatchHandles(HDC dc) {
   const platform::DeviceContext* context = platform::Resolve(dc);
   ASSERT_NE(context, nullptr);
-  EXPECT_EQ(context->bitmapObject, platform::ResolveAsIs(context->bitmap));
+  EXPECT_EQ(context->bitmapObject, platform::Resolve(context->bitmap));
   EXPECT_EQ(context->penObject, platform::Resolve(context->pen));
   EXPECT_EQ(context->brushObject, platform::Resolve(context->brush));
 }

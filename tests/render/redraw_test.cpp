@@ -96,7 +96,7 @@ TEST_F(RedrawTest, ZeroWidthOrHeightPaintsNothing) {
     probe.RgbTransparent() = kTransparent;
     const auto objects = platform::LiveObjects();
     probe.Redraw();
-    for (uint32_t p : host.Surface()->pixels) ASSERT_EQ(p & 0xFFFFFF, kHostFill);
+    for (uint32_t p : host.Surface()->Pixels()) ASSERT_EQ(p & 0xFFFFFF, kHostFill);
     EXPECT_EQ(host.maskUpdates, 0);
     EXPECT_EQ(platform::LiveObjects(), objects);
   }

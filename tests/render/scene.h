@@ -63,19 +63,19 @@ struct Scene {
   // The host surface, colours only.
   std::vector<uint32_t> Pixels() {
     std::vector<uint32_t> out;
-    if (platform::Bitmap* s = host.Surface())
-      for (uint32_t p : s->pixels) out.push_back(p & 0xFFFFFF);
+    if (const platform::Bitmap* s = host.Surface())
+      for (uint32_t p : s->Pixels()) out.push_back(p & 0xFFFFFF);
     return out;
   }
   std::vector<COLORREF> Row(int y) {
     std::vector<COLORREF> out;
-    if (platform::Bitmap* s = host.Surface())
+    if (const platform::Bitmap* s = host.Surface())
       for (int x = 0; x < s->width; ++x) out.push_back(At(x, y));
     return out;
   }
   std::vector<COLORREF> Column(int x) {
     std::vector<COLORREF> out;
-    if (platform::Bitmap* s = host.Surface())
+    if (const platform::Bitmap* s = host.Surface())
       for (int y = 0; y < s->height; ++y) out.push_back(At(x, y));
     return out;
   }

@@ -103,7 +103,10 @@ class FakeHost : public Host {
     }
   }
   COLORREF Pixel(int x, int y) { return gdi::GetPixel(dc_, x, y) & 0xFFFFFF; }
-  platform::Bitmap* Surface() { return platform::SelectedBitmap(dc_); }
+  const platform::Bitmap* Surface() {
+    platform::Bitmap* b = platform::SurfaceOf(dc_);
+    return b ? &b->ForReading() : nullptr;
+  }
 
   // ---- Host --------------------------------------------------------------------------------
   float ScaleWidth() override {
@@ -207,10 +210,10 @@ class FakeHost : public Host {
   }
   PictureRef Image() override {
     Check("Image");
-    platform::Bitmap* s = Surface();
+    const platform::Bitmap* s = Surface();
     if (!s) return nullptr;
-    return Picture::FromBitmap(platform::CreateBitmap32(s->width, s->height, s->pixels.data()),
-                               s->width, s->height);
+    return Picture::FromBitmap(platform::CreateBitmap32(s->width, s->height, s->Data()), s->width,
+                               s->height);
   }
   String AmbientDisplayName() override {
     Check("AmbientDisplayName");

@@ -69,12 +69,12 @@ class Replayer {
     s.original = gdi::SelectObject(s.dc, s.bitmap);
     surfaces_[name] = s;
     // Background pixels are written straight into the bitmap, like the Pixels operation.
-    platform::Bitmap* b = platform::Resolve(s.bitmap);
+    platform::Bitmap& b = platform::Resolve(s.bitmap)->ForOverwrite();
     const uint32_t color = ColorOf(background) & 0xFFFFFF;
     if (mono) {
-      std::fill(b->bits.begin(), b->bits.end(), color == 0xFFFFFF ? 1 : 0);
+      std::fill_n(b.MonoData(), b.Count(), color == 0xFFFFFF ? 1 : 0);
     } else {
-      std::fill(b->pixels.begin(), b->pixels.end(), color);
+      std::fill_n(b.Data(), b.Count(), color);
     }
     return true;
   }
@@ -168,12 +168,12 @@ class Replayer {
   bool Snapshot(const std::string& name, Picture& out) {
     Surface* s = Find(name);
     if (!s) return false;
-    const platform::Bitmap* b = platform::Resolve(s->bitmap);
+    const platform::Bitmap* b = &platform::Resolve(s->bitmap)->ForReading();
     out.width = b->width;
     out.height = b->height;
     out.pixels.resize(size_t(b->width) * size_t(b->height));
     for (size_t i = 0; i < out.pixels.size(); ++i)
-      out.pixels[i] = b->Mono() ? (b->bits[i] ? 0xFFFFFFu : 0u) : (b->pixels[i] & 0xFFFFFF);
+      out.pixels[i] = b->Mono() ? (b->Bits()[i] ? 0xFFFFFFu : 0u) : (b->Pixels()[i] & 0xFFFFFF);
     return true;
   }
 
@@ -195,7 +195,7 @@ class Replayer {
   }
 
   bool Pixels(Surface& s, const json& call) {
-    platform::Bitmap* b = platform::Resolve(s.bitmap);
+    platform::Bitmap* b = &platform::Resolve(s.bitmap)->ForEditing();
     const int x0 = call.at("x"), y0 = call.at("y");
     const json& palette = call.at("palette");
     const json& rows = call.at("rows");

@@ -80,9 +80,9 @@ class Canvas {
   }
 
   uint32_t At(int x, int y) const {
-    const platform::Bitmap* b = platform::Resolve(bitmap_);
-    if (b->Mono()) return b->bits[size_t(y) * size_t(width_) + size_t(x)];
-    return b->pixels[size_t(y) * size_t(width_) + size_t(x)];
+    const platform::Bitmap* b = &platform::Resolve(bitmap_)->ForReading();
+    if (b->Mono()) return b->MonoRow(y)[x];
+    return b->Row(y)[x];
   }
   std::vector<uint32_t> Pixels() const {
     std::vector<uint32_t> out;
