@@ -35,6 +35,45 @@ std::string Read(const std::filesystem::path& file) {
   return s.str();
 }
 
+// The window's size as X gives it, in pixels of the screen.
+std::pair<int, int> WindowSize(const std::string& xdotool, const VirtualDisplay& x,
+                               const std::string& window) {
+  std::string why;
+  std::istringstream shell(
+      RunToEnd({xdotool, "getwindowgeometry", "--shell", window}, {x.Env()}, 5s, &why).value_or(""));
+  int width = 0, height = 0;
+  for (std::string line; std::getline(shell, line);) {
+    if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+  }
+  return {width, height};
+}
+
+// At twice the scale, the designer still opens within the screen.
+TEST(DesignerWindow, FitsTheScreenItOpensOnAtTwiceTheScale) {
+  VirtualDisplay x(1280, 800, 96);
+  ASSERT_TRUE(x.Started()) << x.Failure();
+  const std::string xdotool = FindProgram("xdotool");
+  ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed";
+  larkspur::testing::TempFolder dir;
+  Child designer({LARKSPUR_DESIGNER, LARKSPUR_SOURCE_DIR "/examples/dialog.json"},
+                 {x.Env(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=2",
+                  "XDG_CONFIG_HOME=" + (dir.path() / "config").string()});
+  ASSERT_TRUE(designer.Started()) << designer.Failure();
+  std::string why;
+  const std::string found =
+      RunToEnd({xdotool, "search", "--sync", "--onlyvisible", "--pid", std::to_string(designer.Pid())},
+               {x.Env()}, 20s, &why)
+          .value_or("");
+  ASSERT_FALSE(found.empty()) << "no window appeared (" << why << "): " << designer.Errors();
+  std::this_thread::sleep_for(500ms);
+  const auto [width, height] = WindowSize(xdotool, x, found.substr(0, found.find('\n')));
+  EXPECT_GT(width, 640);
+  EXPECT_LE(width, 1280);
+  EXPECT_GT(height, 400);
+  EXPECT_LE(height, 800);
+}
+
 // `larkspur show` ends when its window is closed: by Ctrl+W, or by the window manager.
 TEST(ShowWindow, ClosesOnCtrlWAndOnTheWindowManagersClose) {
   VirtualDisplay x(800, 600, 96);

@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QScreen>
 #include <QUndoView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,7 +36,6 @@
 #include <larkspur/resources.h>
 
 #include "tools/designer/property_browser.h"
-#include "tools/designer/property_editors.h"
 #include "tools/designer/property_pages.h"
 #include "tools/designer/run_window.h"
 #include "tools/designer/values.h"
@@ -150,12 +151,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   BuildToolbox();
   BuildActions();
   connect(canvas_, &Canvas::selectionChanged, this, &MainWindow::UpdateSelection);
-  connect(canvas_, &Canvas::typed, this, [this](const QString& text) {
-    if (ValueEditor* editor = browser_->OpenEditor(ToQString(typelib::kUserInterfaceDefault)))
-      if (auto* line = qobject_cast<QLineEdit*>(editor->field())) {
-        line->setText(text);
-        line->setFocus(Qt::OtherFocusReason);
-      }
+  connect(canvas_, &Canvas::geometryShown, status_, &QLabel::setText);
+  connect(canvas_, &Canvas::contextMenuRequested, this, [this](const QPoint& at) {
+    std::unique_ptr<QMenu> menu(ContextMenu());
+    menu->exec(at);
   });
   connect(canvas_, &Canvas::toolReset, this, [this] { pointerTool_->setChecked(true); });
   connect(browser_, &PropertyBrowser::changed, this, [this] { canvas_->Refresh(); });
@@ -165,7 +164,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::UpdateTitle);
 
   SetDocument(std::make_unique<Document>());
-  resize(900, 600);
+  // The size a designer wants, within the screen it opens on (whatever its scale).
+  const QSize wanted(1000, 680);
+  const QRect room = screen()->availableGeometry();
+  resize(wanted.boundedTo(QSize(room.width() * 9 / 10, room.height() * 9 / 10)));
 }
 
 MainWindow::~MainWindow() {
@@ -244,30 +246,42 @@ void MainWindow::BuildActions() {
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
-  edit->addAction(tr("Cu&t"), QKeySequence::Cut, this, &MainWindow::Cut);
-  edit->addAction(tr("&Copy"), QKeySequence::Copy, this, &MainWindow::CopySelection);
-  edit->addAction(tr("&Paste"), QKeySequence::Paste, this, &MainWindow::Paste);
-  edit->addAction(tr("&Delete"), QKeySequence::Delete, this, [this] { DeleteSelection(tr("Delete")); });
-  edit->addAction(tr("Select &All"), QKeySequence::SelectAll, this, [this] {
-    canvas_->SelectAll();
-  });
+  cutAction_ = edit->addAction(tr("Cu&t"), QKeySequence::Cut, this, &MainWindow::Cut);
+  copyAction_ = edit->addAction(tr("&Copy"), QKeySequence::Copy, this, &MainWindow::CopySelection);
+  pasteAction_ = edit->addAction(tr("&Paste"), QKeySequence::Paste, this, &MainWindow::Paste);
+  deleteAction_ = edit->addAction(tr("&Delete"), QKeySequence::Delete, this,
+                                  [this] { DeleteSelection(tr("Delete")); });
+  selectAllAction_ = edit->addAction(tr("Select &All"), QKeySequence::SelectAll, this,
+                                     [this] { canvas_->SelectAll(); });
   edit->addSeparator();
-  edit->addAction(tr("P&roperties..."), QKeySequence(Qt::SHIFT | Qt::Key_F4), this,
-                  &MainWindow::ShowPropertyPages);
+  propertiesAction_ = edit->addAction(tr("Propert&ies Window"), QKeySequence(Qt::Key_F4), this, [this] {
+    auto* dock = findChild<QDockWidget*>("propertiesDock");
+    dock->show();
+    dock->raise();
+    browser_->tree()->setFocus(Qt::ShortcutFocusReason);
+  });
+  pagesAction_ = edit->addAction(tr("P&roperty Pages..."), QKeySequence(Qt::SHIFT | Qt::Key_F4),
+                                 this, &MainWindow::ShowPropertyPages);
 
   QMenu* format = menuBar()->addMenu(tr("F&ormat"));
-  QMenu* align = format->addMenu(tr("&Align"));
+  alignMenu_ = format->addMenu(tr("&Align"));
   const char* alignNames[] = {"&Lefts", "&Centers", "&Rights", "&Tops", "&Middles", "&Bottoms"};
-  for (int i = 0; i < 6; ++i) align->addAction(tr(alignNames[i]), this, [this, i] { Align(i); });
+  for (int i = 0; i < 6; ++i) alignMenu_->addAction(tr(alignNames[i]), this, [this, i] { Align(i); });
   QMenu* same = format->addMenu(tr("Make &Same Size"));
   same->addAction(tr("&Width"), this, [this] { SameSize(true, false); });
   same->addAction(tr("&Height"), this, [this] { SameSize(false, true); });
   same->addAction(tr("&Both"), this, [this] { SameSize(true, true); });
+  QMenu* center = format->addMenu(tr("Center in &Form"));
+  center->addAction(tr("&Horizontally"), this, [this] { CenterInForm(true); });
+  center->addAction(tr("&Vertically"), this, [this] { CenterInForm(false); });
+  QMenu* spread = format->addMenu(tr("&Distribute"));
+  spread->addAction(tr("&Horizontally"), this, [this] { Distribute(true); });
+  spread->addAction(tr("&Vertically"), this, [this] { Distribute(false); });
   format->addSeparator();
-  format->addAction(tr("Bring to &Front"), QKeySequence(Qt::CTRL | Qt::Key_J), this,
-                    [this] { ZOrder(true); });
-  format->addAction(tr("Send to &Back"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
-                    [this] { ZOrder(false); });
+  frontAction_ = format->addAction(tr("Bring to &Front"), QKeySequence(Qt::CTRL | Qt::Key_J), this,
+                                   [this] { ZOrder(true); });
+  backAction_ = format->addAction(tr("Send to &Back"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
+                                  [this] { ZOrder(false); });
   format->addAction(tr("Apply Form &Font"), this, [this] { browser_->ApplyFormFont(); })
       ->setToolTip(tr("Give the form's font to the selected buttons, or to all of them"));
   format->addSeparator();
@@ -288,7 +302,7 @@ void MainWindow::BuildActions() {
     connect(a, &QAction::toggled, this, [this] {
       canvas_->SetGrid(canvas_->GridSize(), snapAction_->isChecked(), gridAction_->isChecked());
     });
-  format->addAction(tr("Grid &Settings..."), this, &MainWindow::GridSettings);
+  gridSettingsAction_ = format->addAction(tr("Grid &Settings..."), this, &MainWindow::GridSettings);
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   view->addAction(findChild<QDockWidget*>("historyDock")->toggleViewAction());
@@ -466,8 +480,9 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // Docks get their sizes once the window has one: most of it goes to the form.
   if (std::exchange(firstShow_, false)) {
-    resizeDocks({findChild<QDockWidget*>("eventsDock")}, {90}, Qt::Vertical);
-    resizeDocks({findChild<QDockWidget*>("propertiesDock")}, {320}, Qt::Horizontal);
+    resizeDocks({findChild<QDockWidget*>("eventsDock")}, {std::min(180, height() / 4)}, Qt::Vertical);
+    resizeDocks({findChild<QDockWidget*>("propertiesDock")}, {std::min(340, width() * 2 / 5)},
+                Qt::Horizontal);
   }
 }
 
@@ -567,6 +582,75 @@ void MainWindow::Align(int how) {
     }
   });
   canvas_->Refresh();
+}
+
+// The selection as a whole, its distances kept, moved to the middle of the form.
+void MainWindow::CenterInForm(bool horizontally) {
+  const auto sites = canvas_->SelectedSites();
+  if (sites.empty()) return;
+  QRect box;
+  for (headless::Site* site : sites) {
+    const Rect r = Document::Bounds(*site);
+    box |= QRect(r.left, r.top, r.width, r.height);
+  }
+  const headless::Form& form = document_->form();
+  const int shift = horizontally ? (form.Width() - box.width()) / 2 - box.left()
+                                 : (form.Height() - box.height()) / 2 - box.top();
+  Change(tr("Center in form"), [&] {
+    for (headless::Site* site : sites) {
+      Rect r = Document::Bounds(*site);
+      (horizontally ? r.left : r.top) += shift;
+      document_->SetBounds(*site, r);
+    }
+  });
+  canvas_->Refresh();
+}
+
+// Equal gaps between three or more buttons, the outermost two staying where they are.
+void MainWindow::Distribute(bool horizontally) {
+  auto sites = canvas_->SelectedSites();
+  if (sites.size() < 3) return;
+  const auto start = [horizontally](headless::Site* s) { return horizontally ? s->Left() : s->Top(); };
+  const auto length = [horizontally](headless::Site* s) {
+    return horizontally ? s->Width() : s->Height();
+  };
+  std::stable_sort(sites.begin(), sites.end(),
+                   [&](headless::Site* a, headless::Site* b) { return start(a) < start(b); });
+  int total = 0;
+  for (headless::Site* s : sites) total += length(s);
+  const int span = start(sites.back()) + length(sites.back()) - start(sites.front());
+  const int gaps = int(sites.size()) - 1;
+  const int space = span - total;
+  Change(tr("Distribute"), [&] {
+    int at = start(sites.front());
+    for (size_t i = 0; i < sites.size(); ++i) {
+      Rect r = Document::Bounds(*sites[i]);
+      // The remainder of an uneven space goes to the first gaps, a pixel each.
+      if (i > 0) at += space / gaps + (int(i) <= space % gaps ? 1 : 0);
+      (horizontally ? r.left : r.top) = at;
+      document_->SetBounds(*sites[i], r);
+      at += length(sites[i]);
+    }
+  });
+  canvas_->Refresh();
+}
+
+QMenu* MainWindow::ContextMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName("contextMenu");
+  if (!canvas_->Selection().empty()) {
+    menu->addActions({cutAction_, copyAction_, pasteAction_, deleteAction_});
+    menu->addSeparator();
+    menu->addActions({frontAction_, backAction_});
+    menu->addMenu(alignMenu_);
+    menu->addSeparator();
+    menu->addActions({tabOrderAction_, propertiesAction_, pagesAction_});
+  } else {
+    menu->addActions({pasteAction_, selectAllAction_});
+    menu->addSeparator();
+    menu->addActions({tabOrderAction_, gridSettingsAction_, propertiesAction_});
+  }
+  return menu;
 }
 
 void MainWindow::SameSize(bool width, bool height) {

@@ -54,6 +54,10 @@ class MainWindow : public QMainWindow, public Editor {
   const FormText& Current() override { return history_->Current(); }
   void Changed(const QString& label, const FormText& before) override;
 
+  // The context menu of the canvas: for the selected buttons, or for the form when none is.
+  // The caller owns it.
+  QMenu* ContextMenu();
+
   // Run mode: the form in a window of its own on the desktop host, live.
   void StartRun();
   void StopRun();
@@ -79,6 +83,8 @@ class MainWindow : public QMainWindow, public Editor {
   void UpdateRecent();
   void Align(int how);
   void SameSize(bool width, bool height);
+  void CenterInForm(bool horizontally);
+  void Distribute(bool horizontally);
   void ZOrder(bool front);
   void CopySelection();
   void Cut();
@@ -103,6 +109,17 @@ class MainWindow : public QMainWindow, public Editor {
   QAction* snapAction_;
   QAction* gridAction_;
   QAction* tabOrderAction_;
+  QAction* cutAction_;
+  QAction* copyAction_;
+  QAction* pasteAction_;
+  QAction* deleteAction_;
+  QAction* selectAllAction_;
+  QAction* propertiesAction_;
+  QAction* pagesAction_;
+  QAction* frontAction_;
+  QAction* backAction_;
+  QAction* gridSettingsAction_;
+  QMenu* alignMenu_;
   QAction* runAction_;
   QAction* stopAction_;
   QMenu* recentMenu_;

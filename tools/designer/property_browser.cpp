@@ -94,7 +94,7 @@ PropertyBrowser::PropertyBrowser(QWidget* parent) : QWidget(parent) {
   help_ = new QLabel(this);
   help_->setObjectName("propertyHelp");
   help_->setWordWrap(true);
-  help_->setMinimumHeight(64);
+  help_->setMinimumHeight(help_->fontMetrics().lineSpacing() * 3 + 8);
   help_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   help_->setFrameShape(QFrame::StyledPanel);
   help_->setTextFormat(Qt::RichText);
