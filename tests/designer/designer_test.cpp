@@ -33,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/designer/fixture.h"
+#include "tools/designer/events_pane.h"
 #include "tests/support/golden.h"
 #include "tools/designer/main_window.h"
 #include "tools/designer/property_browser.h"
@@ -173,7 +174,7 @@ TEST_F(Designer, RunModeShowsLiveEventsAndKeepsTheDesign) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window->RunningForm()));
   QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(10, 10));
   live->PutProperty("Caption", Variant(String(u"changed by the run")));
-  const QString events = window->eventsPane()->toPlainText();
+  const QString events = window->eventsPane()->text()->toPlainText();
   EXPECT_TRUE(events.contains(QRegularExpression("Command1  MouseDown  Button=1 Shift=0 X=10 Y=10")))
       << events.toStdString();
   EXPECT_TRUE(events.contains("Command1  Click")) << events.toStdString();
@@ -313,7 +314,7 @@ TEST_F(Designer, TheExampleDialogIsMadeInTheBrowserWithSharedEditsAndFormPropert
   ASSERT_NE(ok, nullptr);
   QTest::keyClick(ok, Qt::Key_Return);
   QTest::keyClick(ok, Qt::Key_Escape);
-  const QString events = window->eventsPane()->toPlainText();
+  const QString events = window->eventsPane()->text()->toPlainText();
   EXPECT_TRUE(events.contains("OK  Click")) << events.toStdString();
   EXPECT_TRUE(events.contains("Cancel  Click")) << events.toStdString();
   window->StopRun();

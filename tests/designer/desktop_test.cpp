@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,6 +73,45 @@ TEST(DesignerWindow, FitsTheScreenItOpensOnAtTwiceTheScale) {
   EXPECT_LE(width, 1280);
   EXPECT_GT(height, 400);
   EXPECT_LE(height, 800);
+}
+
+// F5 runs the form in a window of its own beside the designer's, so the events pane stays in
+// view.
+TEST(DesignerWindow, TheRunningFormOpensBesideTheDesigner) {
+  VirtualDisplay x(1920, 1080, 96);
+  ASSERT_TRUE(x.Started()) << x.Failure();
+  const std::string xdotool = FindProgram("xdotool");
+  ASSERT_FALSE(xdotool.empty()) << "xdotool is not installed";
+  larkspur::testing::TempFolder dir;
+  Child designer({LARKSPUR_DESIGNER, LARKSPUR_SOURCE_DIR "/examples/dialog.json"},
+                 {x.Env(), "QT_QPA_PLATFORM=xcb",
+                  "XDG_CONFIG_HOME=" + (dir.path() / "config").string()});
+  ASSERT_TRUE(designer.Started()) << designer.Failure();
+  std::string why;
+  const auto xdo = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), xdotool);
+    return RunToEnd(words, {x.Env()}, 20s, &why).value_or("");
+  };
+  const std::string found = xdo({"search", "--sync", "--onlyvisible", "--name", "dialog.json"});
+  ASSERT_FALSE(found.empty()) << "no window appeared (" << why << "): " << designer.Errors();
+  const std::string window = found.substr(0, found.find('\n'));
+  std::this_thread::sleep_for(500ms);
+  xdo({"windowfocus", "--sync", window});
+  xdo({"key", "F5"});
+  const std::string running = xdo({"search", "--sync", "--onlyvisible", "--name", "running"});
+  ASSERT_FALSE(running.empty()) << "no running form appeared (" << why << "): " << designer.Errors();
+  const auto place = [&](const std::string& id) {
+    std::istringstream shell(xdo({"getwindowgeometry", "--shell", id}));
+    std::map<std::string, int> g;
+    for (std::string line; std::getline(shell, line);)
+      if (const size_t eq = line.find('='); eq != std::string::npos)
+        g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    return g;
+  };
+  std::this_thread::sleep_for(300ms);
+  auto d = place(window), r = place(running.substr(0, running.find('\n')));
+  EXPECT_GE(r["X"], d["X"] + d["WIDTH"]) << "the running form covers the designer";
+  EXPECT_LE(r["X"] + r["WIDTH"], 1920);
 }
 
 // `larkspur show` ends when its window is closed: by Ctrl+W, or by the window manager.

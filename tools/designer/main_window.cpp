@@ -35,6 +35,7 @@
 
 #include <larkspur/resources.h>
 
+#include "tools/designer/events_pane.h"
 #include "tools/designer/property_browser.h"
 #include "tools/designer/property_pages.h"
 #include "tools/designer/run_window.h"
@@ -115,11 +116,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   propertiesDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   addDockWidget(Qt::RightDockWidgetArea, propertiesDock);
 
-  events_ = new QPlainTextEdit;
-  events_->setObjectName("events");
-  events_->setReadOnly(true);
-  events_->setMaximumBlockCount(5000);
-  events_->setPlaceholderText(tr("Events of the running form appear here (Run > Start, F5)."));
+  events_ = new EventsPane;
   auto* eventsDock = new QDockWidget(tr("Events"), this);
   eventsDock->setObjectName("eventsDock");
   eventsDock->setWidget(events_);
@@ -733,9 +730,9 @@ void MainWindow::StartRun() {
     run_->raise();
     return;
   }
-  events_->clear();
+  events_->Clear();
   std::string error;
-  run_ = RunWindow::Start(*document_, events_,
+  run_ = RunWindow::Start(*document_, this, events_,
                           [this] { QTimer::singleShot(0, this, &MainWindow::StopRun); }, &error);
   if (!run_) {
     QMessageBox::warning(this, tr("Run"), QString::fromStdString(error));

@@ -20,6 +20,7 @@ class QUndoView;
 
 namespace larkspur::designer {
 
+class EventsPane;
 class PropertyBrowser;
 class RunWindow;
 
@@ -44,7 +45,7 @@ class MainWindow : public QMainWindow, public Editor {
   QUndoStack& undoStack() { return undo_; }
   History& history() { return *history_; }
   QUndoView* historyView() const { return historyView_; }
-  QPlainTextEdit* eventsPane() const { return events_; }
+  EventsPane* eventsPane() const { return events_; }
   bool Running() const { return run_ != nullptr; }
   QWidget* RunningForm() const { return run_.get(); }
 
@@ -103,7 +104,7 @@ class MainWindow : public QMainWindow, public Editor {
 
   Canvas* canvas_;
   PropertyBrowser* browser_;
-  QPlainTextEdit* events_;
+  EventsPane* events_;
   QAction* pointerTool_;
   QAction* buttonTool_;
   QAction* snapAction_;
