@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/decimal.h"
 #include "control/button_record.h"
 
 namespace larkspur {
@@ -82,11 +83,11 @@ String ToText(const Variant& v, std::string_view key) {
   if (auto p = std::get_if<int32_t>(&v)) digits = std::to_string(*p);
   if (const double* real = std::get_if<double>(&v)) {
     char buffer[32];
-    digits.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, *real).ptr);
+    digits.assign(buffer, decimal::ToChars(buffer, buffer + sizeof buffer, *real).ptr);
   }
   if (const float* single = std::get_if<float>(&v)) {
     char buffer[32];
-    digits.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, *single).ptr);
+    digits.assign(buffer, decimal::ToChars(buffer, buffer + sizeof buffer, *single).ptr);
   }
   if (digits.empty()) Mismatch(key, "text");
   return FromUtf8(digits);

@@ -130,7 +130,7 @@ std::unique_lock<std::mutex> TextLock();
 // Test hooks
 // ---------------------------------------------------------------------------------------------
 struct CacheStats {
-  int fontconfigQueries = 0;  // face resolutions that asked fontconfig
+  int fontconfigQueries = 0;  // face resolutions that asked fontconfig (or the bundled fonts)
   int facesOpened = 0;        // font files opened
   int sizedFaces = 0;         // sized faces created
   int instances = 0;          // font instances created
