@@ -250,6 +250,27 @@ TEST_F(Clipboard, APlaceTheOffsetWouldTakeOutOfRangeIsNamedAsWritten) {
 }
 
 // ---- Files ---------------------------------------------------------------------------------------
+// A form that cannot be opened is reported with its file, line, control and key, and the form
+// that was open stays, with its history.
+TEST_F(Designer, OpeningABrokenFormSaysWhereAndKeepsTheFormThatWasOpen) {
+  DragNewButton({16, 16}, {96, 40});
+  const int steps = window->undoStack().count();
+  const auto broken = dir.Write("broken.json", R"({"form": {"width": 100, "height": 60},
+  "controls": [{"type": "Larkspur.Button", "name": "OK", "left": 0, "top": 0, "width": 40,
+    "height": 20, "properties": {"BorderWidth": "wide"}}]})");
+  QString said;
+  WhenDialogShows([&](QWidget* modal) {
+    said = qobject_cast<QMessageBox*>(modal)->text();
+    qobject_cast<QMessageBox*>(modal)->accept();
+  });
+  EXPECT_FALSE(window->OpenFile(QString::fromStdString(broken.string())));
+  for (const char* part : {"broken.json, line 3", "control \"OK\"", "key \"BorderWidth\""})
+    EXPECT_TRUE(said.contains(part)) << part << " in " << said.toStdString();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_NE(window->document().Find("Command1"), nullptr);
+  EXPECT_EQ(window->undoStack().count(), steps);
+}
+
 TEST_F(Designer, SavingANewFormSuggestsANameAndAddsJson) {
   DragNewButton({16, 16}, {96, 40});
   QString suggested;
