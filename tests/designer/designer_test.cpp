@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -251,8 +252,97 @@ TEST_F(Designer, AlignAndSameSizeFollowThePrimaryButton) {
   }
 }
 
-// The example dialog made the way the README tells it: no JSON written by hand.
-TEST_F(Designer, TheExampleDialogIsMadeInTheBrowserWithSharedEditsAndFormProperties) {
+// The README's walk-through, step by step as it tells it: the example dialog with a picture on
+// OK, no JSON written by hand, in fewer actions than a row of the browser each.
+TEST_F(Designer, TheReadmeWalkThroughMakesTheExampleDialogWithAPicture) {
+  // Started in a folder that holds the picture, as the README starts it in the checkout.
+  const auto picture = dir.path() / "pictures" / "new.png";
+  std::filesystem::create_directories(picture.parent_path());
+  std::filesystem::copy_file(LARKSPUR_SOURCE_DIR "/examples/pictures/new.png", picture);
+  const auto started = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  struct Back {
+    std::filesystem::path to;
+    ~Back() { std::filesystem::current_path(to); }
+  } back{started};
+  // 1. Two buttons, the second's top on the first's line.
+  DragNewButton({32, 56}, {112, 80});
+  DragNewButton({130, 58}, {210, 82});
+  EXPECT_EQ(BoundsOf("Command2").top, 56);
+  // 2. Captions typed on the buttons.
+  ASSERT_EQ(canvas->Selection(), (std::vector<std::string>{"Command2"}));
+  canvas->setFocus();
+  QTest::keyClicks(canvas, "Cancel");
+  QTest::keyClick(canvas->CaptionEditor(), Qt::Key_Return);
+  ClickOn("Command1");
+  QTest::keyClicks(canvas, "OK");
+  QTest::keyClick(canvas->CaptionEditor(), Qt::Key_Return);
+  // 3. Names.
+  TypeInto("(Name)", "OK");
+  Drain();  // the selection follows the new name
+  ClickOn("Command2");
+  TypeInto("(Name)", "Cancel");
+  Drain();
+  // 4. One style for both.
+  ClickWith("OK", Qt::ShiftModifier);
+  ASSERT_EQ(canvas->Selection().size(), 2u);
+  Pick("Appearance", "2");
+  // 5. A picture on OK, which shows in every state.
+  ClickOn("OK");
+  ChooseFile(picture, {}, [&] { PictureAction("Picture", "Choose a File...")->trigger(); });
+  EXPECT_TRUE(browser->NoticeText().contains("every state"));
+  // 6. The form: its default and cancel buttons, and its size.
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  Pick("Default", "OK");
+  Pick("Cancel", "Cancel");
+  QTest::mousePress(canvas, Qt::LeftButton, {}, {320, 240});
+  QMouseEvent drag(QEvent::MouseMove, QPointF(240, 96), canvas->mapToGlobal(QPointF(240, 96)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &drag);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, {240, 96});
+  // 7. Run: Enter clicks OK, Escape clicks Cancel; Shift+F5 stops.
+  window->StartRun();
+  ASSERT_TRUE(window->Running());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->RunningForm()));
+  auto* ok = window->RunningForm()->findChild<qt::ButtonWidget*>("OK");
+  ASSERT_NE(ok, nullptr);
+  ok->setFocus();
+  QTest::keyClick(ok, Qt::Key_Return);
+  QTest::keyClick(ok, Qt::Key_Escape);
+  const QString events = window->eventsPane()->text()->toPlainText();
+  EXPECT_TRUE(events.contains("OK  Click")) << events.toStdString();
+  EXPECT_TRUE(events.contains("Cancel  Click")) << events.toStdString();
+  QTest::keyClick(ok, Qt::Key_F5, Qt::ShiftModifier);
+  Drain();
+  EXPECT_FALSE(window->Running());
+  // 8. Ctrl+S, a name without ".json".
+  WhenDialogShows([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString((dir.path() / "dialog").string()));
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+  });
+  Shortcut(QKeySequence::Save);
+  const json saved = json::parse(Read(dir.path() / "dialog.json"));
+  EXPECT_EQ(saved["form"]["width"], 240);
+  EXPECT_EQ(saved["form"]["height"], 96);
+  EXPECT_EQ(saved["form"]["default"], "OK");
+  EXPECT_EQ(saved["form"]["cancel"], "Cancel");
+  ASSERT_EQ(saved["controls"].size(), 2u);
+  EXPECT_EQ(saved["controls"][0]["properties"]["Caption"], "OK");
+  EXPECT_EQ(saved["controls"][0]["properties"]["Picture"], "pictures/new.png");
+  EXPECT_FALSE(saved["controls"][0]["properties"].contains("PictureOver"));
+  EXPECT_EQ(saved["controls"][1]["properties"]["Caption"], "Cancel");
+  for (const json& c : saved["controls"]) EXPECT_EQ(c["properties"]["Appearance"], 2) << c["name"];
+  // The command-line program draws it.
+  const std::string command = std::string(LARKSPUR_CLI) + " render '" +
+                              (dir.path() / "dialog.json").string() + "' -o '" +
+                              (dir.path() / "dialog.png").string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Several buttons edited at once, and the form's own properties, through the browser.
+TEST_F(Designer, TheBrowserEditsSeveralButtonsAtOnceAndTheFormsProperties) {
   DragNewButton({32, 56}, {112, 80});
   DragNewButton({128, 56}, {208, 80});
   ClickOn("Command1");

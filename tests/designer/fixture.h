@@ -5,6 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QSettings>
 #include <QElapsedTimer>
@@ -28,6 +36,7 @@
 #include "tests/designer/big_form.h"
 #include "tests/formfile/temp_folder.h"
 #include "tools/designer/main_window.h"
+#include "tools/designer/picture_chooser.h"
 #include "tools/designer/property_browser.h"
 #include "tools/designer/property_editors.h"
 
@@ -164,6 +173,50 @@ class Designer : public ::testing::Test {
       if (modal) answer(modal);
     });
     poll->start(5);
+  }
+  // The picture file dialog answered with `file` (and, for a file outside the form's folder,
+  // the question answered with `answer`), after `open` asked for it.
+  void ChooseFile(const std::filesystem::path& file, const QString& answer,
+                  const std::function<void()>& open, bool* previewed = nullptr) {
+    WhenDialogShows([=, this](QWidget* modal) {
+      auto* dialog = qobject_cast<PictureFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      // The user goes to the picture's folder and puts the cursor on it.
+      const QString picture = QString::fromStdString(file.string());
+      dialog->setDirectory(QString::fromStdString(file.parent_path().string()));
+      auto* list = dialog->findChild<QListView*>("listView");
+      ASSERT_NE(list, nullptr);
+      auto* files = qobject_cast<QFileSystemModel*>(list->model());
+      ASSERT_NE(files, nullptr);
+      for (int i = 0; i < 200 && !files->index(picture).isValid(); ++i) QTest::qWait(10);
+      list->setCurrentIndex(files->index(picture));
+      if (previewed) *previewed = !dialog->preview()->pixmap().isNull();
+      dialog->selectFile(picture);
+      if (!answer.isEmpty())
+        WhenDialogShows([answer](QWidget* box) {
+          for (QAbstractButton* b : qobject_cast<QMessageBox*>(box)->buttons())
+            if (b->text() == answer) b->click();
+        });
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      buttons->button(QDialogButtonBox::Open)->click();
+    });
+    open();
+    Drain();
+  }
+  // The picture menu of a row, one of its entries by text.
+  QAction* PictureAction(const QString& row, const QString& text) {
+    auto* more = EditorOf<QToolButton>(row);
+    if (!more || !more->menu()) return nullptr;
+    for (QAction* a : more->menu()->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  }
+  static std::filesystem::path WritePicture(const std::filesystem::path& file, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.save(QString::fromStdString(file.string()));
+    return file;
   }
   json Saved(const char* name) {
     const auto file = dir.path() / name;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "larkspur/dispatch.h"
+#include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
 #include "larkspur/typelib.h"
 #include "platform/png.h"
@@ -525,6 +527,42 @@ TEST_F(CliTest, NewWritesAFormThatRenders) {
 
 // Bad input: one line on standard error that names the file, the control and the key; exit 1;
 // and no output file.
+// The README's form-file example draws the style it names: it holds the colours setting that
+// style gives a new button, as `new --appearance` writes them.
+TEST_F(CliTest, TheReadmesFormFileExampleHoldsTheColoursOfItsStyle) {
+  const std::string readme = Slurp(fs::path(LARKSPUR_SOURCE_DIR) / "README.md");
+  const size_t section = readme.find("\n## Form files");
+  ASSERT_NE(section, std::string::npos);
+  const size_t begin = readme.find("```json\n", section);
+  ASSERT_NE(begin, std::string::npos);
+  const size_t end = readme.find("```", begin + 8);
+  const fs::path form = Write("example.json", readme.substr(begin + 8, end - begin - 8));
+  fs::create_directories(dir_ / "pictures");
+  fs::copy_file(kExamples / "pictures" / "new.png", dir_ / "pictures" / "new.png");
+  const larkspur::formfile::FormDocument example = larkspur::formfile::LoadForm(form);
+  ASSERT_FALSE(example.controls.empty());
+
+  const fs::path fresh = dir_ / "new.json";
+  for (const auto& entry : example.controls) {
+    auto& button = entry.site->As<larkspur::Button>();
+    const int32_t style = button.get_Appearance();
+    ASSERT_EQ(Larkspur({"new", "-o", fresh.string(), "--appearance", std::to_string(style)}).status, 0);
+    const json made = json::parse(Slurp(fresh))["controls"][0]["properties"];
+    const larkspur::formfile::FormDocument reference = larkspur::formfile::LoadForm(fresh);
+    auto& preset = reference.controls[0].site->As<larkspur::Button>();
+    for (const char* key : {"BackColor", "BackOver", "BorderColor", "BorderColorMedium",
+                            "BorderDrawEvent", "CornerRounded", "BeTransparent",
+                            "BeTransparentColor", "AutoColor", "CaptionEffect",
+                            "ForeHighlightEvent", "ShowFocus"}) {
+      larkspur::Variant a, b;
+      ASSERT_EQ(larkspur::dispatch::GetProperty(button, key, &a), larkspur::S_OK);
+      ASSERT_EQ(larkspur::dispatch::GetProperty(preset, key, &b), larkspur::S_OK);
+      EXPECT_TRUE(a == b) << entry.site->Name() << ": " << key << " is not what style " << style
+                          << " sets (" << made.dump() << ")";
+    }
+  }
+}
+
 TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
   struct Case {
     const char* name;
