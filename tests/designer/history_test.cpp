@@ -91,6 +91,8 @@ TEST_F(Undo, AStepOnABigFormKeepsOnlyTheButtonsItChanged) {
   for (int i = 0; i < 20; ++i) Shortcut(QKeySequence::Undo);
   EXPECT_EQ(BoundsOf("Command1").left, 8);
   EXPECT_FALSE(window->isWindowModified());
+  // Nor does the design keep a journal of what its buttons were told.
+  EXPECT_TRUE(window->document().form().Journal().empty());
 }
 
 TEST_F(Undo, NudgesOfTheSameButtonsInARowAreOneStepAndASaveEndsIt) {

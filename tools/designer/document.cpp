@@ -50,6 +50,13 @@ std::string Written(const Json& value) {
   return out;
 }
 
+// Nothing reads a design's journal; kept, it would grow by every notification of every edit.
+formfile::FormDocument Unjournaled(formfile::FormDocument doc) {
+  doc.form->SetJournaling(false, false);
+  doc.form->ClearJournal();  // what loading journaled
+  return doc;
+}
+
 }  // namespace
 
 fs::path CopyTarget(const fs::path& picture, const fs::path& folder) {
@@ -61,11 +68,11 @@ fs::path CopyTarget(const fs::path& picture, const fs::path& folder) {
 }
 
 Document::Document() {
-  doc_ = formfile::ParseForm(kNewForm, fs::current_path(), "new form", DesignOptions());
+  doc_ = Unjournaled(formfile::ParseForm(kNewForm, fs::current_path(), "new form", DesignOptions()));
 }
 
 Document::Document(const fs::path& file) : file_(file) {
-  doc_ = formfile::LoadForm(file, DesignOptions());
+  doc_ = Unjournaled(formfile::LoadForm(file, DesignOptions()));
   stamp_ = StampOf(file, true);
 }
 
@@ -89,7 +96,7 @@ std::string Document::TextIn(const fs::path& folder, int indent) {
 void Document::LoadIn(std::string_view text, const fs::path& folder) {
   formfile::LoadOptions options = DesignOptions();
   options.allowOutsidePictures = folder == fs::path("/");  // our own text, paths from the root
-  formfile::FormDocument loaded = formfile::ParseForm(text, folder, DisplayName(), options);
+  formfile::FormDocument loaded = Unjournaled(formfile::ParseForm(text, folder, DisplayName(), options));
   indexed_ = false;
   doc_ = std::move(loaded);
 }

@@ -232,10 +232,16 @@ class History::Step : public QUndoCommand {
 History::History(QUndoStack& stack, std::function<void(const FormText&)> restore)
     : stack_(stack), restore_(std::move(restore)) {}
 
-void History::Reset(FormText text) {
+void History::Reset(std::function<FormText()> take) {
   stack_.clear();
-  current_ = std::move(text);
+  current_ = {};
+  take_ = std::move(take);
   if (std::exchange(dropped_, 0) != 0) emit droppedChanged(0);
+}
+
+const FormText& History::Current() {
+  if (take_) current_ = std::exchange(take_, {})();
+  return current_;
 }
 
 bool History::Record(const QString& label, const FormText& before, FormText after,

@@ -79,12 +79,16 @@ class History : public QObject {
   // `restore` puts the document back to a text (undo and redo).
   History(QUndoStack& stack, std::function<void(const FormText&)> restore);
 
-  // A new document: its text, and no steps.
-  void Reset(FormText text);
+  // A new document, and no steps: its text is taken by `take` when first needed (at the first
+  // edit), so that opening a form and only looking at it costs nothing here.
+  void Reset(std::function<FormText()> take);
   // The document's text as the last step left it.
-  const FormText& Current() const { return current_; }
+  const FormText& Current();
   // The document changed without a step (nothing an undo should take back).
-  void Replace(FormText text) { current_ = std::move(text); }
+  void Replace(FormText text) {
+    current_ = std::move(text);
+    take_ = {};
+  }
   // Records a step from `before` to `after`, the document as it is now; returns false (and
   // records nothing) when nothing changed. Steps in a row with the same non-empty `merge` key
   // become one, as repeated nudges of the same buttons do.
@@ -107,6 +111,7 @@ class History : public QObject {
   QUndoStack& stack_;
   std::function<void(const FormText&)> restore_;
   FormText current_;
+  std::function<FormText()> take_;  // the text of a document not yet taken
   size_t budget_ = kDefaultBudget;
   int dropped_ = 0;
   bool rebuilding_ = false;  // steps are put back on the stack: nothing is undone or redone

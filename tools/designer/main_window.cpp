@@ -324,7 +324,7 @@ void MainWindow::BuildActions() {
 void MainWindow::SetDocument(std::unique_ptr<Document> document) {
   StopRun();
   document_ = std::move(document);
-  history_->Reset(FormText::Split(document_->Snapshot()));
+  history_->Reset([document = document_.get()] { return FormText::Split(document->Snapshot()); });
   pasteCount_ = 0;
   canvas_->SetDocument(document_.get(), this);
   UpdateSelection();

@@ -184,7 +184,8 @@ void PropertyBrowser::Reload() {
     QTreeWidgetItem* item = tree_->topLevelItem(i);
     const Row* row = RowAt(tree_->indexFromItem(item));
     if (!row) continue;
-    const QString text = designer::ValueText(*row, *document_, sites);
+    const RowShown shown = ShowRow(*row, *document_, sites);
+    const QString& text = shown.text;
     item->setText(1, text);
     if (row->Type() == ValueType::Color) {
       bool ok = false;
@@ -196,7 +197,7 @@ void PropertyBrowser::Reload() {
       item->setToolTip(1, note);
     }
     // Bold: the value a save writes, as Qt Designer marks a changed property.
-    const bool bold = DiffersFromDefault(*row, *document_, sites).value_or(false);
+    const bool bold = shown.bold;
     QFont font = tree_->font();
     font.setBold(bold);
     item->setFont(0, font);

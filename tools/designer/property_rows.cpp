@@ -73,9 +73,10 @@ QString PictureHelp(std::string_view member) {
                      "also shows nothing.");
 }
 
+// By DISPID: the grid asks every row of every selected button after each edit.
 Variant Get(headless::Site& site, const Member& member) {
   Variant value;
-  dispatch::GetProperty(site.As<Button>(), member.name, &value);
+  dispatch::Invoke(site.As<Button>(), member.dispid, dispatch::DISPATCH_PROPERTYGET, {}, &value);
   return value;
 }
 
@@ -165,6 +166,26 @@ QString HelpText(const Row& row) {
     text += QObject::tr("<br>The caption takes ForeColor as stored: a system colour is not "
                         "looked up, and draws as the red, green and blue of its low bytes.");
   return text;
+}
+
+RowShown ShowRow(const Row& row, Document& document, const std::vector<headless::Site*>& sites) {
+  if (row.kind != RowKind::Member || sites.empty())
+    return {ValueText(row, document, sites), DiffersFromDefault(row, document, sites).value_or(false)};
+  // One value of each button serves both: the text they share, and whether any is not the
+  // default.
+  const Font* formFont = document.form().Font().get();
+  const bool persisted = row.member->persisted.kind != PersistedValue::Kind::NotPersisted;
+  const Variant first = Get(*sites.front(), *row.member);
+  RowShown shown{designer::ValueText(*row.member, first),
+                 persisted && !IsDefault(*row.member, first, formFont)};
+  bool same = true;
+  for (size_t i = 1; i < sites.size() && (same || (persisted && !shown.bold)); ++i) {
+    const Variant value = Get(*sites[i], *row.member);
+    if (same && value != first && designer::ValueText(*row.member, value) != shown.text) same = false;
+    if (persisted && !shown.bold && !IsDefault(*row.member, value, formFont)) shown.bold = true;
+  }
+  if (!same) shown.text.clear();
+  return shown;
 }
 
 QString ValueText(const Row& row, Document& document, const std::vector<headless::Site*>& sites) {

@@ -56,6 +56,12 @@ QString ValueText(const Row& row, Document& document, const std::vector<headless
 // form's size).
 std::optional<bool> DiffersFromDefault(const Row& row, Document& document,
                                        const std::vector<headless::Site*>& sites);
+// Both at once, from one look at each button's value: what the grid shows of a row.
+struct RowShown {
+  QString text;
+  bool bold = false;
+};
+RowShown ShowRow(const Row& row, Document& document, const std::vector<headless::Site*>& sites);
 // Puts the default back into one button (null: the form); a failure message, or "".
 QString ResetRow(const Row& row, Document& document, headless::Site* site);
 
