@@ -140,6 +140,31 @@ TEST_F(Undo, PastItsBudgetTheOldestStepsGoAndTheHistoryViewSaysSo) {
   EXPECT_TRUE(window->isWindowModified());
 }
 
+// A step that names a picture file that has gone since cannot be taken back: the form stays as
+// it is, the author is told, and the history starts again from it.
+TEST_F(Undo, AStepWhosePictureFileWentLeavesTheFormAsItIs) {
+  WritePicture(dir.path() / "mark.png", {8, 8});
+  const auto file = dir.Write("pictured.json", R"({"form": {"width": 200, "height": 100},
+    "controls": [{"type": "Larkspur.Button", "name": "P", "left": 8, "top": 8, "width": 60,
+      "height": 24, "properties": {"Picture": "mark.png"}}]})");
+  ASSERT_TRUE(window->OpenFile(QString::fromStdString(file.string())));
+  Nudge("P");
+  std::filesystem::remove(dir.path() / "mark.png");
+  QString said;
+  WhenDialogShows([&](QWidget* modal) {
+    said = qobject_cast<QMessageBox*>(modal)->text();
+    qobject_cast<QMessageBox*>(modal)->accept();
+  });
+  Shortcut(QKeySequence::Undo);
+  for (int i = 0; i < 100 && said.isEmpty(); ++i) QTest::qWait(10);
+  EXPECT_TRUE(said.contains("mark.png")) << said.toStdString();
+  EXPECT_EQ(BoundsOf("P").left, 9) << "the form as it was before the undo";
+  EXPECT_EQ(window->undoStack().count(), 0);
+  EXPECT_TRUE(window->isWindowModified());
+  Nudge("P");
+  EXPECT_EQ(window->undoStack().count(), 1) << "editing goes on";
+}
+
 // ---- Cut, copy and paste ------------------------------------------------------------------------
 class Clipboard : public Designer {
  protected:

@@ -198,13 +198,11 @@ class History::Step : public QUndoCommand {
 
   void undo() override {
     if (history_.rebuilding_) return;
-    history_.current_ = difference_.Undo(std::move(history_.current_));
-    history_.restore_(history_.current_);
+    Go(difference_.Undo(history_.current_));
   }
   void redo() override {
     if (std::exchange(first_, false) || history_.rebuilding_) return;
-    history_.current_ = difference_.Redo(std::move(history_.current_));
-    history_.restore_(history_.current_);
+    Go(difference_.Redo(history_.current_));
   }
   int id() const override { return merge_.isEmpty() ? -1 : 1; }
   bool mergeWith(const QUndoCommand* other) override {
@@ -222,6 +220,10 @@ class History::Step : public QUndoCommand {
   Step* Copy() const { return new Step(history_, difference_, text(), merge_); }
 
  private:
+  void Go(FormText to) {
+    if (history_.restore_(to)) history_.current_ = std::move(to);
+  }
+
   History& history_;
   Difference difference_;
   QString merge_;
@@ -229,7 +231,7 @@ class History::Step : public QUndoCommand {
   bool first_ = true;
 };
 
-History::History(QUndoStack& stack, std::function<void(const FormText&)> restore)
+History::History(QUndoStack& stack, std::function<bool(const FormText&)> restore)
     : stack_(stack), restore_(std::move(restore)) {}
 
 void History::Reset(std::function<FormText()> take) {

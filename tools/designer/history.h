@@ -76,8 +76,10 @@ class History : public QObject {
   // of a form of thousands.
   static constexpr size_t kDefaultBudget = size_t(32) << 20;
 
-  // `restore` puts the document back to a text (undo and redo).
-  History(QUndoStack& stack, std::function<void(const FormText&)> restore);
+  // `restore` puts the document back to a text (undo and redo), false when it cannot (a
+  // picture file the text names is gone): the document then stays as it was, and so does the
+  // history's text of it.
+  History(QUndoStack& stack, std::function<bool(const FormText&)> restore);
 
   // A new document, and no steps: its text is taken by `take` when first needed (at the first
   // edit), so that opening a form and only looking at it costs nothing here.
@@ -109,7 +111,7 @@ class History : public QObject {
   void Trim();
 
   QUndoStack& stack_;
-  std::function<void(const FormText&)> restore_;
+  std::function<bool(const FormText&)> restore_;
   FormText current_;
   std::function<FormText()> take_;  // the text of a document not yet taken
   size_t budget_ = kDefaultBudget;

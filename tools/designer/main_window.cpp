@@ -100,7 +100,7 @@ class DoubleClickFilter : public QObject {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("designer");
-  history_ = std::make_unique<History>(undo_, [this](const FormText& text) { Restore(text); });
+  history_ = std::make_unique<History>(undo_, [this](const FormText& text) { return Undone(text); });
   canvas_ = new Canvas;
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName("canvasArea");
@@ -351,6 +351,28 @@ void MainWindow::Changed(const QString& label, const FormText& before) {
   if (history_->Record(label, before, FormText::Split(document_->Snapshot()))) {
     browser_->Reload();
     UpdateTitle();
+  }
+}
+
+// A step taken back or again. A text the document cannot take (a picture file it names was
+// removed or changed since) leaves the form as it is; the history then starts anew from it,
+// once the step that failed is over.
+bool MainWindow::Undone(const FormText& text) {
+  try {
+    Restore(text);
+    return true;
+  } catch (const std::exception& e) {
+    const QString why = QString::fromUtf8(e.what());
+    QTimer::singleShot(0, this, [this, why] {
+      history_->Reset([document = document_.get()] { return FormText::Split(document->Snapshot()); });
+      undo_.resetClean();  // what is on disk may differ from the form now
+      UpdateTitle();
+      QMessageBox::warning(this, tr("Undo"),
+                           tr("The form cannot be put back as it was: %1\n\nThe form stays as it "
+                              "is, and the history starts again from it.")
+                               .arg(why));
+    });
+    return false;
   }
 }
 

@@ -78,8 +78,10 @@ class MainWindow : public QMainWindow, public Editor {
   // Asks where to save, suggesting the form's file or a free name in its folder, and adding
   // ".json" to a name without an extension; empty when the user cancels.
   QString AskSaveName();
-  // Puts the document back to a text of its own (undo and redo).
+  // Puts the document back to a text of its own; throws what loading it throws.
   void Restore(const FormText& text);
+  // The same for undo and redo: false, after saying so, when it cannot.
+  bool Undone(const FormText& text);
   void AddRecent(const QString& file);
   void UpdateRecent();
   void Align(int how);
