@@ -295,11 +295,12 @@ TEST_F(Browser, APictureFromOutsideTheFormsFolderIsCopiedInOrEmbedded) {
 
     ASSERT_TRUE(window->Save());
     const json saved = json::parse(Read(file));
-    const json& picture = saved["controls"][0]["properties"]["Picture"];
+    const json& properties = saved["controls"][0]["properties"];
+    const json picture = properties.value("Picture", json());
     if (c.savedPicture.is_null()) {
       EXPECT_TRUE(picture.is_object() && picture.contains("base64")) << picture.dump();
     } else if (c.undone) {
-      EXPECT_FALSE(saved["controls"][0]["properties"].contains("Picture")) << picture.dump();
+      EXPECT_FALSE(properties.contains("Picture")) << picture.dump();
     } else {
       EXPECT_EQ(picture, c.savedPicture);
     }
