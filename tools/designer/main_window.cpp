@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
@@ -11,25 +12,19 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QCheckBox>
 #include <QTimer>
 #include <QToolBar>
-#include <QPainter>
-#include <QPushButton>
-#include <QToolButton>
 #include <QTreeWidget>
-#include <QScreen>
 #include <QUndoView>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 
