@@ -52,8 +52,8 @@ TEST(DesignerProgram, HelpAndVersionNeedNoDisplay) {
 }
 
 TEST(DesignerProgram, AnUnreachableDisplayGivesOneLineAndExitCodeOne) {
-  int display = 4000;
-  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
+  // A display number no X server takes (they count up from 0).
+  const int display = 65530;
   const Ended run = RunProgram({LARKSPUR_DESIGNER},
                         {"DISPLAY=:" + std::to_string(display), "QT_QPA_PLATFORM=xcb"});
   EXPECT_EQ(run.status, 1) << run.err;

@@ -1,5 +1,6 @@
 // Run mode: the events pane (which events it shows, Clear), the keys that stop a run, and
 // where the running form's window goes.
+#include <QDockWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -26,6 +27,8 @@ class Run : public Designer {
 };
 
 TEST_F(Run, TheEventsPaneLeavesHoverOutAtFirstShowsItOnAskingAndClears) {
+  // A quarter of the window's height, room for a dozen lines.
+  EXPECT_GE(window->findChild<QDockWidget*>("eventsDock")->height(), window->height() / 4 - 8);
   qt::ButtonWidget* live = Start();
   ASSERT_NE(live, nullptr);
   QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), live->mapToGlobal(QPointF(5, 5)), Qt::NoButton,

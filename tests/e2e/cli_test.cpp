@@ -708,8 +708,8 @@ TEST_F(CliTest, ShowOpensEveryExampleAsRenderDrawsIt) {
 // An X server that cannot be reached: one line naming what Qt could not connect to, exit code 1,
 // as for any other failure of a command (Qt's own way is an abort with several lines).
 TEST_F(CliTest, ShowWithAnUnreachableDisplaySaysSoInOneLine) {
-  int display = 4000;
-  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
+  // A display number no X server takes (they count up from 0).
+  const int display = 65530;
   const Outcome show = Larkspur({"show", (kExamples / "dialog.json").string()},
                                 "DISPLAY=:" + std::to_string(display) +
                                     " QT_QPA_PLATFORM=xcb timeout 60 ");
@@ -718,6 +718,18 @@ TEST_F(CliTest, ShowWithAnUnreachableDisplaySaysSoInOneLine) {
   EXPECT_EQ(std::count(show.err.begin(), show.err.end(), '\n'), 1) << show.err;
   EXPECT_EQ(show.err.rfind("larkspur: cannot open a window: ", 0), 0u) << show.err;
   EXPECT_NE(show.err.find(":" + std::to_string(display)), std::string::npos) << show.err;
+}
+
+// `show` takes the same --events as `play`, and refuses a name that is no event before it opens
+// a window.
+TEST_F(CliTest, ShowTakesTheEventsToPrint) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string dialog = (kExamples / "dialog.json").string();
+  const Outcome shown = Larkspur({"show", dialog, "--events", "Click,MouseOver", "--quit-after", "50"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  const Outcome bad = Larkspur({"show", dialog, "--events", "Clik", "--quit-after", "50"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("\"Clik\" is not an event"), std::string::npos) << bad.err;
 }
 
 TEST_F(CliTest, ShowFailsOnABadFormWithRendersLine) {
