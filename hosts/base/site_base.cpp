@@ -77,24 +77,24 @@ HostTimer::HostTimer(SiteBase& site, TimerId id)
     : site_(site), id_(id), interval_(NamesOf(id).interval0) {}
 
 bool HostTimer::Enabled() {
-  site_.BeforeHostCall(NamesOf(id_).enabled);
+  site_.HostCall(NamesOf(id_).enabled);
   return enabled_;
 }
 
 void HostTimer::SetEnabled(bool enabled) {
-  site_.BeforeHostCall(NamesOf(id_).setEnabled);
+  site_.HostCall(NamesOf(id_).setEnabled);
   if (enabled == enabled_) return;  // re-enabling does not postpone the next tick
   enabled_ = enabled;
   site_.TimerChanged(*this, enabled ? TimerChange::SwitchedOn : TimerChange::SwitchedOff);
 }
 
 int32_t HostTimer::Interval() {
-  site_.BeforeHostCall(NamesOf(id_).interval);
+  site_.HostCall(NamesOf(id_).interval);
   return interval_;
 }
 
 void HostTimer::SetInterval(int32_t milliseconds) {
-  site_.BeforeHostCall(NamesOf(id_).setInterval);
+  site_.HostCall(NamesOf(id_).setInterval);
   interval_ = milliseconds;
   if (enabled_) site_.TimerChanged(*this, TimerChange::NewInterval);
 }
@@ -342,11 +342,11 @@ uint64_t SiteBase::Initialisations() {
 }
 
 gdi::HWND SiteBase::hWnd() {
-  BeforeHostCall("hWnd");
+  HostCall("hWnd");
   return state_->window;
 }
 String SiteBase::AmbientDisplayName() {
-  BeforeHostCall("AmbientDisplayName");
+  HostCall("AmbientDisplayName");
   return FromUtf8(state_->name);
 }
 EventSink& SiteBase::Events() {
