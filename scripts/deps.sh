@@ -26,6 +26,8 @@ packages=(
   qt6-base-dev
   # The clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes).
   clang libclang-rt-14-dev
+  # The shared libraries' binary interface against its baseline (scripts/abi.sh).
+  abigail-tools
 )
 
 case "${1:-}" in

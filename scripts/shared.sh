@@ -2,16 +2,20 @@
 # Builds the shared libraries, installs them, and checks what they offer: a SONAME with the major
 # version, only the public API exported (nothing of the drawing platform's
 # internals, the repaint code, FreeType, libpng or the JSON library), everything the Qt host's
-# library needs from the core one exported by it, and the embedding example (and the Qt example,
-# when Qt was found) built and run against them. JOBS sets the number of build jobs (default: the processor count).
+# library needs from the core one exported by it, a binary interface that keeps the baseline of
+# abi/ (scripts/abi.sh; LARKSPUR_SKIP_ABI=1 leaves that out), and the embedding example (and the
+# Qt example, when Qt was found) built and run against them. JOBS sets the number of build jobs
+# (default: the processor count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 build=build/shared
 stage=$PWD/build/shared-stage
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLARKSPUR_WERROR=ON -DLARKSPUR_SHARED=ON \
-  -DLARKSPUR_BUILD_TESTS=OFF -DLARKSPUR_BUILD_BENCH=OFF >/dev/null
+# Debug information lets the interface check see the public types, not only the symbols.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG -g" \
+  -DLARKSPUR_WERROR=ON -DLARKSPUR_SHARED=ON -DLARKSPUR_BUILD_TESTS=OFF -DLARKSPUR_BUILD_BENCH=OFF \
+  >/dev/null
 cmake --build "$build" -j "$jobs"
 rm -rf "$stage"
 cmake --install "$build" --prefix "$stage" >/dev/null
@@ -65,6 +69,10 @@ for name in "${names[@]}"; do
   fi
 done
 [ "$failed" -eq 0 ]
+
+if [ "${LARKSPUR_SKIP_ABI:-0}" != 1 ]; then
+  bash scripts/abi.sh "$libdir" "$stage/include"
+fi
 
 bash scripts/embed.sh "$stage" build/shared-embed
 # The example really runs on the shared library, not a static copy.

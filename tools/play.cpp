@@ -22,6 +22,7 @@
 #include "platform/png.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
+#include "tools/event_line.h"
 #include "tools/gif_writer.h"
 #include "tools/script.h"
 
@@ -113,14 +114,15 @@ class Outputs {
   std::deque<StagedFolder> folders_;
 };
 
-// Prints each event of every control as one JSON object per line.
-void PrintEvents(formfile::FormDocument& document) {
+// Prints each event of every control as one JSON object per line (of the named events only,
+// when there are names).
+void PrintEvents(formfile::FormDocument& document, const EventNames& events) {
   headless::Form& form = *document.form;
   for (const auto& entry : document.controls) {
     headless::Site& site = *entry.site;
     const std::string name = site.Name();
-    auto print = [&form, name](std::string_view event, const formfile::EventArgs& args) {
-      std::cout << formfile::EventLine(form.Now(), name, event, args) << '\n';
+    auto print = [&form, &events, name](std::string_view event, const formfile::EventArgs& args) {
+      if (Prints(events, event)) std::cout << formfile::EventLine(form.Now(), name, event, args) << '\n';
     };
     using formfile::KeyArgs, formfile::KeyAsciiArgs, formfile::MouseArgs;
     auto& h = site.handlers;
@@ -381,7 +383,7 @@ int RunPlay(const PlayOptions& options) {
   load.allowOutsidePictures = options.allowOutsidePictures;
   formfile::FormDocument document = formfile::LoadForm(options.form, load);
   formfile::ApplyStates(document);
-  PrintEvents(document);
+  PrintEvents(document, options.events);
 
   Outputs outputs;
   fileio::PendingFile* save = options.save ? &outputs.File(*options.save) : nullptr;

@@ -1,6 +1,6 @@
 // The site behaviour every window system shares.
 //
-// [SECTION] Names and the program's handlers
+// [SECTION] Names
 // [SECTION] Timers
 // [SECTION] Window handles
 // [SECTION] State and construction
@@ -18,7 +18,7 @@
 namespace larkspur {
 
 // =============================================================================================
-// [SECTION] Names and the program's handlers
+// [SECTION] Names
 // =============================================================================================
 std::string_view NameOf(Notification notification) {
   switch (notification) {
@@ -47,52 +47,19 @@ std::string_view NameOf(Notification notification) {
   return "";
 }
 
-void HandlerSink::Click() {
-  if (handlers_.Click) handlers_.Click();
-}
-void HandlerSink::DblClick() {
-  if (handlers_.DblClick) handlers_.DblClick();
-}
-void HandlerSink::FadeCycleEnd() {
-  if (handlers_.FadeCycleEnd) handlers_.FadeCycleEnd();
-}
-void HandlerSink::MouseOver() {
-  if (handlers_.MouseOver) handlers_.MouseOver();
-}
-void HandlerSink::MouseOut() {
-  if (handlers_.MouseOut) handlers_.MouseOut();
-}
-void HandlerSink::KeyDown(int16_t& keyCode, int16_t& shift) {
-  if (handlers_.KeyDown) handlers_.KeyDown(keyCode, shift);
-}
-void HandlerSink::KeyPress(int16_t& keyAscii) {
-  if (handlers_.KeyPress) handlers_.KeyPress(keyAscii);
-}
-void HandlerSink::KeyUp(int16_t& keyCode, int16_t& shift) {
-  if (handlers_.KeyUp) handlers_.KeyUp(keyCode, shift);
-}
-void HandlerSink::MouseDown(int16_t& button, int16_t& shift, float& x, float& y) {
-  if (handlers_.MouseDown) handlers_.MouseDown(button, shift, x, y);
-}
-void HandlerSink::MouseMove(int16_t& button, int16_t& shift, float& x, float& y) {
-  if (handlers_.MouseMove) handlers_.MouseMove(button, shift, x, y);
-}
-void HandlerSink::MouseUp(int16_t& button, int16_t& shift, float& x, float& y) {
-  if (handlers_.MouseUp) handlers_.MouseUp(button, shift, x, y);
-}
-
 // =============================================================================================
 // [SECTION] Timers
 // =============================================================================================
 namespace {
 
-// Each timer's name and the names its members pass the site's BeforeHostCall with.
+// Each timer's name and the names its members pass the site's BeforeHostCall with (as views,
+// so that no call measures them).
 struct TimerNames {
-  const char* name;
-  const char* enabled;
-  const char* setEnabled;
-  const char* interval;
-  const char* setInterval;
+  std::string_view name;
+  std::string_view enabled;
+  std::string_view setEnabled;
+  std::string_view interval;
+  std::string_view setInterval;
   int32_t interval0;  // the interval at creation
 };
 constexpr TimerNames kFadingNames{"timerFading", "timerFading.Enabled", "timerFading.SetEnabled",
@@ -110,24 +77,24 @@ HostTimer::HostTimer(SiteBase& site, TimerId id)
     : site_(site), id_(id), interval_(NamesOf(id).interval0) {}
 
 bool HostTimer::Enabled() {
-  site_.BeforeHostCall(NamesOf(id_).enabled);
+  site_.HostCall(NamesOf(id_).enabled);
   return enabled_;
 }
 
 void HostTimer::SetEnabled(bool enabled) {
-  site_.BeforeHostCall(NamesOf(id_).setEnabled);
+  site_.HostCall(NamesOf(id_).setEnabled);
   if (enabled == enabled_) return;  // re-enabling does not postpone the next tick
   enabled_ = enabled;
   site_.TimerChanged(*this, enabled ? TimerChange::SwitchedOn : TimerChange::SwitchedOff);
 }
 
 int32_t HostTimer::Interval() {
-  site_.BeforeHostCall(NamesOf(id_).interval);
+  site_.HostCall(NamesOf(id_).interval);
   return interval_;
 }
 
 void HostTimer::SetInterval(int32_t milliseconds) {
-  site_.BeforeHostCall(NamesOf(id_).setInterval);
+  site_.HostCall(NamesOf(id_).setInterval);
   interval_ = milliseconds;
   if (enabled_) site_.TimerChanged(*this, TimerChange::NewInterval);
 }
@@ -148,7 +115,7 @@ TimerId HostTimer::Id() const {
   return id_;
 }
 const char* HostTimer::Name() const {
-  return NamesOf(id_).name;
+  return NamesOf(id_).name.data();
 }
 
 // =============================================================================================
@@ -215,44 +182,81 @@ NotificationArgs Args(Notification what, int16_t code = 0, int16_t shift = 0, fl
   return a;
 }
 
-// Hands each event to the host's journal, the program's sink and the host's delivery, in turn.
+// Hands each event to the host's journal, the program's sink and handlers and the host's
+// delivery, in turn; each sees the arguments as the one before it left them.
 class FanOut final : public EventSink {
  public:
+  explicit FanOut(EventHandlers& handlers) : h(handlers) {}
   EventSink* before = nullptr;
   EventSink* sink = nullptr;
   EventSink* after = nullptr;
+  EventHandlers& h;
 
-  void Click() override { Each([](EventSink& s) { s.Click(); }); }
-  void DblClick() override { Each([](EventSink& s) { s.DblClick(); }); }
-  void FadeCycleEnd() override { Each([](EventSink& s) { s.FadeCycleEnd(); }); }
-  void MouseOver() override { Each([](EventSink& s) { s.MouseOver(); }); }
-  void MouseOut() override { Each([](EventSink& s) { s.MouseOut(); }); }
+  void Click() override {
+    if (before) before->Click();
+    if (sink) sink->Click();
+    if (h.Click) h.Click();
+    if (after) after->Click();
+  }
+  void DblClick() override {
+    if (before) before->DblClick();
+    if (sink) sink->DblClick();
+    if (h.DblClick) h.DblClick();
+    if (after) after->DblClick();
+  }
+  void FadeCycleEnd() override {
+    if (before) before->FadeCycleEnd();
+    if (sink) sink->FadeCycleEnd();
+    if (h.FadeCycleEnd) h.FadeCycleEnd();
+    if (after) after->FadeCycleEnd();
+  }
+  void MouseOver() override {
+    if (before) before->MouseOver();
+    if (sink) sink->MouseOver();
+    if (h.MouseOver) h.MouseOver();
+    if (after) after->MouseOver();
+  }
+  void MouseOut() override {
+    if (before) before->MouseOut();
+    if (sink) sink->MouseOut();
+    if (h.MouseOut) h.MouseOut();
+    if (after) after->MouseOut();
+  }
   void KeyDown(int16_t& k, int16_t& s) override {
-    Each([&](EventSink& e) { e.KeyDown(k, s); });
+    if (before) before->KeyDown(k, s);
+    if (sink) sink->KeyDown(k, s);
+    if (h.KeyDown) h.KeyDown(k, s);
+    if (after) after->KeyDown(k, s);
   }
   void KeyPress(int16_t& k) override {
-    Each([&](EventSink& e) { e.KeyPress(k); });
+    if (before) before->KeyPress(k);
+    if (sink) sink->KeyPress(k);
+    if (h.KeyPress) h.KeyPress(k);
+    if (after) after->KeyPress(k);
   }
   void KeyUp(int16_t& k, int16_t& s) override {
-    Each([&](EventSink& e) { e.KeyUp(k, s); });
+    if (before) before->KeyUp(k, s);
+    if (sink) sink->KeyUp(k, s);
+    if (h.KeyUp) h.KeyUp(k, s);
+    if (after) after->KeyUp(k, s);
   }
   void MouseDown(int16_t& b, int16_t& s, float& x, float& y) override {
-    Each([&](EventSink& e) { e.MouseDown(b, s, x, y); });
+    if (before) before->MouseDown(b, s, x, y);
+    if (sink) sink->MouseDown(b, s, x, y);
+    if (h.MouseDown) h.MouseDown(b, s, x, y);
+    if (after) after->MouseDown(b, s, x, y);
   }
   void MouseMove(int16_t& b, int16_t& s, float& x, float& y) override {
-    Each([&](EventSink& e) { e.MouseMove(b, s, x, y); });
+    if (before) before->MouseMove(b, s, x, y);
+    if (sink) sink->MouseMove(b, s, x, y);
+    if (h.MouseMove) h.MouseMove(b, s, x, y);
+    if (after) after->MouseMove(b, s, x, y);
   }
   void MouseUp(int16_t& b, int16_t& s, float& x, float& y) override {
-    Each([&](EventSink& e) { e.MouseUp(b, s, x, y); });
-  }
-
- private:
-  // Each one sees the arguments as the one before it left them.
-  template <typename F>
-  void Each(F&& raise) {
-    if (before) raise(*before);
-    if (sink) raise(*sink);
-    if (after) raise(*after);
+    if (before) before->MouseUp(b, s, x, y);
+    if (sink) sink->MouseUp(b, s, x, y);
+    if (h.MouseUp) h.MouseUp(b, s, x, y);
+    if (after) after->MouseUp(b, s, x, y);
   }
 };
 
@@ -273,7 +277,10 @@ struct SiteBase::State {
   float heardX = 0, heardY = 0;
 
   State(SiteBase& site, std::string n)
-      : name(std::move(n)), fading(site, TimerId::Fading), over(site, TimerId::Over) {}
+      : name(std::move(n)),
+        events(site.handlers),
+        fading(site, TimerId::Fading),
+        over(site, TimerId::Over) {}
 };
 
 SiteBase::SiteBase(std::string name, int width, int height, COLORREF fill, int dpi)
@@ -335,11 +342,11 @@ uint64_t SiteBase::Initialisations() {
 }
 
 gdi::HWND SiteBase::hWnd() {
-  BeforeHostCall("hWnd");
+  HostCall("hWnd");
   return state_->window;
 }
 String SiteBase::AmbientDisplayName() {
-  BeforeHostCall("AmbientDisplayName");
+  HostCall("AmbientDisplayName");
   return FromUtf8(state_->name);
 }
 EventSink& SiteBase::Events() {
@@ -526,13 +533,14 @@ void SiteBase::LostFocus() {
   Send(Args(Notification::LostFocus), send);
 }
 
-void SiteBase::Tick(TimerId timer) {
-  if (state_->terminated) return;  // the window is gone; its timers with it
+bool SiteBase::Tick(TimerId timer) {
+  if (state_->terminated) return false;  // the window is gone; its timers with it
   HostTimer& t = TimerOf(timer);
   ++t.ticks_;
-  const NotificationArgs args = Args(Notification::Timer, 0, 0, 0, 0, t.Name());
+  const NotificationArgs args = Args(Notification::Timer, 0, 0, 0, 0, NamesOf(timer).name);
   auto send = [&] { state_->control->OnTimer(timer); };
   Send(args, send);
+  return true;
 }
 
 // =============================================================================================

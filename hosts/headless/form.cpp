@@ -98,6 +98,7 @@ void Form::SetDesignSize(int width, int height) {
 }
 void Form::SetObserver(FormObserver* observer) {
   state_->observer = observer;
+  for (auto& site : state_->sites) site->Watched(observer != nullptr);
 }
 FormObserver* Form::Observer() const {
   return state_->observer;
@@ -279,22 +280,34 @@ void Form::RemoveWindow(gdi::HWND window) {
 // =============================================================================================
 // [SECTION] The window tree
 // =============================================================================================
-// Top-down: the first visible, enabled window whose shape holds the point. Hidden and disabled
-// windows are passed over, so the window behind them answers.
+// Top-down: the first visible, enabled window whose shape holds form pixel (x, y); hidden and
+// disabled windows are passed over, so the window behind them answers. An empty entry: the form
+// itself.
+ZEntry Form::State::TopWindowAt(int x, int y) const {
+  for (auto it = zorder.rbegin(); it != zorder.rend(); ++it) {
+    if (Site* site = it->site) {
+      if (site->state_->visible && site->IsEnabled() &&
+          site->ShapeContains(x - site->state_->left, y - site->state_->top))
+        return *it;
+    } else if (PlainWindow* w = it->window) {
+      if (w->visible && w->enabled && Inside(w->bounds, x, y)) return *it;
+    }
+  }
+  return {};
+}
+
 gdi::HWND Form::WindowFromPoint(POINT screenPoint) {
   const State& s = *state_;
   const int x = screenPoint.x - s.screenOrigin.x, y = screenPoint.y - s.screenOrigin.y;
   if (x < 0 || y < 0 || x >= s.width || y >= s.height) return gdi::HWND{};  // the desktop
-  for (auto it = s.zorder.rbegin(); it != s.zorder.rend(); ++it) {
-    if (Site* site = it->site) {
-      if (site->state_->visible && site->IsEnabled() &&
-          site->ShapeContains(x - site->state_->left, y - site->state_->top))
-        return site->WindowHandle();
-    } else if (PlainWindow* w = it->window) {
-      if (w->visible && w->enabled && Inside(w->bounds, x, y)) return w->hwnd;
-    }
-  }
-  return s.hwnd;
+  const ZEntry top = s.TopWindowAt(x, y);
+  if (top.site) return top.site->WindowHandle();
+  return top.window ? top.window->hwnd : s.hwnd;
+}
+
+Site* Form::State::SiteAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+  return TopWindowAt(x, y).site;
 }
 
 POINT Form::CursorPos() const {
@@ -406,21 +419,11 @@ void Form::State::Keyboard::MoveFocus(bool backward) {
 // =============================================================================================
 // [SECTION] Mouse
 // =============================================================================================
-namespace {
-
-// The site under form pixel (x, y), if the window there is one.
-Site* SiteAt(Form& form, int x, int y) {
-  const POINT origin = form.ScreenOrigin();
-  return form.SiteOf(form.WindowFromPoint({x + origin.x, y + origin.y}));
-}
-
-}  // namespace
-
 // The one holding the mouse, else the one under the pointer, and none while another window
 // holds it.
 Site* Form::State::MouseTarget(int x, int y) {
   if (capture) return capture;
-  return captureElsewhere ? nullptr : SiteAt(form, x, y);
+  return captureElsewhere ? nullptr : SiteAt(x, y);
 }
 
 void Form::MovePointer(int x, int y, int16_t shift) {
@@ -474,7 +477,7 @@ void Form::Release(int16_t button, int16_t shift) {
   s.Run([&] {
     target->MouseUp(button, shift, float(s.pointer.x - target->Left()),
                     float(s.pointer.y - target->Top()), [&] {
-                      return pressedOn == target && SiteAt(*this, s.pointer.x, s.pointer.y) == target;
+                      return pressedOn == target && s.SiteAt(s.pointer.x, s.pointer.y) == target;
                     });
   });
 }
@@ -559,16 +562,12 @@ void Form::Advance(int64_t milliseconds) {
     if (due > end) break;
     s.now = std::max(s.now, due);
     Site::State::Due& d = site->state_->DueOf(id);
-    d.at = due + site->TimerOf(id).CurrentInterval();
+    d.at = due + d.interval;
     // The next tick reuses the node: a step of the clock allocates nothing.
     auto node = s.schedule.extract(s.schedule.begin());
     node.value() = {d.at, order, site, id};
     s.schedule.insert(std::move(node));
-    if (site->Terminated()) {  // the window is gone; its timers with it
-      s.schedule.erase({d.at, order, site, id});
-      continue;
-    }
-    site->Tick(id);
+    if (!site->Tick(id)) s.schedule.erase({d.at, order, site, id});  // the window is gone
   }
   s.now = std::max(s.now, end);  // a handler that advanced the clock itself may be ahead
 }

@@ -118,6 +118,9 @@ struct Form::State {
   void MoveFocusTo(Site* to);
   // The site that hears of the mouse at form pixel (x, y).
   Site* MouseTarget(int x, int y);
+  // The window on top at form pixel (x, y) (inside the form), and the site there if it is one.
+  ZEntry TopWindowAt(int x, int y) const;
+  Site* SiteAt(int x, int y) const;
 };
 
 struct Site::State {
@@ -127,14 +130,16 @@ struct Site::State {
   int left, top;
   MemoryPropertyBag store;
   std::unique_ptr<HostCallCheck> check;
-  std::unique_ptr<EventSink> journal;   // the events, to the form's observer
-  std::unique_ptr<EventSink> handlers;  // the site's EventHandlers
+  std::unique_ptr<EventSink> journal;  // the events, to the form's observer
   bool visible = false;
   bool tabStop = true;
   std::optional<Placement> design;
+  // A running timer's place on the clock, and its interval, so that the clock reads no more of
+  // the site to step it.
   struct Due {
     int64_t at = 0;
     uint64_t order = 0;
+    int32_t interval = 0;
   } due[2];  // by TimerId
 
   Due& DueOf(TimerId id) { return due[id == TimerId::Fading ? 0 : 1]; }

@@ -66,6 +66,8 @@ class Site::Journal final : public EventSink {
   void Plain(std::string_view name) { Tell(name, RaisedEvent::Args::NoArgs); }
   void Tell(std::string_view name, RaisedEvent::Args args, int16_t code = 0, int16_t shift = 0,
             float x = 0, float y = 0) {
+    FormObserver* observer = site_.state_->form.state_->observer;
+    if (!observer) return;
     RaisedEvent event;
     event.name = name;
     event.args = args;
@@ -73,7 +75,7 @@ class Site::Journal final : public EventSink {
     event.shift = shift;
     event.x = x;
     event.y = y;
-    if (FormObserver* o = site_.state_->form.state_->observer) o->Raised(site_, event);
+    observer->Raised(site_, event);
   }
   Site& site_;
 };
@@ -95,6 +97,7 @@ void Site::BeforeHostCall(std::string_view member) {
 
 void Site::SetHostCallCheck(std::unique_ptr<HostCallCheck> check) {
   state_->check = std::move(check);
+  SetHostCallHook(state_->check != nullptr);  // without a check, host calls skip the hook
 }
 
 HostCallCheck* Site::HostCalls() const {
@@ -119,9 +122,14 @@ Site::Site(Form& form, std::string name, int left, int top, int width, int heigh
                form.state_->dpi),
       state_(std::make_unique<State>(form, left, top)) {
   SetWindowHandle(hwnd);
+  SetHostCallHook(false);  // until a check is installed
   state_->journal = std::make_unique<Journal>(*this);
-  state_->handlers = std::make_unique<HandlerSink>(handlers);
-  SetHostEvents(state_->journal.get(), state_->handlers.get());
+  Watched(form.state_->observer != nullptr);
+}
+
+// Events pass the journal only while someone watches: most forms are never watched.
+void Site::Watched(bool watched) {
+  SetHostEvents(watched ? state_->journal.get() : nullptr, nullptr);
 }
 
 Site::~Site() {
@@ -276,7 +284,8 @@ void Site::TimerChanged(HostTimer& timer, TimerChange change) {
   State::Due& d = state_->DueOf(timer.Id());
   f.schedule.erase({d.at, d.order, this, timer.Id()});
   if (change == TimerChange::SwitchedOff) return;
-  d.at = f.now + timer.CurrentInterval();
+  d.interval = timer.CurrentInterval();
+  d.at = f.now + d.interval;
   if (change == TimerChange::SwitchedOn) d.order = ++f.timerOrder;
   if (timer.Running()) f.schedule.insert({d.at, d.order, this, timer.Id()});
 }
@@ -319,12 +328,12 @@ bool Site::WritePng(const std::string& path, std::string* error) const {
 // [SECTION] Host: ambient properties, reports, window system
 // =============================================================================================
 FontRef Site::AmbientFont() {
-  BeforeHostCall("AmbientFont");
+  HostCall("AmbientFont");
   return state_->form.state_->font;
 }
 
 Bool16 Site::AmbientDisplayAsDefault() {
-  BeforeHostCall("AmbientDisplayAsDefault");
+  HostCall("AmbientDisplayAsDefault");
   return ToBool16(state_->form.state_->byDefault == this);
 }
 
@@ -334,17 +343,17 @@ void Site::PropertyChanged(std::string_view key) {
 }
 
 POINT Site::GetCursorPos() {
-  BeforeHostCall("GetCursorPos");
+  HostCall("GetCursorPos");
   return state_->form.CursorPos();
 }
 
 gdi::HWND Site::WindowFromPoint(POINT screenPoint) {
-  BeforeHostCall("WindowFromPoint");
+  HostCall("WindowFromPoint");
   return state_->form.WindowFromPoint(screenPoint);
 }
 
 void Site::SendKeys(StringView keys) {
-  BeforeHostCall("SendKeys");
+  HostCall("SendKeys");
   Form::State& f = *state_->form.state_;
   if (f.observer) f.observer->KeysRequested(*this, keys);
   f.keyQueue.emplace_back(keys);

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "hosts/qt/accessible.h"
-#include "hosts/qt/keys.h"
+#include "hosts/qt/input.h"
 #include "larkspur/qt/form_widget.h"
 
 namespace larkspur::qt {
@@ -103,6 +103,7 @@ ButtonSite::ButtonSite(ButtonWidget& widget, const std::string& name)
       signals_(std::make_unique<Signals>(widget)) {
   SetWindowHandle(HandleFor(&widget));
   SetHostEvents(nullptr, signals_.get());
+  SetHostCallHook(false);  // nothing of Qt's runs before a host call
 }
 
 ButtonSite::~ButtonSite() {
@@ -138,6 +139,9 @@ void ButtonSite::FollowWidget() {
   const qreal logical = widget_.logicalDpiY() > 0 ? widget_.logicalDpiY() : gdi::kDefaultDpi;
   const int dpi = std::clamp(int(std::lround(logical * dpr)), gdi::kMinDpi, gdi::kMaxDpi);
   const int w = int(std::lround(widget_.width() * dpr)), h = int(std::lround(widget_.height() * dpr));
+  // Every paint asks; nearly always nothing changed.
+  if (dpr == surfaceRatio_ && dpi == SurfaceDpi() && w == SurfaceWidth() && h == SurfaceHeight())
+    return;
   const bool newRatio = dpr != surfaceRatio_;
   surfaceRatio_ = dpr;
   const Followed followed = SurfaceToWindow(w, h, dpi);

@@ -18,7 +18,7 @@
 
 #include "hosts/qt/accessible.h"
 #include "hosts/qt/button_site.h"
-#include "hosts/qt/keys.h"
+#include "hosts/qt/input.h"
 #include "larkspur/qt/form_widget.h"
 
 namespace larkspur::qt {

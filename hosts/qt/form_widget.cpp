@@ -12,7 +12,7 @@
 #include <larkspur/resolution.h>
 
 #include "hosts/qt/button_site.h"
-#include "hosts/qt/keys.h"
+#include "hosts/qt/input.h"
 
 namespace larkspur::qt {
 

@@ -175,9 +175,15 @@ class LARKSPUR_API HostBase : public Host {
   /// The host-held properties, for a container that changes them itself: no hook hears of it.
   HostProperties& MutableProps();
 
-  /// Runs before every Host member HostBase answers, named as the control calls it; a HostError
-  /// thrown here reaches the control as that member's failure.
+  /// Runs before every Host member HostBase answers, named as the control calls it, while the
+  /// hook is on; a HostError thrown here reaches the control as that member's failure.
   virtual void BeforeHostCall(std::string_view /*member*/) {}
+  /// Whether BeforeHostCall runs (default: it does). A host without a hook of its own, or whose
+  /// hook has nothing to do for now, turns it off, and the control's calls skip it.
+  void SetHostCallHook(bool on);
+  /// BeforeHostCall for `member` while the hook is on: what a derived host's own Host members
+  /// call first.
+  void HostCall(std::string_view member);
   /// A host-held property changed; `before` holds the values from before the change.
   virtual void HostPropertyChanged(HostProperty /*which*/, const HostProperties& /*before*/) {}
   /// The control copied new pixels onto the surface inside `area`.

@@ -8,18 +8,19 @@
 ///
 /// What a host writes, per site:
 /// @verbatim
-///   TimerChanged        start, restart or stop a real timer; call Tick when it fires
-///   hWnd is SiteBase's  the handle the host gave with SetWindowHandle
-///   AmbientFont, AmbientDisplayAsDefault, PropertyChanged
-///   GetCursorPos, WindowFromPoint, SendKeys       the window system's pointer and keystrokes
-///   the cursor MousePointer chooses (larkspur/cursors.h has the table and the pictures)
-///   Deliver / NotificationFailed   how a failure a control lets through is reported (default:
-///                                  swallowed after NotificationFailed, as an event loop must)
+///   SetWindowHandle      once: the handle hWnd answers (WindowHandles makes them)
+///   TimerChanged         start, restart or stop a real timer; call Tick when it fires
+///   AmbientFont, AmbientDisplayAsDefault, PropertyChanged   the form's answers
+///   GetCursorPos, WindowFromPoint, SendKeys   the window system's pointer and keystrokes
+///   HostPropertyChanged  the cursor (larkspur/cursors.h) and the window's shape (ShapeRuns)
+///   SurfaceChanged       show the new pixels (ReadSurface, CopySwappingRedBlue)
+///   NotificationFailed   how a failure the control lets through is told (Deliver's default
+///                        then goes on, as an event loop must; a host may replace Deliver)
 /// @endverbatim
-/// and it calls, as its window system reports input: MouseMove, MouseDown, DoubleClick, MouseUp,
-/// KeyDown, KeyPress, KeyUp, AccessKeyPress (or the form's KeyboardRouter,
-/// larkspur/form_keys.h), GotFocus, LostFocus, FollowWindow for size and resolution, and Paint for
-/// an expose.
+/// and it calls, as its window system reports input: MouseMove, PointerAt, PointerLeft,
+/// MouseDown, DoubleClick, MouseUp, KeyDown, KeyPress, KeyUp, AccessKeyPress (or the form's
+/// KeyboardRouter, larkspur/form_keys.h), GotFocus, LostFocus, FollowWindow for size and
+/// resolution, NotifyShow and NotifyHide, and Paint for an expose.
 #pragma once
 
 #include <larkspur/export.h>
@@ -112,9 +113,9 @@ class SendAction {
 // ---------------------------------------------------------------------------------------------
 // Events: the program's handlers
 // ---------------------------------------------------------------------------------------------
-/// Handlers a program registers for a site's events, one per event of the button (see
-/// EventSink); an empty one is skipped. A handler may change the by-reference arguments, and the
-/// control then acts on the changed values.
+/// Handlers a program registers for a site's events (SiteBase::handlers), one per event of the
+/// button (see EventSink); an empty one is skipped. A handler may change the by-reference
+/// arguments, and the control then acts on the changed values.
 struct EventHandlers {
   /// The events without arguments.
   ///@{
@@ -133,33 +134,6 @@ struct EventHandlers {
   std::function<void(int16_t& button, int16_t& shift, float& x, float& y)> MouseDown, MouseMove,
       MouseUp;
   ///@}
-};
-
-/// An EventSink that calls the handlers of an EventHandlers (not owned).
-class LARKSPUR_API HandlerSink final : public EventSink {
- public:
-  /// Calls the handlers of `handlers`, which must outlive the sink.
-  explicit HandlerSink(EventHandlers& handlers) : handlers_(handlers) {}
-  /// Each calls the handler of the same name, when there is one.
-  ///@{
-  void Click() override;
-  void DblClick() override;
-  void KeyDown(int16_t& keyCode, int16_t& shift) override;
-#pragma push_macro("KeyPress")
-#undef KeyPress
-  void KeyPress(int16_t& keyAscii) override;
-#pragma pop_macro("KeyPress")
-  void KeyUp(int16_t& keyCode, int16_t& shift) override;
-  void MouseDown(int16_t& button, int16_t& shift, float& x, float& y) override;
-  void MouseMove(int16_t& button, int16_t& shift, float& x, float& y) override;
-  void MouseUp(int16_t& button, int16_t& shift, float& x, float& y) override;
-  void FadeCycleEnd() override;
-  void MouseOver() override;
-  void MouseOut() override;
-  ///@}
-
- private:
-  EventHandlers& handlers_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -264,10 +238,12 @@ class LARKSPUR_API SiteBase : public HostBase {
   bool Terminated() const;  ///< whether Terminate was sent
 
   // ---- The program side ----------------------------------------------------------------------
-  /// Receives every event before the host's own delivery (signals, handlers), with by-reference
-  /// arguments (not owned; null for none).
+  /// Receives every event first, with by-reference arguments (not owned; null for none).
   void SetEventSink(EventSink* sink);
   EventSink* Sink() const;  ///< the program's sink; null for none
+  /// The program's handlers of the events, after the sink and before the host's own delivery
+  /// (signals).
+  EventHandlers handlers;
 
   // ---- Lifecycle notifications ---------------------------------------------------------------
   void InitNew();                              ///< InitProperties
@@ -317,8 +293,9 @@ class LARKSPUR_API SiteBase : public HostBase {
   void GotFocus();
   void LostFocus();
   ///@}
-  /// A tick of one of the timers (ignored once terminated).
-  void Tick(TimerId timer);
+  /// A tick of one of the timers; false (and nothing sent) once terminated, when the host lets
+  /// go of the timer.
+  bool Tick(TimerId timer);
 
   /// What FollowWindow changed.
   struct Followed {
@@ -347,7 +324,8 @@ class LARKSPUR_API SiteBase : public HostBase {
   // ---- Host members every site answers alike -------------------------------------------------
   gdi::HWND hWnd() override;  ///< the handle given with SetWindowHandle
   String AmbientDisplayName() override;  ///< the site's name
-  EventSink& Events() override;  ///< the host's journal, then the program's sink, then the host's delivery
+  /// The host's journal, then the program's sink, its handlers, then the host's delivery.
+  EventSink& Events() override;
   Timer& timerFading() override;
   Timer& timerOver() override;
 
@@ -366,8 +344,8 @@ class LARKSPUR_API SiteBase : public HostBase {
   void DestroyControl();
   /// The handle hWnd gives.
   void SetWindowHandle(gdi::HWND handle);
-  /// Where events go besides the program's sink: `before` hears each one first (a journal),
-  /// `after` last (signals, handlers). Not owned; null for none.
+  /// Where events go besides the program's sink and handlers: `before` hears each one first (a
+  /// journal), `after` last (signals). Not owned; null for none.
   void SetHostEvents(EventSink* before, EventSink* after);
   /// The notifications FollowWindow and a window system's show and hide send.
   ///@{

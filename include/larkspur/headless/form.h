@@ -222,10 +222,8 @@ class LARKSPUR_API Site final : public SiteBase {
   ///@}
   bool Focused() const;  ///< whether the site has the focus
 
-  // ---- The program side ----------------------------------------------------------------------
-  /// Events raised by the control go to the form's observer, then to the site's EventSink
-  /// (SetEventSink), then to `handlers`.
-  EventHandlers handlers;
+  // The program side: events raised by the control go to the form's observer, then to the
+  // site's EventSink (SetEventSink), then to `handlers` (SiteBase's).
 
   // ---- The store, the host-call check, the clock ---------------------------------------------
   MemoryPropertyBag& Store();  ///< the site's own property store
@@ -264,6 +262,7 @@ class LARKSPUR_API Site final : public SiteBase {
   void Deliver(const NotificationArgs& args, SendAction send) override;
   void TimerChanged(HostTimer& timer, TimerChange change) override;
   void Terminating() override;
+  void Watched(bool watched);  // the form's observer hears of the events while watched
 
   std::unique_ptr<State> state_;
 };

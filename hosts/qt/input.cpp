@@ -1,4 +1,5 @@
-#include "keys.h"
+// Qt input as the button's notifications carry it: key codes, shift state, buttons, cursors.
+#include "hosts/qt/input.h"
 
 #include <QImage>
 #include <QPixmap>
