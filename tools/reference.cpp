@@ -534,6 +534,8 @@ void WriteProperty(std::string& html, const Member& m, const std::vector<PlacedS
   html += "<section class=\"property\" data-search=\"" + SearchText(m) + "\">\n";
   html += "<h2 id=\"" + name + "\">" + name + "</h2>\n";
   html += "<p class=\"group\">" + Escape(GroupOf(name)) + "</p>\n";
+  html += "<p class=\"try\"><a href=\"playground.html?property=" + name +
+          "\">Try it in the playground</a></p>\n";
   if (!m.helpString.empty()) html += "<p class=\"help\">" + Escape(m.helpString) + "</p>\n";
   html += "<dl><dt>Type</dt><dd><code>" + Escape(typelib::TypeName(m)) + "</code></dd>";
   html += "<dt>Saved default</dt><dd>" +
@@ -636,7 +638,9 @@ void WriteReferencePage(const std::string& path) {
   const std::vector<PlacedStrip> strips = Strips();
   std::string html;
   html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  html += "<title>Larkspur Button: property reference</title>\n<style>";
+  html += "<title>Larkspur Button: property reference</title>\n";
+  // No icon of its own: a browser would otherwise ask the server for one that is not there.
+  html += "<link rel=\"icon\" href=\"data:,\">\n<style>";
   html += kStyle;
   html += "</style>\n</head>\n<body>\n<header>\n";
   html += "<h1>Larkspur Button: property reference</h1>\n";
@@ -654,6 +658,10 @@ void WriteReferencePage(const std::string& path) {
           "copy; their cyan is the default <code>MaskColor</code>, left out when painted.</p>\n";
   html += "<p>Yes/no properties are 16-bit: <code>true</code> is -1. Colours are "
           "<code>0x00BBGGRR</code> or a system colour <code>0x800000nn</code>.</p>\n";
+  html += "<p>Each property's playground link opens it on a live button in the browser. The "
+          "links work where this page is served beside the playground, as the WebAssembly "
+          "build leaves them: <code>bash scripts/web.sh</code>, then <code>python3 -m http.server "
+          "-d build/web</code> and <code>http://localhost:8000/reference.html</code>.</p>\n";
   WriteIndex(html);
   html += "</header>\n<main>\n";
   for (const Member& m : typelib::Interface())

@@ -177,3 +177,19 @@ test('the example page opens its dialog, and its buttons answer', async () => {
   assert.deepEqual(page.problems(), [], 'the example page reported problems');
   await page.close();
 });
+
+test('the property reference links each property to the playground with it selected', async () => {
+  const page = await session.page({ width: 1280, height: 900, url: '/reference.html' });
+  const links = await page.evaluate(`[...document.querySelectorAll('section.property')].map((s) =>
+    [s.querySelector('h2').id, s.querySelector('p.try a')?.getAttribute('href')])`);
+  const typelib = JSON.parse(fs.readFileSync(path.join(site, 'typelib.json'), 'utf8'));
+  assert.deepEqual(links, typelib.properties.map((p) => [p.name, `playground.html?property=${p.name}`]));
+  await page.evaluate(`document.getElementById('BorderWidth').scrollIntoView()`);
+  const loaded = page.connection.waitFor('Page.loadEventFired', page.sessionId);
+  await click(page, '#BorderWidth ~ p.try a');
+  await loaded;
+  await waitFor(page, 'window.playgroundReady');
+  assert.equal(await page.evaluate(`document.querySelector('#properties tr.selected').id`), 'property-BorderWidth');
+  assert.deepEqual(page.problems(), [], 'the reference page or the playground reported problems');
+  await page.close();
+});
