@@ -16,6 +16,9 @@ endif()
 # its prebuilt C++ library supports.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# WebAssembly's 128-bit vectors, which the compiler uses for plain loops and the SSE2 paths of
+# the platform's pixel loops compile to.
+add_compile_options(-msimd128 -msse2)
 
 function(larkspur_web_import name file include)
   add_library(${name} STATIC IMPORTED GLOBAL)

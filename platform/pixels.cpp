@@ -73,6 +73,10 @@ void CopySwappingRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
   platform::SwapRedBlue(in, out, count);
 }
 
+void CopyToRgba(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count) {
+  platform::ToRgba(in, shape, out, count);
+}
+
 // =============================================================================================
 // [SECTION] The shape of a mask picture
 // =============================================================================================

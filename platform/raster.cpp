@@ -1,5 +1,5 @@
 // Long runs of one 32-bit value, antialiased coverage blended into a row, a window's shape
-// against a key colour and the red and blue swap of window systems.
+// against a key colour, the red and blue swap of window systems and a browser canvas's pixels.
 //
 // A plain loop compiles to 16-byte stores for the baseline processor, which in cache is half the
 // speed of the C library's memset. Where the processor has 32-byte stores, a loop built for them
@@ -17,6 +17,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define LARKSPUR_BLEND_SSE2 1
+#endif
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define LARKSPUR_WASM_SIMD 1
 #endif
 
 namespace larkspur::platform {
@@ -242,6 +246,63 @@ void SwapRedBluePlain(const uint32_t* __restrict__ in, uint32_t* __restrict__ ou
   }
 }
 
+void ToRgbaPlain(const uint32_t* __restrict__ in, const uint8_t* __restrict__ shape,
+                 uint32_t* __restrict__ out, size_t count) {
+  if (!shape) {
+    for (size_t x = 0; x < count; ++x) out[x] = in[x] | 0xFF000000u;
+    return;
+  }
+  for (size_t x = 0; x < count; ++x) out[x] = shape[x] ? in[x] | 0xFF000000u : 0;
+}
+
+#ifdef LARKSPUR_WASM_SIMD
+// WebAssembly's vectors: sixteen pixels a step. The compiler leaves the byte masks of the shape
+// (and the byte results of a row's shape) to scalar code, so these are spelt out.
+bool ShapeRowWasm(const uint32_t* in, uint8_t* out, size_t count, COLORREF key) {
+  const v128_t colour = wasm_i32x4_splat(0x00FFFFFF), k = wasm_i32x4_splat(int32_t(key));
+  const v128_t one = wasm_i8x16_splat(1);
+  v128_t changed = wasm_i32x4_splat(0);
+  size_t x = 0;
+  for (; x + 16 <= count; x += 16) {
+    // All ones where the pixel is not the key: four vectors of four pixels narrowed to one of
+    // sixteen bytes (saturating -1 stays -1, 0 stays 0).
+    const auto included = [&](size_t at) {
+      return wasm_v128_not(wasm_i32x4_eq(wasm_v128_and(wasm_v128_load(in + at), colour), k));
+    };
+    const v128_t lo = wasm_i16x8_narrow_i32x4(included(x), included(x + 4));
+    const v128_t hi = wasm_i16x8_narrow_i32x4(included(x + 8), included(x + 12));
+    const v128_t bytes = wasm_v128_and(wasm_i8x16_narrow_i16x8(lo, hi), one);
+    changed = wasm_v128_or(changed, wasm_v128_xor(wasm_v128_load(out + x), bytes));
+    wasm_v128_store(out + x, bytes);
+  }
+  bool any = wasm_v128_any_true(changed);
+  if (x < count) any = ShapeRowPlain(in + x, out + x, count - x, key) || any;
+  return any;
+}
+
+void ToRgbaWasm(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count) {
+  const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000u));
+  const v128_t zero = wasm_i32x4_splat(0);
+  size_t x = 0;
+  if (!shape) {
+    for (; x + 4 <= count; x += 4) wasm_v128_store(out + x, wasm_v128_or(wasm_v128_load(in + x), opaque));
+  } else {
+    for (; x + 16 <= count; x += 16) {
+      // Sixteen shape bytes widened to one 32-bit lane a pixel: all ones where it is not 0.
+      const v128_t bytes = wasm_v128_load(shape + x);
+      const v128_t lo = wasm_u16x8_extend_low_u8x16(bytes), hi = wasm_u16x8_extend_high_u8x16(bytes);
+      const v128_t keep[4] = {wasm_u32x4_extend_low_u16x8(lo), wasm_u32x4_extend_high_u16x8(lo),
+                              wasm_u32x4_extend_low_u16x8(hi), wasm_u32x4_extend_high_u16x8(hi)};
+      for (size_t k = 0; k < 4; ++k) {
+        const v128_t pixels = wasm_v128_or(wasm_v128_load(in + x + 4 * k), opaque);
+        wasm_v128_store(out + x + 4 * k, wasm_v128_andnot(pixels, wasm_i32x4_eq(keep[k], zero)));
+      }
+    }
+  }
+  ToRgbaPlain(in + x, shape ? shape + x : nullptr, out + x, count - x);
+}
+#endif
+
 #ifdef LARKSPUR_FILL_AVX2
 // All ones in each of eight pixels whose colour is the key.
 __attribute__((target("avx2"), always_inline)) inline __m256i IsKey8(const uint32_t* in,
@@ -312,7 +373,19 @@ bool ShapeRowAgainstKey(const uint32_t* in, uint8_t* out, size_t count, COLORREF
 #ifdef LARKSPUR_FILL_AVX2
   if (HasAvx2()) return ShapeRowAvx2(in, out, count, key);
 #endif
+#ifdef LARKSPUR_WASM_SIMD
+  return ShapeRowWasm(in, out, count, key);
+#else
   return ShapeRowPlain(in, out, count, key);
+#endif
+}
+
+void ToRgba(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count) {
+#ifdef LARKSPUR_WASM_SIMD
+  ToRgbaWasm(in, shape, out, count);
+#else
+  ToRgbaPlain(in, shape, out, count);
+#endif
 }
 
 void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count) {

@@ -82,6 +82,9 @@ bool ShapeRowAgainstKey(const uint32_t* in, uint8_t* out, size_t count, COLORREF
 
 // `count` COLORREF pixels as opaque 0xFFRRGGBB (red and blue swapped, the top byte set).
 void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count);
+// `count` COLORREF pixels with the top byte 0xFF (the bytes R, G, B, A of a canvas), or 0 for
+// the whole pixel where `shape` is not null and holds 0.
+void ToRgba(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count);
 
 // Columns x0 .. x1 - 1 of row y, already clipped to the surface (x0 < x1).
 inline void FillSpan(Bitmap& surface, int y, int x0, int x1, Ink ink) {

@@ -23,7 +23,8 @@ void larkspur_dom_remove_form(int form);
 
 // ---- Pixels -----------------------------------------------------------------------------------
 // The canvas becomes `width` x `height` device pixels (cleared when that is a new size) and
-// takes `w` x `h` RGBA pixels at (x, y), packed rows at `rgba`.
+// takes the `w` x `h` rectangle at (x, y) of the RGBA pixels at `rgba`, a whole surface's packed
+// rows (the same buffer while the size stays).
 void larkspur_dom_paint(int site, int width, int height, const uint8_t* rgba, int x, int y, int w,
                         int h);
 // The window's shape as a CSS clip path ("" for the whole canvas).

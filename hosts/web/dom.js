@@ -17,8 +17,7 @@ mergeInto(LibraryManager.library, {
     Module.host.removeForm(form);
   },
   larkspur_dom_paint: function (site, width, height, rgba, x, y, w, h) {
-    Module.host.paint(site, width, height, new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4),
-                      x, y, w, h);
+    Module.host.paint(site, width, height, HEAPU8.buffer, rgba, x, y, w, h);
   },
   larkspur_dom_shape: function (site, clipPath) {
     Module.host.shape(site, UTF8ToString(clipPath));

@@ -363,7 +363,7 @@ const pageHost = {
     form.element.remove();
     forms.delete(id);
   },
-  paint(site, width, height, rgba, x, y, w, h) {
+  paint(site, width, height, memory, at, x, y, w, h) {
     const button = buttons.get(site);
     if (!button) return;
     const canvas = button.element;
@@ -373,7 +373,14 @@ const pageHost = {
       button.context = null;
     }
     button.context ??= canvas.getContext('2d');
-    button.context.putImageData(new ImageData(rgba, w, h), x, y);
+    // One ImageData over the host's copy of the surface, made again only when that moved (or
+    // the memory grew, which replaces the buffer).
+    let image = button.image;
+    if (!image || image.data.buffer !== memory || image.data.byteOffset !== at || image.width !== width ||
+        image.height !== height) {
+      image = button.image = new ImageData(new Uint8ClampedArray(memory, at, width * height * 4), width, height);
+    }
+    button.context.putImageData(image, 0, 0, x, y, w, h);
     button.form.painted();
   },
   shape(site, clipPath) {
@@ -617,7 +624,8 @@ export class Button extends EventTarget {
     this.#site = site;
     this.name = name;
     this.element = canvas;
-    this.context = null;
+    this.context = null;  // the canvas's 2D context
+    this.image = null;    // the ImageData over the host's copy of the surface
     canvas.addEventListener('gotpointercapture', (e) => this.#pointers.add(e.pointerId));
     canvas.addEventListener('lostpointercapture', (e) => this.#pointers.delete(e.pointerId));
   }

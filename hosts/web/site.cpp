@@ -324,27 +324,23 @@ void WebSite::SurfaceChanged(const RECT& area) {
   ApplyAccessible();
 }
 
+
 void WebSite::Paint(const RECT& area) {
   const SurfacePixels p = Pixels();
   if (!p) return;
   const int x0 = std::max(0, int(area.left)), y0 = std::max(0, int(area.top));
   const int x1 = std::min(p.width, int(area.right)), y1 = std::min(p.height, int(area.bottom));
   if (x0 >= x1 || y0 >= y1) return;
-  const int w = x1 - x0, h = y1 - y0;
-  rgba_.resize(size_t(w) * size_t(h));
-  uint32_t* to = rgba_.data();
+  // The canvas's copy of the whole surface, of which the changed rectangle is written and handed
+  // over (the page keeps one ImageData over it while it stays where it is).
+  rgba_.resize(size_t(p.width) * size_t(p.height));
   const uint8_t* shape = Props().backStyle == 0 ? Shape().data() : nullptr;
   for (int y = y0; y < y1; ++y) {
-    const size_t row = size_t(y) * size_t(p.width) + size_t(x0);
-    const uint32_t* from = p.data + row;
-    if (!shape) {
-      for (int x = 0; x < w; ++x) *to++ = from[x] | 0xFF000000u;
-    } else {
-      for (int x = 0; x < w; ++x) *to++ = shape[row + size_t(x)] ? from[x] | 0xFF000000u : 0;
-    }
+    const size_t at = size_t(y) * size_t(p.width) + size_t(x0);
+    CopyToRgba(p.data + at, shape ? shape + at : nullptr, rgba_.data() + at, size_t(x1 - x0));
   }
   larkspur_dom_paint(id_, p.width, p.height, reinterpret_cast<const uint8_t*>(rgba_.data()), x0, y0,
-                     w, h);
+                     x1 - x0, y1 - y0);
 }
 
 void WebSite::NotificationFailed(const NotificationArgs& args, const std::string& message) {
@@ -384,7 +380,7 @@ void WebSite::HostPropertyChanged(HostProperty which, const HostProperties& befo
       ApplyShape();
       break;
     case HostProperty::AccessKeys:
-      ApplyAccessible();
+      ApplyAccessible(true);
       break;
     default:
       break;
@@ -516,21 +512,25 @@ void WebSite::ApplyCursor() {
 // =============================================================================================
 // [SECTION] Accessibility
 // =============================================================================================
-// Told only when something changed: every repaint asks.
-void WebSite::ApplyAccessible() {
+// Told only when something changed. Every repaint asks for the states (a click toggles without
+// a report); the name and the shortcut are made again only when the caption or the access keys
+// changed (`names`).
+void WebSite::ApplyAccessible(bool names) {
   if (!control() || !Started() || Terminated()) return;
   Button& b = button();
-  Accessible now;
-  // A button that shows only a picture would have no name at all: it goes by its own name then.
-  now.name = AccessibleName(b.get_Caption());
-  if (now.name.empty()) now.name = FromUtf8(Name());
-  now.shortcut = AccessibleShortcut(Props().accessKeys);
+  Accessible now = accessible_;
+  if (names || accessible_.pressed == -2) {
+    // A button that shows only a picture would have no name at all: it goes by its own name.
+    now.name = AccessibleName(b.get_Caption());
+    if (now.name.empty()) now.name = FromUtf8(Name());
+    now.shortcut = AccessibleShortcut(Props().accessKeys);
+  }
   now.pressed = IsTrue(b.get_ToggleMode()) ? (b.get_ToggleValue() != kFalse ? 1 : 0) : -1;
   now.disabled = IsEnabled() ? 0 : 1;
   if (now == accessible_) return;
-  accessible_ = now;
-  larkspur_dom_accessible(id_, ToUtf8(now.name).c_str(), now.shortcut.c_str(), now.pressed,
-                          now.disabled);
+  accessible_ = std::move(now);
+  larkspur_dom_accessible(id_, ToUtf8(accessible_.name).c_str(), accessible_.shortcut.c_str(),
+                          accessible_.pressed, accessible_.disabled);
 }
 
 // =============================================================================================
@@ -545,7 +545,7 @@ Bool16 WebSite::AmbientDisplayAsDefault() {
 }
 
 void WebSite::PropertyChanged(std::string_view key) {
-  if (key == "Caption") ApplyAccessible();
+  if (key == "Caption") ApplyAccessible(true);
   larkspur_dom_report(id_, "PropertyChanged", std::string(key).c_str());
 }
 

@@ -102,7 +102,7 @@ class WebSite final : public SiteBase {
   void ApplyState();
   void ApplyShape();
   void ApplyCursor();
-  void ApplyAccessible();
+  void ApplyAccessible(bool names = false);
 
   WebForm& form_;
   const int id_;

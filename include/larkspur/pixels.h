@@ -76,6 +76,11 @@ LARKSPUR_API bool CopyBitmapRgb(gdi::HBITMAP bitmap, uint32_t* out, int width, i
 /// `out` do not overlap.
 LARKSPUR_API void CopySwappingRedBlue(const uint32_t* in, uint32_t* out, size_t count);
 
+/// `count` COLORREF pixels as the bytes R, G, B, A of a browser's canvas (ImageData): opaque
+/// where `shape` (one byte a pixel, as HostBase::Shape gives it) is not 0 or is null, fully
+/// see-through where it is 0. `in` and `out` do not overlap.
+LARKSPUR_API void CopyToRgba(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count);
+
 // ---------------------------------------------------------------------------------------------
 // The shape of a mask picture
 // ---------------------------------------------------------------------------------------------
