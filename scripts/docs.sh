@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Redraws the pictures the README shows (docs/): the gallery, the example forms and the property
-# reference page. Look at the pictures before committing them. Then builds the API reference
+# Redraws the pictures the README shows (docs/): the gallery, the example forms, the property
+# reference page and (after scripts/web.sh) the playground. Look at the pictures before committing them. Then builds the API reference
 # into build/docs/api.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +24,10 @@ done
 if "$larkspur" show --help >/dev/null 2>&1; then
   bash scripts/window_shot.sh "$larkspur" examples/dialog.json 192 docs/window-192.png
   bash scripts/designer-shot.sh
+fi
+# The playground in the browser, where the WebAssembly build is there (bash scripts/web.sh).
+if [ -f build/web/playground.html ]; then
+  node scripts/playground_shot.mjs docs/playground.png
 fi
 echo "Wrote the pictures in docs/"
 bash scripts/apidocs.sh
