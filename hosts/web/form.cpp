@@ -51,27 +51,37 @@ WebForm::WebForm(int id, const formfile::FormDescription& d, std::string folder,
       font_(d.font),
       backColor_(d.backColor) {
   larkspur_dom_form(id_, width_, height_, CssColour(backColor_));
-  for (size_t i = 0; i < d.controls.size(); ++i) {
-    const formfile::ControlDescription& c = d.controls[i];
-    auto site = std::make_unique<WebSite>(*this, NextSiteId(), c);
-    larkspur_dom_site(id_, site->Id(), c.name.c_str(), c.left, c.top, c.width, c.height, int(i));
-    sites_.push_back(std::move(site));
+  try {
+    for (size_t i = 0; i < d.controls.size(); ++i) {
+      const formfile::ControlDescription& c = d.controls[i];
+      auto site = std::make_unique<WebSite>(*this, NextSiteId(), c);
+      larkspur_dom_site(id_, site->Id(), c.name.c_str(), c.left, c.top, c.width, c.height, int(i));
+      sites_.push_back(std::move(site));
+    }
+    for (size_t i : d.TabOrder()) tabOrder_.push_back(sites_[i].get());
+    std::vector<int32_t> order;
+    for (WebSite* s : tabOrder_) order.push_back(s->Id());
+    larkspur_dom_tab_order(id_, order.data(), int(order.size()));
+    for (size_t i = 0; i < d.controls.size(); ++i) {
+      MemoryPropertyBag properties = d.controls[i].PropertiesToLoad();
+      sites_[i]->Start(properties);
+      sites_[i]->SetVisible(true);
+    }
+    SetDefault(Find(d.defaultButton));
+    SetCancel(Find(d.cancelButton));
+  } catch (...) {
+    Close();  // a button that would not load: nothing of the form stays behind
+    throw;
   }
-  for (size_t i : d.TabOrder()) tabOrder_.push_back(sites_[i].get());
-  std::vector<int32_t> order;
-  for (WebSite* s : tabOrder_) order.push_back(s->Id());
-  larkspur_dom_tab_order(id_, order.data(), int(order.size()));
-  for (size_t i = 0; i < d.controls.size(); ++i) {
-    MemoryPropertyBag properties = d.controls[i].PropertiesToLoad();
-    sites_[i]->Start(properties);
-    sites_[i]->SetVisible(true);
-  }
-  SetDefault(Find(d.defaultButton));
-  SetCancel(Find(d.cancelButton));
 }
 
-// The buttons go first, each terminated while the form still answers what it asks.
 WebForm::~WebForm() {
+  Close();
+}
+
+// The buttons go first, each terminated while the form still answers what it asks; no timer
+// outlives the form.
+void WebForm::Close() {
   closing_ = true;
   if (timeout_) emscripten_clear_timeout(timeout_);
   timeout_ = 0;

@@ -187,7 +187,11 @@ function listenToThePage() {
   document.addEventListener('pointerdown', (e) => {
     if (siteOf(e.target)) return;
     call('pointer_elsewhere');
-    if (e.target?.dataset?.larkspurForm) e.target.setPointerCapture(e.pointerId);
+    if (e.target?.dataset?.larkspurForm) {
+      try {
+        e.target.setPointerCapture(e.pointerId);
+      } catch {}
+    }
   }, { capture: true });
   // Keys while no form has the focus: access keys, and Enter and Escape for the default and
   // cancel buttons, go to the forms of the page in the order they opened.
@@ -271,8 +275,13 @@ function listenToCanvas(site, canvas) {
   };
   const press = (e, button) => {
     const bit = button;
-    // The first button down holds the pointer for this window until every button is up.
-    if ((e.buttons & ~bit & 7) === 0) canvas.setPointerCapture(e.pointerId);
+    // The first button down holds the pointer for this window until every button is up (a
+    // pointer the browser no longer counts as active cannot be held, and is not).
+    if ((e.buttons & ~bit & 7) === 0) {
+      try {
+        canvas.setPointerCapture(e.pointerId);
+      } catch {}
+    }
     send(1, e, button, e.buttons & ~bit & 7);
   };
   canvas.addEventListener('pointerdown', (e) => {
@@ -464,7 +473,8 @@ let folders = 0;
 // `pictures`, a Map of picture paths (as the form names them) to their bytes (a Blob or an
 // ArrayBuffer), for pictures that are not at baseURL; `fontsURL`, where the bundled fonts are
 // (the module's fonts/ by default); `fileName`, the name messages give. Fetches the fonts and
-// pictures the form names first; rejects with the form file's fault.
+// pictures the form names first; rejects with the form file's fault. A control's "state" in the
+// file is for `larkspur render` and `play` to bring about; a page's user brings it about here.
 export async function openForm(container, text, { baseURL, fontsURL, fileName, pictures } = {}) {
   await load();
   const folder = `/forms/${++folders}`;

@@ -202,6 +202,7 @@ class WebForm final : public KeyboardForm {
     double at;     // the form's clock, milliseconds
     uint64_t armed;  // ties go to the timer armed first
   };
+  void Close();
   void Schedule();
   void Fire();
   void PerformKeys();
@@ -213,7 +214,6 @@ class WebForm final : public KeyboardForm {
   int width_, height_;  // CSS pixels
   FontRef font_;
   OLE_COLOR backColor_;
-  std::vector<std::unique_ptr<WebSite>> sites_;
   std::vector<WebSite*> tabOrder_;
   WebSite* default_ = nullptr;
   WebSite* cancel_ = nullptr;
@@ -228,6 +228,8 @@ class WebForm final : public KeyboardForm {
   double timeoutAt_ = 0;       // and when it is due
   std::optional<double> ticking_;  // the due time of the tick being delivered
   bool closing_ = false;
+  // Last, so that a site going away finds the rest of the form still there.
+  std::vector<std::unique_ptr<WebSite>> sites_;
 };
 
 }  // namespace larkspur::web

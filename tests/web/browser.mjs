@@ -138,17 +138,11 @@ function decorate(page) {
   };
   // The form as its canvases show it, composed (Form.draw), and as the browser shows it on
   // screen (a screenshot of the form's element).
-  page.formPicture = async () => {
-    const { width, height, data } = await page.evaluate(`(() => {
-      const canvas = document.createElement('canvas');
-      form.draw(canvas);
-      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      let text = '';
-      for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
-      return { width: canvas.width, height: canvas.height, data: btoa(text) };
-    })()`);
-    return { width, height, rgba: Buffer.from(data, 'base64') };
-  };
+  page.formPicture = () => canvasPixels(page, `(() => {
+    const canvas = document.createElement('canvas');
+    form.draw(canvas);
+    return canvas;
+  })()`);
   page.formScreenshot = async () => {
     const box = await page.evaluate(`(() => {
       const r = form.element.getBoundingClientRect();
@@ -197,6 +191,18 @@ class Mouse {
     this.buttons &= ~buttonBits[button];
     return this.send('mouseReleased', button, clickCount);
   }
+}
+
+// The pixels of the canvas an expression of the page gives, as {width, height, rgba}.
+export async function canvasPixels(page, canvas) {
+  const { width, height, data } = await page.evaluate(`(() => {
+    const c = ${canvas};
+    const pixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, data: btoa(text) };
+  })()`);
+  return { width, height, rgba: Buffer.from(data, 'base64') };
 }
 
 // Runs the native program; its output.

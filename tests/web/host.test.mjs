@@ -127,6 +127,20 @@ describe('listeners change the by-reference arguments, and the button acts on th
   });
 });
 
+test('a pen\'s touch on a button is a click, its barrel button the secondary one', async () => {
+  await fresh(example('dialog.json'), '/examples/dialog.json');
+  const pen = (type, button, buttons) => page.send('Input.dispatchMouseEvent', {
+    type, x: FORM_LEFT + 60, y: FORM_TOP + 65, button, buttons, clickCount: 1, pointerType: 'pen',
+  });
+  await pen('mouseMoved', 'none', 0);
+  await pen('mousePressed', 'left', 1);
+  await pen('mouseReleased', 'left', 0);
+  await pen('mousePressed', 'right', 2);
+  await pen('mouseReleased', 'right', 0);
+  assert.deepEqual(await page.takeEvents(), ['OK.MouseMove 0 0 30 9', 'OK.MouseDown 1 0 30 9', 'OK.MouseUp 1 0 30 9',
+                                             'OK.Click', 'OK.MouseDown 2 0 30 9', 'OK.MouseUp 2 0 30 9']);
+});
+
 describe('properties in the form file\'s spellings', () => {
   before(() => fresh(example('toolbar.json'), '/examples/toolbar.json'));
   const get = (p) => page.evaluate(`${button('Open')}.get(${JSON.stringify(p)})`);

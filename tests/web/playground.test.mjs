@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { native, root, runNative, site, startSession, waitFor } from './browser.mjs';
+import { canvasPixels, native, root, runNative, site, startSession, waitFor } from './browser.mjs';
 import { firstDifference, readPng } from './png.mjs';
 
 let session, out;
@@ -53,16 +53,7 @@ async function key(page, name, code, modifiers = 0) {
 }
 
 // The picture the playground's canvas #form holds.
-async function formCanvas(page) {
-  const { width, height, data } = await page.evaluate(`(() => {
-    const c = document.getElementById('form');
-    const pixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let text = '';
-    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
-    return { width: c.width, height: c.height, data: btoa(text) };
-  })()`);
-  return { width, height, rgba: Buffer.from(data, 'base64') };
-}
+const formCanvas = (page) => canvasPixels(page, `document.getElementById('form')`);
 
 function render(form, flags = []) {
   const png = path.join(out, `${path.basename(form, '.json')}-${Math.random().toString(36).slice(2)}.png`);
