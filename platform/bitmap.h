@@ -4,45 +4,47 @@
 //  - Pending rows (32-bit bitmaps only). Every pixel of a pending row is the pending colour,
 //    whatever the buffer holds there: a new bitmap is black this way, and a fill of the whole
 //    surface leaves the rows that later figures paint over unwritten.
-//  - Shared buffers. A copy of a whole 32-bit bitmap (a full-size BitBlt, Host::Image) is taken
-//    without copying: the copy borrows its lender's buffer and has none of its own, until one of
-//    the two is written (the pixels are copied then) or the lender is deleted (the borrower takes
-//    the buffer over).
+//  - Shared blocks. A copy of a whole 32-bit bitmap (a full-size BitBlt, Host::Image) takes no
+//    copy of the pixels: the two hold one block (platform/pixel_pool.h), which neither writes
+//    while the other still holds it. Whichever writes first takes a copy of its own (or a fresh
+//    block, when it writes every pixel); deleting one leaves the other as the block's only
+//    holder. A shared block is only ever read, so its holders may be on different threads.
+//  - Placeholders. The 1 x 1 stock bitmaps every fresh context and the screen context hold are
+//    shared by all contexts on all threads: they always read black, and what is drawn on them is
+//    drawn on a stand-in of the calling thread's and lost.
 //
 // So nothing touches a buffer without saying what it does with it. The pixels are reached only
 // through the accessor for that use, which settles exactly what the use needs:
 //
 //   use                                     accessor           settles
 //   --------------------------------------  -----------------  ------------------------------------
-//   read pixels                             ForReading()       writes pending rows out; a borrower
-//                                                              answers with its lender, so nothing
-//                                                              is copied
-//   write every pixel, reading none         ForOverwrite()     drops pending rows and any link: a
-//                                                              borrower gets a buffer of its own, a
-//                                                              lender leaves its buffer, with the
-//                                                              pixels, to its borrower
+//   read pixels                             ForReading()       writes pending rows out; a shared
+//                                                              block is read as it is
+//   write every pixel, reading none         ForOverwrite()     drops pending rows; a shared block
+//                                                              is left to its other holders for a
+//                                                              fresh one
 //   write every pixel of an area, reading   ForPainting(area)  for the whole bitmap, as
-//   none of them                                               ForOverwrite; else separates a
-//                                                              shared buffer and writes out the
-//                                                              pending rows the area touches
-//                                                              (drops those it covers whole)
+//   none of them                                               ForOverwrite; else copies a shared
+//                                                              block and writes out the pending
+//                                                              rows the area touches (drops those
+//                                                              it covers whole)
 //   anything else: read and write anywhere, ForEditing()       everything: rows written out, a
-//   or write only some pixels of an area                       shared buffer copied
+//   or write only some pixels of an area                       shared block copied
 //   fill every pixel with one colour        HoldBackFill()     as ForOverwrite; the fill then waits
 //   copy a whole bitmap                     ShareBitmap(),     (objects.h)
 //                                           CopyBitmapDeferred()
 //
-// Size, format, resolution and selection need no accessor. A lookup (Resolve, SurfaceOf) hands a
-// bitmap out as it is, and settles nothing.
+// A writing accessor returns the bitmap to write: the bitmap itself, or for a placeholder its
+// stand-in. Size, format, resolution and selection need no accessor. A lookup (Resolve,
+// SurfaceOf) hands a bitmap out as it is, and settles nothing.
 //
 // The rows an accessor hands out (Row, Rows, Data, Pixels) are checked in debug and sanitizer
-// builds: a row read through a const bitmap is neither pending nor borrowed, a row written is
-// also not lent. The invariants, checked at every accessor in those builds:
+// builds: a row read through a const bitmap is not pending, a row written is also not in a
+// block another bitmap holds, nor a placeholder's. The invariants, checked at every accessor in
+// those builds:
 //   - only 32-bit bitmaps hold anything back;
-//   - a linked bitmap (lender or borrower) has no pending rows: a borrower reads its lender's
-//     buffer as it is;
-//   - no bitmap both lends and borrows, so settling never walks a chain;
-//   - links are mutual, and a borrower's own buffer is empty;
+//   - a bitmap in a shared block has no pending rows, so the block's pixels are its pixels;
+//   - a 32-bit bitmap's buffer holds at least its pixels;
 //   - the pending count is the number of pending rows (every row while the flags are empty).
 #pragma once
 
@@ -52,6 +54,7 @@
 #include <vector>
 
 #include "platform/check.h"
+#include "platform/pixel_pool.h"
 
 namespace larkspur::platform {
 
@@ -78,7 +81,7 @@ struct Bitmap {
   int height = 0;
   int bitsPerPixel = 32;  // 32 or 1
   int selectedInto = 0;   // how many contexts hold it (0 or 1)
-  bool stock = false;     // the 1x1 bitmaps of fresh contexts
+  bool stock = false;     // the 1x1 placeholders of fresh contexts and the screen
   // The resolution of the context it was made compatible with; 0 for a bitmap made for the
   // screen or for no device (pictures, CreateBitmap), which draws at its context's resolution.
   int dpiX = 0;
@@ -89,40 +92,42 @@ struct Bitmap {
   bool Covers(const Clip& c) const {
     return c.left == 0 && c.top == 0 && c.right == width && c.bottom == height;
   }
-  // Whether anything is held back.
-  bool Deferred() const { return pendingCount_ != 0 || Linked(); }
-  bool Linked() const { return lender_ != 0 || borrower_ != 0; }
-  bool BorrowsFrom(const Bitmap& other) const { return lender_ != 0 && lender_ == other.handle_; }
-  bool SharesBufferWith(const Bitmap& other) const {
-    return BorrowsFrom(other) || other.BorrowsFrom(*this);
+  // Whether writing needs more than the pixels in place: rows pending, a block that may be
+  // shared, or a placeholder.
+  bool Deferred() const { return held_ != 0; }
+  // Whether another bitmap holds this one's block now.
+  bool SharesBlock() const { return (held_ & kShared) != 0 && block_->Shared(); }
+  bool SharesBlockWith(const Bitmap& other) const {
+    return block_ != nullptr && block_ == other.block_;
   }
 
   // ------------------------------------------------------------------------------------------
   // The accessors (see the table above)
   // ------------------------------------------------------------------------------------------
   [[nodiscard]] const Bitmap& ForReading() {
-    if (pendingCount_ == 0 && lender_ == 0) return Checked();
+    if ((held_ & kPending) == 0) return Checked();
     return ReadingSlow();
   }
-  Bitmap& ForOverwrite() {
-    if (!Deferred()) return Checked();
+  [[nodiscard]] Bitmap& ForOverwrite() {
+    if (held_ == 0) return Checked();
     return OverwriteSlow();
   }
-  Bitmap& ForPainting(const Clip& area) {
-    if (!Deferred()) return Checked();
+  [[nodiscard]] Bitmap& ForPainting(const Clip& area) {
+    if (held_ == 0) return Checked();
     return PaintingSlow(area);
   }
-  Bitmap& ForEditing() {
-    if (!Deferred()) return Checked();
+  [[nodiscard]] Bitmap& ForEditing() {
+    if (held_ == 0) return Checked();
     return EditingSlow();
   }
   // Every pixel becomes `pixel` (32-bit only), without writing it yet.
   void HoldBackFill(uint32_t pixel) {
     LARKSPUR_CHECK(!Mono(), "a monochrome bitmap holds nothing back");
-    ForOverwrite();
-    pendingRows_.clear();  // empty with rows pending: all of them
-    pendingCount_ = height;
-    pendingColor_ = pixel;
+    Bitmap& target = ForOverwrite();
+    target.pendingRows_.clear();  // empty with rows pending: all of them
+    target.pendingCount_ = target.height;
+    target.pendingColor_ = pixel;
+    target.held_ |= kPending;
   }
 
   // ------------------------------------------------------------------------------------------
@@ -131,25 +136,27 @@ struct Bitmap {
   // Rows y0 .. y1 - 1 start at the pointer for y0 and follow each other without a gap.
   uint32_t* Rows(int y0, int y1) {
     CheckWritable(y0, y1);
-    return pixels_.data() + size_t(y0) * size_t(width);
+    return pixels_ + size_t(y0) * size_t(width);
   }
   const uint32_t* Rows(int y0, int y1) const {
     CheckReadable(y0, y1);
-    return pixels_.data() + size_t(y0) * size_t(width);
+    return pixels_ + size_t(y0) * size_t(width);
   }
   uint32_t* Row(int y) { return Rows(y, y + 1); }
   const uint32_t* Row(int y) const { return Rows(y, y + 1); }
   uint32_t* Data() { return Rows(0, height); }
   const uint32_t* Data() const { return Rows(0, height); }
-  const std::vector<uint32_t>& Pixels() const {
-    CheckReadable(0, height);
-    return pixels_;
+  // A copy of every pixel.
+  std::vector<uint32_t> Pixels() const {
+    const uint32_t* data = Data();
+    return std::vector<uint32_t>(data, data + Count());
   }
   // One past the last pixel of the buffer, for loops that may step over a row's end.
-  const uint32_t* End() const { return pixels_.data() + pixels_.size(); }
+  const uint32_t* End() const { return pixels_ + (block_ ? block_->Capacity() : Count()); }
 
   uint8_t* MonoRows(int y0, int y1) {
     LARKSPUR_CHECK(Mono() && y0 >= 0 && y1 <= height, "monochrome rows out of range");
+    LARKSPUR_CHECK(!stock, "a placeholder written without its accessor");
     return bits_.data() + size_t(y0) * size_t(width);
   }
   const uint8_t* MonoRows(int y0, int y1) const {
@@ -164,8 +171,7 @@ struct Bitmap {
     return bits_;
   }
 
-  // Checks every invariant of the held-back contents, the other end of a link included
-  // (objects.cpp); nothing in release builds.
+  // Checks every invariant of the held-back contents; nothing in release builds.
 #ifdef LARKSPUR_CHECKS
   void CheckInvariants() const;
 #else
@@ -175,6 +181,11 @@ struct Bitmap {
  private:
   friend struct detail::BitmapStorage;
 
+  // What `held_` says is held back.
+  static constexpr uint8_t kPending = 1;      // rows pending (pendingCount_ of them)
+  static constexpr uint8_t kShared = 2;       // the block was shared; others may still hold it
+  static constexpr uint8_t kPlaceholder = 4;  // a stock bitmap: writes go to a stand-in
+
   Bitmap& Checked() {
     CheckInvariants();
     return *this;
@@ -183,12 +194,17 @@ struct Bitmap {
   Bitmap& OverwriteSlow();
   Bitmap& PaintingSlow(const Clip& area);
   Bitmap& EditingSlow();
-  // Before rows y0 .. y1 - 1 of an unlinked bitmap are written: their pending rows are written
-  // out, or only cleared when the writer covers them whole (`wholeRows`).
+  // The calling thread's stand-in for a placeholder: its size and format, black.
+  Bitmap& StandIn() const;
+  // Makes the block this bitmap's own: a copy of the pixels when `keep`, else a fresh block.
+  void Unshare(bool keep);
+  // Before rows y0 .. y1 - 1 of a bitmap whose block is its own are written: their pending rows
+  // are written out, or only cleared when the writer covers them whole (`wholeRows`).
   void WriteOutRows(int y0, int y1, bool wholeRows);
   void DropPendingRows() {
     pendingRows_.clear();
     pendingCount_ = 0;
+    held_ &= uint8_t(~kPending);
   }
   bool RowPending(int y) const {
     return pendingCount_ != 0 && (pendingRows_.empty() || pendingRows_[size_t(y)] != 0);
@@ -197,7 +213,6 @@ struct Bitmap {
   void CheckReadable([[maybe_unused]] int y0, [[maybe_unused]] int y1) const {
 #ifdef LARKSPUR_CHECKS
     LARKSPUR_CHECK(!Mono() && y0 >= 0 && y1 <= height, "colour rows out of range");
-    LARKSPUR_CHECK(lender_ == 0, "a borrowed buffer read without ForReading (it is empty)");
     for (int y = y0; y < y1 && pendingCount_ != 0; ++y)
       LARKSPUR_CHECK(!RowPending(y), "a pending row read without ForReading or ForEditing");
 #endif
@@ -205,18 +220,19 @@ struct Bitmap {
   void CheckWritable([[maybe_unused]] int y0, [[maybe_unused]] int y1) const {
 #ifdef LARKSPUR_CHECKS
     CheckReadable(y0, y1);
-    LARKSPUR_CHECK(borrower_ == 0, "a lent buffer written without ForPainting or ForEditing");
+    LARKSPUR_CHECK((held_ & kShared) == 0,
+                   "a shared block written without ForPainting or ForEditing");
+    LARKSPUR_CHECK((held_ & kPlaceholder) == 0, "a placeholder written without its accessor");
 #endif
   }
 
-  std::vector<uint32_t> pixels_;      // 32-bit: width * height, or empty while borrowing
+  PixelBlock* block_ = nullptr;       // 32-bit: the block holding the pixels, perhaps shared
+  uint32_t* pixels_ = nullptr;        // its data (a stand-in's own pixel)
   std::vector<uint8_t> bits_;         // monochrome: width * height, each 0 or 1
   std::vector<uint8_t> pendingRows_;  // one flag per row; empty while all rows or none are
   int pendingCount_ = 0;
   uint32_t pendingColor_ = 0;
-  uint32_t handle_ = 0;    // its own
-  uint32_t lender_ = 0;    // whose buffer it reads
-  uint32_t borrower_ = 0;  // who reads its buffer
+  uint8_t held_ = 0;  // kPending | kShared | kPlaceholder
 };
 
 }  // namespace larkspur::platform

@@ -485,7 +485,7 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
       if (!box.Empty()) platform::PaintBlock(*surface, box, penInk);
       return true;
     }
-    surface->ForEditing();  // rounded corners keep what was under them
+    surface = &surface->ForEditing();  // rounded corners keep what was under them
     for (int64_t y = y0; y < y1; ++y) {
       const int64_t j = y - t;
       const int64_t inset = shape.Inset(j);
@@ -502,7 +502,7 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   // A wide pen: the ring between the figure and the figure shrunk by the pen's width on every
   // side. The inner corners are rounded like the pen's centre line (ellipse less one pen
   // width), and square corners are rounded by the pen's own disc on the outside.
-  surface->ForEditing();
+  surface = &surface->ForEditing();
   const platform::RoundedBox outer(width, height, std::max(ew, w), std::max(eh, w));
   const int64_t innerWidth = width - 2 * w, innerHeight = height - 2 * w;
   const platform::RoundedBox inner(std::max<int64_t>(innerWidth, 0),

@@ -248,7 +248,6 @@ int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format) {
   if (count >= 0 && size_t(count) < text.size()) text = text.substr(0, size_t(count));
   if (const size_t nul = text.find(u'\0'); nul != StringView::npos) text = text.substr(0, nul);
 
-  auto lock = platform::text::TextLock();
   // The resolution is the bitmap's, as it is: measuring settles nothing.
   const int dpi = platform::ResolutionOf(*context, context->bitmapObject).y;
   const FontInstance* font = platform::text::InstanceOf(*fontObject, dpi);

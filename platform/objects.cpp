@@ -2,7 +2,8 @@
 // creation, selection and deletion of drawing objects.
 //
 // [SECTION] Bitmap storage
-// [SECTION] Stock objects and accounting
+// [SECTION] Each thread's share of the tables
+// [SECTION] Stock objects
 // [SECTION] Held-back contents
 // [SECTION] Making objects from pixels
 // [SECTION] Accounting and test hooks
@@ -13,8 +14,9 @@
 // [SECTION] Device capabilities, MulDiv, attributes
 // [SECTION] Palettes
 //
-// Everything runs on the one user-interface thread, like the control, so the tables take no
-// locks.
+// Any thread may make, use and delete objects; an object is used by one thread at a time. The
+// tables take no lock on the common paths (objects.h says how), and what a bitmap shares with
+// another is a block that neither writes (platform/pixel_pool.h).
 #include "platform/objects.h"
 
 #include <algorithm>
@@ -38,64 +40,46 @@ constinit ObjectTables objectTables;
 // =============================================================================================
 // [SECTION] Bitmap storage
 // =============================================================================================
-// The only code besides Bitmap's own accessors that changes a bitmap's buffers, links or pending
-// rows (the rules are in platform/bitmap.h).
+// The only code besides Bitmap's own accessors that changes a bitmap's block, pending rows or
+// held-back state (the rules are in platform/bitmap.h).
 namespace detail {
 
 struct BitmapStorage {
-  static Bitmap& Other(uint32_t handle) { return *Resolve(gdi::HBITMAP(handle)); }
-
-  static void Unlink(Bitmap& copy, Bitmap& lender) {
-    copy.lender_ = 0;
-    lender.borrower_ = 0;
-  }
-
-  // The borrower of `lender` takes the buffer, pixels and all.
-  static void HandOver(Bitmap& lender) {
-    Bitmap& copy = Other(lender.borrower_);
-    copy.pixels_ = std::move(lender.pixels_);
-    Unlink(copy, lender);
-  }
-
-  // The borrower gets a buffer of its own, holding the pixels it reads now.
-  static void CopyOut(Bitmap& copy) {
-    Bitmap& lender = Other(copy.lender_);
-    copy.pixels_ = AcquirePixels(lender.pixels_.data(), lender.pixels_.size());
-    Unlink(copy, lender);
-  }
-
+  // Makes `to` hold the block of `from`, whose pending rows are written out first.
   static void Share(Bitmap& to, Bitmap& from) {
     LARKSPUR_CHECK(!to.Mono() && !from.Mono() && to.Count() == from.Count(),
-                   "a shared buffer needs two 32-bit bitmaps of one size");
-    LARKSPUR_CHECK(from.lender_ == 0 && from.borrower_ == 0, "sharing a linked bitmap's buffer");
+                   "a shared block needs two 32-bit bitmaps of one size");
+    LARKSPUR_CHECK(!to.stock && !from.stock, "sharing a placeholder's block");
+    if (to.block_ == from.block_ && to.block_ != nullptr) return;
     from.WriteOutRows(0, from.height, false);
     to.DropPendingRows();
-    if (to.lender_ != 0) Unlink(to, Other(to.lender_));
-    if (to.borrower_ != 0) HandOver(to);
-    ReleasePixels(std::move(to.pixels_));
-    to.pixels_ = {};
-    to.lender_ = from.handle_;
-    from.borrower_ = to.handle_;
+    ReleaseBlock(to.block_);
+    to.block_ = ShareBlock(from.block_);
+    to.pixels_ = to.block_->Data();
+    to.held_ |= Bitmap::kShared;
+    from.held_ |= Bitmap::kShared;
     to.CheckInvariants();
   }
 
   // A new bitmap's buffers, and whether its every row is pending.
-  static void Fill(Bitmap& bitmap, uint32_t handle, std::vector<uint32_t>&& pixels,
-                   std::vector<uint8_t>&& bits, bool pending) {
-    bitmap.handle_ = handle;
-    bitmap.pixels_ = std::move(pixels);
+  static void Fill(Bitmap& bitmap, PixelBlock* block, std::vector<uint8_t>&& bits, bool pending) {
+    bitmap.block_ = block;
+    bitmap.pixels_ = block ? block->Data() : nullptr;
     bitmap.bits_ = std::move(bits);
-    if (pending) bitmap.pendingCount_ = bitmap.height;
+    if (pending) {
+      bitmap.pendingCount_ = bitmap.height;
+      bitmap.held_ |= Bitmap::kPending;
+    }
   }
+  static void MakePlaceholder(Bitmap& bitmap) { bitmap.held_ |= Bitmap::kPlaceholder; }
   static std::vector<uint8_t>& Bits(Bitmap& bitmap) { return bitmap.bits_; }
 
-  // Before deletion: a borrower takes the buffer over, a lender forgets its borrower.
+  // Before deletion: the block goes to whoever else holds it, or to the pool.
   static void Retire(Bitmap& bitmap) {
     bitmap.CheckInvariants();
-    if (bitmap.borrower_ != 0) HandOver(bitmap);
-    if (bitmap.lender_ != 0) Unlink(bitmap, Other(bitmap.lender_));
-    // A bitmap has one buffer or, borrowing, none.
-    if (bitmap.pixels_.capacity() != 0) ReleasePixels(std::move(bitmap.pixels_));
+    ReleaseBlock(bitmap.block_);
+    bitmap.block_ = nullptr;
+    bitmap.pixels_ = nullptr;
     if (bitmap.bits_.capacity() != 0) ReleaseBits(std::move(bitmap.bits_));
   }
 };
@@ -108,13 +92,45 @@ using gdi::ObjType;
 
 namespace {
 
+using detail::FreeSlots;
 using detail::kMaxSlots;
 using detail::ObjectTables;
 using detail::SlotTable;
 using detail::TypeOf;
 
 // =============================================================================================
-// [SECTION] Stock objects and accounting
+// [SECTION] Each thread's share of the tables
+// =============================================================================================
+// The free slots a thread keeps of each table, and its test hook's pending failures. Plain data
+// with constant initialisation, so reaching it costs no guard.
+struct Injection {
+  int skip = 0;
+  int count = 0;
+};
+struct ThreadObjects {
+  std::array<FreeSlots, 8> slots;  // by ObjType
+  std::array<Injection, 8> failures;
+};
+constinit thread_local ThreadObjects threadObjects{};
+
+// Gives a thread's free slots back to the tables when it ends, so that threads coming and going
+// leave none behind. Made on the thread's first object.
+struct ThreadEnd {
+  bool armed = false;
+  ThreadEnd() = default;
+  ThreadEnd(const ThreadEnd&) = delete;
+  ThreadEnd& operator=(const ThreadEnd&) = delete;
+  ~ThreadEnd();
+};
+thread_local ThreadEnd threadEnd;
+
+template <typename Table>
+FreeSlots& Mine(const Table&, ObjType type) {
+  return threadObjects.slots[size_t(type)];
+}
+
+// =============================================================================================
+// [SECTION] Stock objects
 // =============================================================================================
 struct Platform {
   // The tables themselves are constant-initialised (objects.h); these name them.
@@ -126,44 +142,40 @@ struct Platform {
   SlotTable<Palette, ObjType::Palette>& palettes = detail::objectTables.palettes;
   SlotTable<Icon, ObjType::Icon>& icons = detail::objectTables.icons;
 
-  ObjectCounts live;  // stock objects not included
-
-  // Stock objects: shared by every context, never deleted, never counted. They are the first
-  // objects of their tables, made before any other, so their handles are constants and
-  // selecting an object needs no look at the platform's state.
+  // Stock objects: shared by every context on every thread, never deleted, never counted, never
+  // written (a placeholder bitmap's drawing goes to a stand-in). They are the first objects of
+  // their tables, made before any other, so their handles are constants and selecting an object
+  // needs no look at the platform's state.
   static constexpr gdi::HBITMAP monoBitmap{detail::MakeHandle(ObjType::Bitmap, 1, 0)};  // 1x1 mono
   static constexpr gdi::HBITMAP screenBitmap{detail::MakeHandle(ObjType::Bitmap, 1, 1)};  // 1x1 32-bit
   static constexpr gdi::HPEN blackPen{detail::MakeHandle(ObjType::Pen, 1, 0)};
   static constexpr gdi::HBRUSH whiteBrush{detail::MakeHandle(ObjType::Brush, 1, 0)};
   static constexpr gdi::HFONT systemFont{detail::MakeHandle(ObjType::Font, 1, 0)};
   static constexpr gdi::HPALETTE defaultPalette{detail::MakeHandle(ObjType::Palette, 1, 0)};
+  // How many slots at the start of each table the stock objects take.
+  static constexpr uint32_t kStockBitmaps = 2;
+  static constexpr uint32_t kStockOthers = 1;
   // The same objects resolved once, for the contexts that start out holding them.
   Bitmap* monoBitmapObject = nullptr;
   Bitmap* screenBitmapObject = nullptr;
   Pen* blackPenObject = nullptr;
   Brush* whiteBrushObject = nullptr;
 
-  struct Injection {
-    int skip = 0;
-    int count = 0;
-  };
-  std::array<Injection, 8> failures{};
-
   Platform() {
     AddStockBitmap(1, monoBitmap);
     AddStockBitmap(32, screenBitmap);
 
-    Expect(pens.Add(Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}), blackPen.value);
-    Expect(brushes.Add(Brush{RGB(255, 255, 255), 0, true}), whiteBrush.value);
+    Expect(Add(pens, Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}), blackPen.value);
+    Expect(Add(brushes, Brush{RGB(255, 255, 255), 0, true}), whiteBrush.value);
 
     FontObject system;
     system.logFont.lfHeight = 16;
     system.logFont.lfWeight = gdi::FW_BOLD;
     std::memcpy(system.logFont.lfFaceName, "System", 7);
     system.stock = true;
-    Expect(fonts.Add(std::move(system)), systemFont.value);
+    Expect(Add(fonts, std::move(system)), systemFont.value);
 
-    Expect(palettes.Add(Palette{0, true}), defaultPalette.value);
+    Expect(Add(palettes, Palette{0, true}), defaultPalette.value);
 
     monoBitmapObject = bitmaps.Get(monoBitmap.value);
     screenBitmapObject = bitmaps.Get(screenBitmap.value);
@@ -171,42 +183,74 @@ struct Platform {
     whiteBrushObject = brushes.Get(whiteBrush.value);
   }
 
+  // A new object in a free slot of the calling thread's; 0 when every slot is taken.
+  template <typename T, ObjType Type>
+  static uint32_t Add(SlotTable<T, Type>& table, T object) {
+    uint32_t handle = 0;
+    if (T* made = New(table, handle)) *made = std::move(object);
+    return handle;
+  }
+  template <typename T, ObjType Type>
+  static T* New(SlotTable<T, Type>& table, uint32_t& handle, uint8_t tag = 0) {
+    threadEnd.armed = true;  // the first object has the thread's slots given back at its end
+    return table.New(Mine(table, Type), handle, tag);
+  }
+  template <typename T, ObjType Type>
+  static void Remove(SlotTable<T, Type>& table, uint32_t handle) {
+    table.Remove(Mine(table, Type), handle);
+  }
+
   // A black 1x1 bitmap.
   void AddStockBitmap(int bitsPerPixel, gdi::HBITMAP expected) {
     uint32_t handle = 0;
-    Bitmap* bitmap = bitmaps.New(handle);
+    Bitmap* bitmap = New(bitmaps, handle);
     Expect(handle, expected.value);
     bitmap->width = bitmap->height = 1;
     bitmap->bitsPerPixel = bitsPerPixel;
     bitmap->stock = true;
     if (bitsPerPixel == 1) {
-      BitmapStorage::Fill(*bitmap, handle, {}, std::vector<uint8_t>(1, 0), false);
+      BitmapStorage::Fill(*bitmap, nullptr, std::vector<uint8_t>(1, 0), false);
     } else {
-      BitmapStorage::Fill(*bitmap, handle, std::vector<uint32_t>(1, 0), {}, false);
+      const uint32_t black = 0;
+      BitmapStorage::Fill(*bitmap, AcquireBlock(&black, 1), {}, false);
     }
+    BitmapStorage::MakePlaceholder(*bitmap);
   }
 
   // Every object creation goes through P() first, so nothing can take a stock object's slot.
   static void Expect(uint32_t made, uint32_t stock) {
     if (made != stock) std::abort();
   }
-
-  // True when an injected failure claims this creation.
-  bool InjectedFailure(ObjType type) {
-    Injection& f = failures[size_t(type)];
-    if (f.count <= 0) return false;
-    if (f.skip > 0) {
-      --f.skip;
-      return false;
-    }
-    --f.count;
-    return true;
-  }
 };
 
 Platform& P() {
   static Platform platform;
   return platform;
+}
+
+ThreadEnd::~ThreadEnd() {
+  ThreadObjects& mine = threadObjects;
+  auto& t = detail::objectTables;
+  t.dcs.ReturnAll(mine.slots[size_t(ObjType::DC)]);
+  t.bitmaps.ReturnAll(mine.slots[size_t(ObjType::Bitmap)]);
+  t.pens.ReturnAll(mine.slots[size_t(ObjType::Pen)]);
+  t.brushes.ReturnAll(mine.slots[size_t(ObjType::Brush)]);
+  t.fonts.ReturnAll(mine.slots[size_t(ObjType::Font)]);
+  t.palettes.ReturnAll(mine.slots[size_t(ObjType::Palette)]);
+  t.icons.ReturnAll(mine.slots[size_t(ObjType::Icon)]);
+  for (FreeSlots& slots : mine.slots) slots.ended = true;
+}
+
+// True when an injected failure claims this creation on the calling thread.
+bool InjectedFailure(ObjType type) {
+  Injection& f = threadObjects.failures[size_t(type)];
+  if (f.count <= 0) return false;
+  if (f.skip > 0) {
+    --f.skip;
+    return false;
+  }
+  --f.count;
+  return true;
 }
 
 // Sizes a bitmap may have: positive, at most kMaxSide a side and kMaxPixels in all.
@@ -218,15 +262,14 @@ bool ValidSize(int width, int height) {
 }
 
 // A new bitmap: black, or holding a copy of `pixels` (32 bits per pixel only).
-// With `borrowed`, a 32-bit bitmap without a buffer, for a copy whose pixels are still its
-// lender's.
+// With `borrowed`, a 32-bit bitmap without a block, for a copy that will share its source's.
 gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* pixels = nullptr,
                        bool borrowed = false) {
   Platform& p = P();
-  if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Bitmap)) return {};
+  if (!ValidSize(width, height) || InjectedFailure(ObjType::Bitmap)) return {};
   const size_t count = size_t(width) * size_t(height);
   // The buffer first, so that running out of memory leaves no slot taken.
-  std::vector<uint32_t> buffer;
+  PixelBlock* block = nullptr;
   std::vector<uint8_t> bits;
   // Black only in name until a pixel is read or part of it drawn: a repaint's first fill
   // covers the whole bitmap, so zeroing it would be a pass over memory for nothing.
@@ -234,22 +277,21 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
   if (bitsPerPixel == 1) {
     bits = AcquireBits(count);
   } else if (pixels) {
-    buffer = AcquirePixels(pixels, count);
+    block = AcquireBlock(pixels, count);
   } else if (pending) {
-    buffer = AcquirePixelsToOverwrite(count);
+    block = AcquireBlockToOverwrite(count);
   }
   uint32_t handle = 0;
-  Bitmap* bitmap = p.bitmaps.New(handle);
+  Bitmap* bitmap = p.New(p.bitmaps, handle);
   if (!bitmap) {
-    ReleasePixels(std::move(buffer));
+    ReleaseBlock(block);
     ReleaseBits(std::move(bits));
     return {};
   }
   bitmap->width = width;
   bitmap->height = height;
   bitmap->bitsPerPixel = bitsPerPixel;
-  BitmapStorage::Fill(*bitmap, handle, std::move(buffer), std::move(bits), pending);
-  ++p.live.bitmaps;
+  BitmapStorage::Fill(*bitmap, block, std::move(bits), pending);
   return gdi::HBITMAP(handle);
 }
 
@@ -261,23 +303,15 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
 
 #ifdef LARKSPUR_CHECKS
 void Bitmap::CheckInvariants() const {
-  LARKSPUR_CHECK(!Mono() || !Deferred(), "a monochrome bitmap holds something back");
-  LARKSPUR_CHECK(!(Linked() && pendingCount_ != 0), "a linked bitmap has pending rows");
-  LARKSPUR_CHECK(lender_ == 0 || borrower_ == 0, "a bitmap both lends and borrows");
-  LARKSPUR_CHECK(lender_ == 0 || pixels_.empty(), "a borrower has a buffer of its own");
-  LARKSPUR_CHECK(lender_ != 0 || Mono() || pixels_.size() == Count(),
-                 "a colour bitmap's buffer is not its size");
-  if (lender_ != 0) {
-    const Bitmap& lender = BitmapStorage::Other(lender_);
-    LARKSPUR_CHECK(lender.borrower_ == handle_, "a borrower's lender lends to another");
-    LARKSPUR_CHECK(lender.pendingCount_ == 0, "a lender has pending rows");
-    LARKSPUR_CHECK(lender.lender_ == 0, "a lender borrows");
-  }
-  if (borrower_ != 0) {
-    const Bitmap& copy = BitmapStorage::Other(borrower_);
-    LARKSPUR_CHECK(copy.lender_ == handle_, "a lender's borrower borrows from another");
-    LARKSPUR_CHECK(copy.borrower_ == 0, "a borrower lends");
-  }
+  LARKSPUR_CHECK(!Mono() || (held_ & ~kPlaceholder) == 0,
+                 "a monochrome bitmap holds something back");
+  LARKSPUR_CHECK(!((held_ & kShared) && pendingCount_ != 0), "a shared block has pending rows");
+  LARKSPUR_CHECK(((held_ & kPending) != 0) == (pendingCount_ != 0),
+                 "the pending flag disagrees with the pending count");
+  LARKSPUR_CHECK(Mono() || (pixels_ != nullptr &&
+                             (block_ == nullptr ||
+                              (block_->Capacity() >= Count() && pixels_ == block_->Data()))),
+                 "a colour bitmap's block does not hold its pixels");
   LARKSPUR_CHECK(pendingCount_ >= 0 && pendingCount_ <= height, "a pending count out of range");
   if (!pendingRows_.empty()) {
     LARKSPUR_CHECK(pendingRows_.size() == size_t(height), "pending flags not one per row");
@@ -294,14 +328,14 @@ void CheckFailed(const char* rule, const char* file, int line) {
 
 void Bitmap::WriteOutRows(int y0, int y1, bool wholeRows) {
   if (pendingCount_ == 0 || y0 >= y1) return;
-  LARKSPUR_CHECK(!Linked(), "writing out rows of a linked bitmap");
+  LARKSPUR_CHECK((held_ & kShared) == 0, "writing out rows of a shared block");
   if (pendingRows_.empty()) {
     // Every row pending. A small bitmap is written out at once: keeping track of its rows
     // costs more than filling it.
     constexpr size_t kTrackRowsFrom = 4096;  // pixels
     const bool all = y0 == 0 && y1 == height;
-    if (all || pixels_.size() < kTrackRowsFrom) {
-      if (!(all && wholeRows)) FillPixels(pixels_.data(), pixels_.size(), pendingColor_);
+    if (all || Count() < kTrackRowsFrom) {
+      if (!(all && wholeRows)) FillPixels(pixels_, Count(), pendingColor_);
       DropPendingRows();
       return;
     }
@@ -310,8 +344,7 @@ void Bitmap::WriteOutRows(int y0, int y1, bool wholeRows) {
   for (int y = y0; y < y1; ++y) {
     uint8_t& pending = pendingRows_[size_t(y)];
     if (!pending) continue;
-    if (!wholeRows)
-      FillPixels(pixels_.data() + size_t(y) * size_t(width), size_t(width), pendingColor_);
+    if (!wholeRows) FillPixels(pixels_ + size_t(y) * size_t(width), size_t(width), pendingColor_);
     pending = 0;
     if (--pendingCount_ == 0) {
       DropPendingRows();
@@ -320,30 +353,53 @@ void Bitmap::WriteOutRows(int y0, int y1, bool wholeRows) {
   }
 }
 
+void Bitmap::Unshare(bool keep) {
+  if ((held_ & kShared) == 0) return;
+  held_ &= uint8_t(~kShared);
+  if (!block_->Shared()) return;  // the others let go: the block is this bitmap's alone now
+  PixelBlock* own = keep ? AcquireBlock(block_->Data(), Count()) : AcquireBlockToOverwrite(Count());
+  ReleaseBlock(block_);
+  block_ = own;
+  pixels_ = own->Data();
+}
+
+Bitmap& Bitmap::StandIn() const {
+  struct StandIns {
+    uint32_t pixel = 0;
+    Bitmap colour, mono;
+    StandIns() {
+      colour.width = colour.height = mono.width = mono.height = 1;
+      mono.bitsPerPixel = 1;
+      mono.bits_.assign(1, 0);
+    }
+  };
+  thread_local StandIns standIns;
+  Bitmap& standIn = Mono() ? standIns.mono : standIns.colour;
+  // Whatever the last drawing left there is lost: a placeholder reads black.
+  standIns.pixel = 0;
+  standIns.colour.pixels_ = &standIns.pixel;
+  standIns.mono.bits_[0] = 0;
+  return standIn;
+}
+
 const Bitmap& Bitmap::ReadingSlow() {
   CheckInvariants();
   WriteOutRows(0, height, false);
-  return lender_ != 0 ? BitmapStorage::Other(lender_) : *this;
+  return *this;
 }
 
 Bitmap& Bitmap::OverwriteSlow() {
   CheckInvariants();
+  if (held_ & kPlaceholder) return StandIn();
   DropPendingRows();
-  if (lender_ != 0) {
-    BitmapStorage::Unlink(*this, BitmapStorage::Other(lender_));
-    pixels_ = AcquirePixelsToOverwrite(Count());
-  }
-  if (borrower_ != 0) {
-    // The copy keeps the present pixels by taking the buffer they are in.
-    BitmapStorage::HandOver(*this);
-    pixels_ = AcquirePixelsToOverwrite(Count());
-  }
+  Unshare(false);
   return *this;
 }
 
 Bitmap& Bitmap::PaintingSlow(const Clip& area) {
+  if (held_ & kPlaceholder) return StandIn();
   if (Covers(area)) return OverwriteSlow();
-  if (Linked()) return EditingSlow();
+  if (held_ & kShared) return EditingSlow();
   CheckInvariants();
   WriteOutRows(area.top, area.bottom, area.left == 0 && area.right == width);
   return *this;
@@ -351,9 +407,9 @@ Bitmap& Bitmap::PaintingSlow(const Clip& area) {
 
 Bitmap& Bitmap::EditingSlow() {
   CheckInvariants();
+  if (held_ & kPlaceholder) return StandIn();
   WriteOutRows(0, height, false);
-  if (lender_ != 0) BitmapStorage::CopyOut(*this);
-  if (borrower_ != 0) BitmapStorage::CopyOut(BitmapStorage::Other(borrower_));
+  Unshare(true);
   return *this;
 }
 
@@ -364,14 +420,15 @@ void ShareBitmap(Bitmap& to, Bitmap& from) {
 gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
   Bitmap* from = Resolve(source);
   if (!from) return {};
-  if (from->Mono()) {
+  if (from->Mono() || from->stock) {
     const Bitmap& read = from->ForReading();
-    const gdi::HBITMAP copy = NewBitmap(read.width, read.height, 1);
-    if (copy) BitmapStorage::Bits(*Resolve(copy)) = read.Bits();
-    return copy;
+    if (read.Mono()) {
+      const gdi::HBITMAP copy = NewBitmap(read.width, read.height, 1);
+      if (copy) BitmapStorage::Bits(*Resolve(copy)) = read.Bits();
+      return copy;
+    }
+    return NewBitmap(read.width, read.height, 32, read.Data());
   }
-  // A bitmap already lent or borrowing is settled first: links never form chains.
-  from->ForEditing();
   const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 32, nullptr, true);
   if (!copy) return {};
   ShareBitmap(*Resolve(copy), *from);  // slots never move, so `from` is still valid
@@ -394,7 +451,7 @@ gdi::HBITMAP CreateBitmap32(int width, int height, const uint32_t* pixels) {
 gdi::HICON CreateIcon32(int width, int height, const uint32_t* pixels, const uint8_t* andMask,
                         bool hasAlpha) {
   Platform& p = P();
-  if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Icon)) return {};
+  if (!ValidSize(width, height) || InjectedFailure(ObjType::Icon)) return {};
   const size_t count = size_t(width) * size_t(height);
   Icon icon;
   icon.width = width;
@@ -406,25 +463,38 @@ gdi::HICON CreateIcon32(int width, int height, const uint32_t* pixels, const uin
   if (andMask) {
     for (size_t i = 0; i < count; ++i) icon.mask[i] = andMask[i] ? 1 : 0;
   }
-  const uint32_t handle = p.icons.Add(std::move(icon));
+  const uint32_t handle = p.Add(p.icons, std::move(icon));
   if (handle == 0) return {};
-  ++p.live.icons;
   return gdi::HICON(handle);
 }
 
 bool DestroyIcon32(gdi::HICON icon) {
   Platform& p = P();
   if (!p.icons.Get(icon.value)) return false;
-  p.icons.Remove(icon.value);
-  --p.live.icons;
+  p.Remove(p.icons, icon.value);
   return true;
 }
 
 // =============================================================================================
 // [SECTION] Accounting and test hooks
 // =============================================================================================
+// Counted from the tables themselves, so that making and deleting an object updates no count
+// another thread also writes. Contexts are told apart by the tag they were made with.
+constexpr uint8_t kMemoryContext = 0;
+constexpr uint8_t kScreenContext = 1;
+
 ObjectCounts LiveObjects() {
-  return P().live;
+  Platform& p = P();
+  ObjectCounts c;
+  c.dcs = p.dcs.CountLive(0, kMemoryContext);
+  c.screenDcs = p.dcs.CountLive(0, kScreenContext);
+  c.bitmaps = p.bitmaps.CountLive(Platform::kStockBitmaps, 0);
+  c.pens = p.pens.CountLive(Platform::kStockOthers, 0);
+  c.brushes = p.brushes.CountLive(Platform::kStockOthers, 0);
+  c.fonts = p.fonts.CountLive(Platform::kStockOthers, 0);
+  c.palettes = p.palettes.CountLive(Platform::kStockOthers, 0);
+  c.icons = p.icons.CountLive(0, 0);
+  return c;
 }
 
 std::string Describe(const ObjectCounts& c) {
@@ -437,12 +507,12 @@ std::string Describe(const ObjectCounts& c) {
 }
 
 void FailCreations(gdi::ObjType type, int count, int skip) {
-  Platform& p = P();
+  auto& failures = threadObjects.failures;
   if (type == ObjType::Null) {
-    p.failures.fill({});
+    failures.fill({});
     return;
   }
-  p.failures[size_t(type)] = {std::max(skip, 0), std::max(count, 0)};
+  failures[size_t(type)] = {std::max(skip, 0), std::max(count, 0)};
 }
 
 }  // namespace larkspur::platform
@@ -505,31 +575,30 @@ void UnselectAll(DeviceContext& dc) {
 HDC NewContext(bool screen, platform::Resolution resolution = {}) {
   auto& p = P();
   uint32_t handle = 0;
-  DeviceContext* context = p.dcs.New(handle);
+  DeviceContext* context =
+      p.New(p.dcs, handle, screen ? platform::kScreenContext : platform::kMemoryContext);
   if (!context) return {};
   MakeFresh(*context, screen, resolution);
-  ++(screen ? p.live.screenDcs : p.live.dcs);
   return HDC(handle);
 }
 
 void RemoveContext(HDC handle, DeviceContext& dc) {
   auto& p = P();
   UnselectAll(dc);
-  --(dc.screen ? p.live.screenDcs : p.live.dcs);
-  p.dcs.Remove(handle.value);
+  p.Remove(p.dcs, handle.value);
 }
 
 }  // namespace
 
 HDC CreateCompatibleDC(HDC reference) {
   if (reference && !Resolve(reference)) return {};
-  if (P().InjectedFailure(ObjType::DC)) return {};
+  if (platform::InjectedFailure(ObjType::DC)) return {};
   return NewContext(false, reference ? platform::ResolutionOf(reference) : platform::Resolution{});
 }
 
 HDC CreateCompatibleDCAt(int dpiX, int dpiY) {
   if (!ValidDpi(dpiX) || !ValidDpi(dpiY)) return {};
-  if (P().InjectedFailure(ObjType::DC)) return {};
+  if (platform::InjectedFailure(ObjType::DC)) return {};
   return NewContext(false, {dpiX, dpiY});
 }
 
@@ -616,26 +685,24 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
 HPEN CreatePen(int style, int width, COLORREF color) {
   if (style != PS_SOLID && style != PS_INSIDEFRAME) return {};
   auto& p = P();
-  if (p.InjectedFailure(ObjType::Pen)) return {};
+  if (platform::InjectedFailure(ObjType::Pen)) return {};
   const int magnitude = width == INT32_MIN ? INT32_MAX : std::abs(width);
   uint32_t handle = 0;
-  platform::Pen* pen = p.pens.New(handle);
+  platform::Pen* pen = p.New(p.pens, handle);
   if (!pen) return {};
   pen->style = style;
   pen->width = std::max(magnitude, 1);
   pen->color = color & 0xFFFFFF;
-  ++p.live.pens;
   return HPEN(handle);
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
   auto& p = P();
-  if (p.InjectedFailure(ObjType::Brush)) return {};
+  if (platform::InjectedFailure(ObjType::Brush)) return {};
   uint32_t handle = 0;
-  platform::Brush* brush = p.brushes.New(handle);
+  platform::Brush* brush = p.New(p.brushes, handle);
   if (!brush) return {};
   brush->color = color & 0xFFFFFF;
-  ++p.live.brushes;
   return HBRUSH(handle);
 }
 
@@ -643,13 +710,12 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
   if (!logFont) return {};
   auto& p = P();
-  if (p.InjectedFailure(ObjType::Font)) return {};
+  if (platform::InjectedFailure(ObjType::Font)) return {};
   uint32_t handle = 0;
-  platform::FontObject* font = p.fonts.New(handle);
+  platform::FontObject* font = p.New(p.fonts, handle);
   if (!font) return {};
   font->logFont = *logFont;
   font->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';  // an unterminated name is cut, not overrun
-  ++p.live.fonts;
   return HFONT(handle);
 }
 
@@ -716,15 +782,14 @@ namespace {
 
 // Deletes an unselected, non-stock object of one table.
 template <typename Table>
-bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
+bool DeleteFrom(Table& table, uint32_t handle) {
   auto* object = table.Get(handle);
   if (!object || object->stock || object->selectedInto > 0) return false;
   if constexpr (std::is_same_v<std::remove_pointer_t<decltype(object)>, Bitmap>) {
-    // A copy still borrowing this bitmap's pixels takes the buffer over.
+    // A copy still sharing this bitmap's block keeps it.
     platform::BitmapStorage::Retire(*object);
   }
-  table.Remove(handle);
-  --counter;
+  Platform::Remove(table, handle);
   return true;
 }
 
@@ -732,7 +797,7 @@ bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
 // pay for the registers a bitmap's buffers need.
 [[gnu::noinline]] bool DeleteBitmap(uint32_t handle) {
   auto& p = P();
-  return DeleteFrom(p.bitmaps, handle, p.live.bitmaps);
+  return DeleteFrom(p.bitmaps, handle);
 }
 
 }  // namespace
@@ -743,13 +808,13 @@ bool DeleteObject(HGDIOBJ object) {
     case ObjType::Bitmap:
       return DeleteBitmap(object.value);
     case ObjType::Pen:
-      return DeleteFrom(p.pens, object.value, p.live.pens);
+      return DeleteFrom(p.pens, object.value);
     case ObjType::Brush:
-      return DeleteFrom(p.brushes, object.value, p.live.brushes);
+      return DeleteFrom(p.brushes, object.value);
     case ObjType::Font:
-      return DeleteFrom(p.fonts, object.value, p.live.fonts);
+      return DeleteFrom(p.fonts, object.value);
     case ObjType::Palette:
-      return DeleteFrom(p.palettes, object.value, p.live.palettes);
+      return DeleteFrom(p.palettes, object.value);
     default:
       return false;  // contexts go with DeleteDC, icons with DestroyIcon
   }
@@ -838,10 +903,9 @@ COLORREF GetBkColor(HDC dc) {
 HPALETTE CreateHalftonePalette(HDC dc) {
   if (dc && !Resolve(dc)) return {};
   auto& p = P();
-  if (p.InjectedFailure(ObjType::Palette)) return {};
-  const uint32_t handle = p.palettes.Add(platform::Palette{0, false});
+  if (platform::InjectedFailure(ObjType::Palette)) return {};
+  const uint32_t handle = p.Add(p.palettes, platform::Palette{0, false});
   if (handle == 0) return {};
-  ++p.live.palettes;
   return HPALETTE(handle);
 }
 

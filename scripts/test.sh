@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in an optimised build with warnings as errors, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, once with clang; then the examples against the
+# AddressSanitizer and UndefinedBehaviorSanitizer, once with clang, and the core tests with the
+# thread stress tests under ThreadSanitizer; then the examples against the
 # installed package, the shared libraries' checks, the API reference and the fuzz targets' short
 # runs. JOBS sets the number of build jobs (default: the processor count).
 #
@@ -34,6 +35,7 @@ step "sanitize: tests" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stack
   ctest --test-dir build/sanitize --output-on-failure -j "$JOBS"
 
 step "clang: build and tests" bash scripts/clang.sh
+step "thread sanitizer: core tests" bash scripts/tsan.sh
 step "fuzz targets, short runs" bash scripts/fuzz-smoke.sh
 
 finish

@@ -1,5 +1,5 @@
 // Bitmaps whose contents wait (a new bitmap not yet written, a fill not yet made, a copy that
-// borrows its source's buffer) against plain bitmaps whose pixels are always in place: the same
+// shares its source's block) against plain bitmaps whose pixels are always in place: the same
 // random drawing on both must leave the same pixels everywhere, whatever reads, overwrites,
 // copies and deletions come in between.
 #include <gtest/gtest.h>
@@ -296,16 +296,17 @@ struct TwoSurfaces {
     }
   }
   platform::Bitmap& Bitmap(int i) const { return *platform::Resolve(bitmaps[i]); }
-  // The second becomes a copy of the first, borrowing its buffer.
+  // The second becomes a copy of the first, sharing its block.
   bool CopyFirstOntoSecond() const {
-    return BitBlt(dcs[1], 0, 0, kW, kH, dcs[0], 0, 0, SRCCOPY) && Bitmap(1).BorrowsFrom(Bitmap(0));
+    return BitBlt(dcs[1], 0, 0, kW, kH, dcs[0], 0, 0, SRCCOPY) &&
+           Bitmap(1).SharesBlockWith(Bitmap(0));
   }
   HDC dcs[2];
   HBITMAP bitmaps[2], kept[2];
 };
 
 // Measuring text reads the resolution and the font, never the pixels: a surface whose rows wait
-// and a copy that borrows its source's buffer both stay so. Drawing text settles them.
+// and a copy that shares its source's block both stay so. Drawing text settles them.
 TEST(DeferredContents, MeasuringTextSettlesNothing) {
   TwoSurfaces t;
   LOGFONTA logFont{};
@@ -321,10 +322,10 @@ TEST(DeferredContents, MeasuringTextSettlesNothing) {
   EXPECT_TRUE(t.Bitmap(0).Deferred()) << "a measurement wrote the surface's rows out";
   ASSERT_TRUE(t.CopyFirstOntoSecond());
   EXPECT_GT(text(1, DT_CALCRECT), 0);
-  EXPECT_TRUE(t.Bitmap(1).BorrowsFrom(t.Bitmap(0))) << "a measurement ended the sharing";
+  EXPECT_TRUE(t.Bitmap(1).SharesBlockWith(t.Bitmap(0))) << "a measurement ended the sharing";
   EXPECT_GT(text(1, DT_SINGLELINE), 0);
-  EXPECT_FALSE(t.Bitmap(1).Linked());
-  EXPECT_FALSE(t.Bitmap(0).Linked());
+  EXPECT_FALSE(t.Bitmap(1).SharesBlock());
+  EXPECT_FALSE(t.Bitmap(0).SharesBlock());
 
   SelectObject(t.dcs[0], keptFonts[0]);
   SelectObject(t.dcs[1], keptFonts[1]);
@@ -345,12 +346,23 @@ TEST(DeferredContentsDeathTest, PixelsTakenPastTheirAccessorAbort) {
   EXPECT_DEATH(asIs.Row(3), "a pending row read");
   EXPECT_EQ(s.ForReading().Row(3)[0], 0u);
 
+  // A shared block is read as it is by either holder, and written by neither.
   ASSERT_TRUE(t.CopyFirstOntoSecond());
-  EXPECT_DEATH(static_cast<const platform::Bitmap&>(c).Row(0), "a borrowed buffer read");
-  EXPECT_DEATH(s.Row(0)[0] = 1, "a lent buffer written");
-  EXPECT_EQ(c.ForReading().Row(0), s.ForReading().Row(0)) << "reading copies nothing";
+  EXPECT_EQ(static_cast<const platform::Bitmap&>(c).Row(0), asIs.Row(0)) << "reading copies";
+  EXPECT_DEATH(c.Row(0)[0] = 1, "a shared block written");
+  EXPECT_DEATH(s.Row(0)[0] = 1, "a shared block written");
   s.ForPainting(platform::Clip{0, 0, 1, 1}).Row(0)[0] = 1;
   EXPECT_EQ(c.ForReading().Row(0)[0], 0u) << "the copy kept the pixel it had";
+  EXPECT_FALSE(c.SharesBlockWith(s));
+
+  // A fresh context's placeholder is every context's: drawing on it needs its accessor, which
+  // hands out a stand-in, and the placeholder still reads black.
+  const HDC fresh = CreateCompatibleDC(HDC{});
+  platform::Bitmap& placeholder = *platform::SurfaceOf(fresh);
+  EXPECT_DEATH(placeholder.MonoRow(0)[0] = 1, "a placeholder written");
+  placeholder.ForEditing().MonoRow(0)[0] = 1;
+  EXPECT_EQ(placeholder.ForReading().MonoRow(0)[0], 0);
+  DeleteDC(fresh);
 }
 #endif
 
