@@ -3,14 +3,14 @@
 //   RoundRect/pen<W>/corner<C>/<W>x<H>     a box covering the whole surface, pen and brush selected
 //   LineTo/<direction>/<W>x<H>             one line across the surface, width 1 (or w2: width 2)
 //   FillRect/<W>x<H>                       a full-surface fill, then read
-//   Floor/memset/<W>x<H>                   memset of the same bytes
 //   DrawFocusRect/<W>x<H>                  the dotted rectangle inset by 3
 //   DrawTextA/&Open/120x32                 the caption, centred, in an 11-pixel sans face
 //   Font/create+select+delete              a font the platform has met before
 //   Font/create+select+draw+delete         the same, drawing "&Open" once
 //   Surface/create+delete/<W>x<H>          memory context and compatible bitmap, as a repaint
 //
-// Quote ratios against the floor of the same size from the same run.
+// Quote ratios against the floor of the same size from the same run (Floor/memset/<W>x<H>, in
+// redraw_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -62,20 +62,6 @@ class Surface {
 
 void SetBytes(benchmark::State& state, Size s) {
   state.SetBytesProcessed(int64_t(state.iterations()) * s.width * s.height * 4);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Floors
-// ---------------------------------------------------------------------------------------------
-void Floor(benchmark::State& state, Size s) {
-  std::vector<uint32_t> pixels(size_t(s.width) * s.height);
-  int value = 0;
-  for (auto _ : state) {
-    std::memset(pixels.data(), ++value & 0xFF, pixels.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(pixels.data());
-    benchmark::ClobberMemory();
-  }
-  SetBytes(state, s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,7 +203,6 @@ void SurfaceCycle(benchmark::State& state, Size s) {
 // ---------------------------------------------------------------------------------------------
 int Register() {
   for (Size s : {kTile, kSmall, kScreen}) {
-    benchmark::RegisterBenchmark(("Floor/memset/" + Dim(s)).c_str(), Floor, s);
     benchmark::RegisterBenchmark(("FillRect/" + Dim(s)).c_str(), Fill, s);
   }
   for (Size s : {kSmall, kScreen}) {
