@@ -1,5 +1,5 @@
 // Caption text: the cut at the first NUL character, and the access key marked by "&".
-#include "larkspur/button.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
@@ -18,7 +18,7 @@ String TrimCaption(StringView text) {
 //   "&Open" -> O   "Save && &Exit" -> E   "A&&B" -> none   "Print &" -> none   "&&&X" -> X
 // A doubled "&" is a literal ampersand and is skipped as a pair. A marker at the very end hands
 // over the empty string, which is the same as no access key. The character keeps its case.
-void Button::UpdateAccessKeys() {
+void Button::Record::UpdateAccessKeys() {
   SkipOnFailure([&] { host_->SetAccessKeys(u""); });
   size_t i = Caption.find(u'&');
   while (i != String::npos) {

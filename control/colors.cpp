@@ -2,7 +2,7 @@
 //
 // The properties keep colours exactly as the host gave them (a system colour stays a system
 // colour); only the Rgb… cache holds plain RGB, and only UpdateColors writes it.
-#include "larkspur/button.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
@@ -49,7 +49,7 @@ COLORREF OffsetColor(COLORREF color, int16_t deltaRed, int16_t deltaGreen, int16
 // ---------------------------------------------------------------------------------------------
 // TranslateColor: a host colour value into RGB; black when the platform cannot translate it
 // ---------------------------------------------------------------------------------------------
-COLORREF Button::TranslateColor(OLE_COLOR color) {
+COLORREF Button::Record::TranslateColor(OLE_COLOR color) {
   COLORREF result = 0;
   // The status is deliberately not examined: a failed translation writes nothing, leaving 0.
   SkipOnFailure([&] { OleTranslateColor(color, gdi::HPALETTE{}, &result); });
@@ -62,7 +62,7 @@ COLORREF Button::TranslateColor(OLE_COLOR color) {
 // Each field is computed on its own, so an untranslatable colour blackens only its own field.
 // Under AutoColor the four border colours are derived from the back colour; their properties
 // keep their values and take effect again once AutoColor is cleared.
-void Button::UpdateColors() {
+void Button::Record::UpdateColors() {
   RgbBack = TranslateColor(BackColor);
   RgbMask = TranslateColor(MaskColor);
   RgbBackOver = TranslateColor(BackOver);

@@ -14,9 +14,10 @@
 #include <new>
 #include <string>
 
+#include "common/chars.h"
+#include "common/decimal.h"
 #include "larkspur/button.h"
 #include "larkspur/host.h"
-#include "platform/chars.h"
 
 namespace larkspur::dispatch {
 
@@ -89,7 +90,7 @@ HRESULT ParseNumber(const String& text, Scalar* out) {
     return S_OK;
   }
   double real = 0;
-  auto [realEnd, realErr] = std::from_chars(first, last, real);
+  auto [realEnd, realErr] = decimal::FromChars(first, last, real);
   if (realErr == std::errc::result_out_of_range) return DISP_E_OVERFLOW;
   if (realErr != std::errc{} || realEnd != last || !std::isfinite(real)) return DISP_E_TYPEMISMATCH;
   out->kind = Scalar::Kind::Real;
@@ -177,9 +178,9 @@ HRESULT ToText(const Variant& in, String* out) {
   else if (auto* v = std::get_if<int32_t>(&in))
     written = std::to_chars(buf, buf + sizeof buf, *v);
   else if (auto* v = std::get_if<float>(&in))
-    written = std::to_chars(buf, buf + sizeof buf, *v);
+    written = decimal::ToChars(buf, buf + sizeof buf, *v);
   else if (auto* v = std::get_if<double>(&in))
-    written = std::to_chars(buf, buf + sizeof buf, *v);
+    written = decimal::ToChars(buf, buf + sizeof buf, *v);
   else
     return DISP_E_TYPEMISMATCH;
   if (written.ec != std::errc{}) return DISP_E_TYPEMISMATCH;

@@ -3,13 +3,13 @@
 //
 // None of these handlers traps a host failure: a failing host call ends the handler and the
 // failure reaches the container. Redraw itself never fails towards them.
-#include "larkspur/button.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
-Button::Button(Host& host) : host_(&host) {}
+Button::Button(Host& host) : d_(std::make_unique<Record>(host)) {}
 
-// The caption, the font and the picture references are released with their fields; the host and
+// The caption, the font and the picture references are released with the record; the host and
 // its property store are not the button's to release.
 Button::~Button() = default;
 
@@ -22,70 +22,71 @@ Button::~Button() = default;
 // the colour cache nor the transparency settings are prepared. The host-held properties
 // (Enabled, MousePointer, MouseIcon, RightToLeft) keep whatever the host gave the new surface.
 void Button::InitProperties() {
-  Initialised = true;  // also when an ambient query below fails part-way
-  BackColor = 0x8000000F;  // button face
-  ForeColor = 0x80000014;  // button highlight
+  Record& d = *d_;
+  d.Initialised = true;  // also when an ambient query below fails part-way
+  d.BackColor = 0x8000000F;  // button face
+  d.ForeColor = 0x80000014;  // button highlight
 
-  Font = host_->AmbientFont();
+  d.Font = d.host_->AmbientFont();
 
-  Appearance = appearance::k3d;
-  MaskColor = 0xFFFF00;
+  d.Appearance = appearance::k3d;
+  d.MaskColor = 0xFFFF00;
 
-  Picture = MakeEmptyPicture();
+  d.Picture = MakeEmptyPicture();
 
-  BackOver = 0x8000000F;
-  BorderColor = 0x80000014;
-  BorderColorDark = 0x80000015;
-  BorderColorMedium = 0x80000010;
-  BorderColorLight = 0x80000016;
+  d.BackOver = 0x8000000F;
+  d.BorderColor = 0x80000014;
+  d.BorderColorDark = 0x80000015;
+  d.BorderColorMedium = 0x80000010;
+  d.BorderColorLight = 0x80000016;
 
-  BorderDrawEvent = events::kAlways;
-  BorderWidth = 1;
-  CaptionAlign = alignment::kMiddleCenter;
-  CaptionEffect = caption_effect::kNone;
-  CaptionEffectEvent = events::kAlways;
-  CaptionOffsetX = 0;
-  CaptionOffsetY = 0;
-  CaptionPosition = caption_pos::kLeftOfPicture;
-  CornerRounded = 0;
-  DropDepth = 1;
-  DropEvent = events::kOnClick;
-  DropMode = drop_mode::kCaptionAndPicture;
+  d.BorderDrawEvent = events::kAlways;
+  d.BorderWidth = 1;
+  d.CaptionAlign = alignment::kMiddleCenter;
+  d.CaptionEffect = caption_effect::kNone;
+  d.CaptionEffectEvent = events::kAlways;
+  d.CaptionOffsetX = 0;
+  d.CaptionOffsetY = 0;
+  d.CaptionPosition = caption_pos::kLeftOfPicture;
+  d.CornerRounded = 0;
+  d.DropDepth = 1;
+  d.DropEvent = events::kOnClick;
+  d.DropMode = drop_mode::kCaptionAndPicture;
 
-  FadeColorEnd = 0xFFFFFF;
-  FadeColorStart = 0x80000012;  // button text
-  FadeCycle = 0;
-  FadeEvent = fade_events::kByMethods;
-  FadeStep = 10;
+  d.FadeColorEnd = 0xFFFFFF;
+  d.FadeColorStart = 0x80000012;  // button text
+  d.FadeCycle = 0;
+  d.FadeEvent = fade_events::kByMethods;
+  d.FadeStep = 10;
 
-  ForeHighlight = 0xC66938;
-  ForeHighlightEvent = events::kOnFocusOrMouseOverOrClick;
-  ForeDisable = 0x80000011;  // grey text
-  ShowFocus = kFalse;
+  d.ForeHighlight = 0xC66938;
+  d.ForeHighlightEvent = events::kOnFocusOrMouseOverOrClick;
+  d.ForeDisable = 0x80000011;  // grey text
+  d.ShowFocus = kFalse;
 
-  PictureDisabled = MakeEmptyPicture();
-  PictureDown = MakeEmptyPicture();
-  PictureFocus = MakeEmptyPicture();
-  PictureOver = MakeEmptyPicture();
+  d.PictureDisabled = MakeEmptyPicture();
+  d.PictureDown = MakeEmptyPicture();
+  d.PictureFocus = MakeEmptyPicture();
+  d.PictureOver = MakeEmptyPicture();
 
-  PicturePosition = alignment::kMiddleLeft;
-  PictureOffsetX = 0;
-  PictureOffsetY = 0;
-  ToggleMode = kFalse;
-  ToggleValue = kFalse;
-  AutoColor = kFalse;
+  d.PicturePosition = alignment::kMiddleLeft;
+  d.PictureOffsetX = 0;
+  d.PictureOffsetY = 0;
+  d.ToggleMode = kFalse;
+  d.ToggleValue = kFalse;
+  d.AutoColor = kFalse;
 
-  Caption = host_->AmbientDisplayName();
+  d.Caption = d.host_->AmbientDisplayName();
 
-  BeTransparentColor = 0xFF00FF;
-  BeTransparent = kTrue;
+  d.BeTransparentColor = 0xFF00FF;
+  d.BeTransparent = kTrue;
 
-  MouseIsOver = kFalse;
-  IsPressed = kFalse;
+  d.MouseIsOver = kFalse;
+  d.IsPressed = kFalse;
 
-  UpdateColors();
+  d.UpdateColors();
   // BeTransparent is true here, so this shapes the host surface and paints the button once.
-  ApplyTransparency();
+  d.ApplyTransparency();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -93,41 +94,43 @@ void Button::InitProperties() {
 // ---------------------------------------------------------------------------------------------
 // Redraw measures the host surface each time, so no size is kept between the notifications.
 void Button::OnPaint() {
-  Redraw();
+  d_->Redraw();
 }
 
 void Button::OnResize() {
-  Redraw();
+  d_->Redraw();
 }
 
 void Button::OnShow() {
-  IsHidden = kFalse;
-  Redraw();
+  Record& d = *d_;
+  d.IsHidden = kFalse;
+  d.Redraw();
 }
 
 // No repaint: while hidden, every Redraw ends before drawing.
 void Button::OnHide() {
-  IsHidden = kTrue;
+  d_->IsHidden = kTrue;
 }
 
 // Whatever changed, nothing is re-read from the ambient properties: the font and the caption a
 // new instance took from them stay as they are.
 void Button::OnAmbientChanged(std::string_view /*name*/) {
-  Redraw();
+  d_->Redraw();
 }
 
 // The fade timer first: a host that refuses it leaves the hover timer as it was. Stopping the
 // fade this way raises no FadeCycleEnd.
 void Button::OnTerminate() {
-  host_->timerFading().SetEnabled(false);
-  host_->timerOver().SetEnabled(false);
+  Record& d = *d_;
+  d.host_->timerFading().SetEnabled(false);
+  d.host_->timerOver().SetEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Methods
 // ---------------------------------------------------------------------------------------------
 void Button::Refresh() {
-  Redraw();
+  d_->Redraw();
 }
 
 // Kept for hosts that call the default member; there is no box to show.

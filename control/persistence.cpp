@@ -13,7 +13,8 @@
 #include <cmath>
 #include <string>
 
-#include "larkspur/button.h"
+#include "common/decimal.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
@@ -82,11 +83,11 @@ String ToText(const Variant& v, std::string_view key) {
   if (auto p = std::get_if<int32_t>(&v)) digits = std::to_string(*p);
   if (const double* real = std::get_if<double>(&v)) {
     char buffer[32];
-    digits.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, *real).ptr);
+    digits.assign(buffer, decimal::ToChars(buffer, buffer + sizeof buffer, *real).ptr);
   }
   if (const float* single = std::get_if<float>(&v)) {
     char buffer[32];
-    digits.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, *single).ptr);
+    digits.assign(buffer, decimal::ToChars(buffer, buffer + sizeof buffer, *single).ptr);
   }
   if (digits.empty()) Mismatch(key, "text");
   return FromUtf8(digits);
@@ -223,7 +224,7 @@ class Reader {
 // host; MouseIcon goes through the button's own accessors. The Font default is the ambient font
 // of the moment, on both sides. CaptionPosition is a 32-bit value with a 16-bit default 0.
 template <typename Io>
-void Button::PersistProperties(Io& io) {
+void Button::Record::PersistProperties(Io& io, Button& button) {
   io.Color("BackColor", BackColor, 0x8000000F);
   io.Color("ForeColor", ForeColor, 0x80000014);
   io.HostBool(
@@ -232,8 +233,8 @@ void Button::PersistProperties(Io& io) {
   io.Int32("Appearance", Appearance, int32_t{0});
   io.Color("MaskColor", MaskColor, 0xFFFF00);
   io.HostPicture(
-      "MouseIcon", [&] { return get_MouseIcon(); },
-      [&](PictureRef v) { putref_MouseIcon(std::move(v)); });
+      "MouseIcon", [&] { return button.get_MouseIcon(); },
+      [&](PictureRef v) { button.putref_MouseIcon(std::move(v)); });
   io.HostInt16(
       "MousePointer", [&] { return host_->MousePointer(); },
       [&](int16_t v) { host_->SetMousePointer(v); }, 0);
@@ -289,7 +290,7 @@ void Button::PersistProperties(Io& io) {
 // pictures are objects and are written as such.
 void Button::WriteProperties(PropertyBag& store) {
   Writer writer(store);
-  PersistProperties(writer);
+  d_->PersistProperties(writer, *this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -298,12 +299,13 @@ void Button::WriteProperties(PropertyBag& store) {
 // The caption is taken as stored, NUL characters included, and its access key is found in the
 // whole text. The three recomputations run only when every key has loaded.
 void Button::ReadProperties(PropertyBag& store) {
-  Initialised = true;  // also after a failed load, which leaves the keys read so far
+  Record& d = *d_;
+  d.Initialised = true;  // also after a failed load, which leaves the keys read so far
   Reader reader(store);
-  PersistProperties(reader);
-  UpdateAccessKeys();
-  UpdateColors();
-  ApplyTransparency();  // repaints when BeTransparent is true
+  d.PersistProperties(reader, *this);
+  d.UpdateAccessKeys();
+  d.UpdateColors();
+  d.ApplyTransparency();  // repaints when BeTransparent is true
 }
 
 }  // namespace larkspur

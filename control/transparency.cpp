@@ -3,14 +3,14 @@
 // Every repaint first fills the surface with the transparent colour, so the host only has to
 // leave out the pixels of that colour. Each host setting is its own step: a host that refuses
 // one still gets the others, and the button paints normally, only without its cut-out shape.
-#include "larkspur/button.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
 // ---------------------------------------------------------------------------------------------
 // ApplyTransparency: switch the host surface between shaped and opaque
 // ---------------------------------------------------------------------------------------------
-void Button::ApplyTransparency() {
+void Button::Record::ApplyTransparency() {
   if (IsTrue(BeTransparent)) {
     SkipOnFailure([&] { host_->SetAutoRedraw(kTrue); });
     // The host gets the colour as stored; it translates it itself.
@@ -27,7 +27,7 @@ void Button::ApplyTransparency() {
 // ---------------------------------------------------------------------------------------------
 // ApplyMask: the finished image becomes the host's shape mask (last step of Redraw)
 // ---------------------------------------------------------------------------------------------
-void Button::ApplyMask() {
+void Button::Record::ApplyMask() {
   if (IsTrue(BeTransparent)) SkipOnFailure([&] { host_->SetMaskPicture(host_->Image()); });
 }
 

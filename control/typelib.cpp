@@ -3,7 +3,7 @@
 #include "larkspur/typelib.h"
 
 
-#include "platform/chars.h"
+#include "common/chars.h"
 
 namespace larkspur::typelib {
 

@@ -17,6 +17,7 @@ namespace {
 
 bool Fail(Error& error, int number, std::string text) {
   error.number = number;
+  error.cause = Error::Cause::Other;
   if (number == 0) {
     error.text = std::move(text);
   } else {
@@ -32,6 +33,21 @@ std::string KindOf(mode_t mode) {
   if (S_ISBLK(mode)) return "a block device";
   if (S_ISSOCK(mode)) return "a socket";
   return "not a regular file";
+}
+
+// A read refused for what the path names.
+bool FailNotRegular(Error& error, mode_t mode) {
+  Fail(error, 0,
+       S_ISDIR(mode) ? "it is a folder" : "it is " + KindOf(mode) + ", not a regular file");
+  error.cause = Error::Cause::NotRegular;
+  return false;
+}
+
+// A path that cannot be looked at or opened; `number` is the errno.
+bool FailToReach(Error& error, int number) {
+  Fail(error, number, "");
+  if (number == ENOENT || number == ENOTDIR) error.cause = Error::Cause::Missing;
+  return false;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -132,17 +148,20 @@ bool RenameIntoPlace(const std::string& from, const std::string& to, const char*
 
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, Error& error) {
   out.clear();
-  // Non-blocking, so that opening a FIFO does not wait for a writer before it is refused.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return Fail(error, errno, "");
+  // What the path names is asked before anything is opened: opening a device can act on it (a
+  // tape rewinds, a watchdog starts), and only a regular file is read anyway.
   struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return FailToReach(error, errno);
+  if (!S_ISREG(st.st_mode)) return FailNotRegular(error, st.st_mode);
+  // Non-blocking and checked again, for a FIFO put in the file's place since: it is refused
+  // without waiting for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return FailToReach(error, errno);
   bool ok = true;
   if (::fstat(fd, &st) != 0) {
     ok = Fail(error, errno, "cannot read the file");
-  } else if (S_ISDIR(st.st_mode)) {
-    ok = Fail(error, 0, "it is a folder");
   } else if (!S_ISREG(st.st_mode)) {
-    ok = Fail(error, 0, "it is " + KindOf(st.st_mode) + ", not a regular file");
+    ok = FailNotRegular(error, st.st_mode);
   } else if (uint64_t(st.st_size) > maxBytes) {
     ok = Fail(error, 0, "it is larger than " + std::to_string(maxBytes) + " bytes");
   }

@@ -1,7 +1,8 @@
 // Reading and writing the program's files, with one policy for every reader and writer.
 //
 // Reading: only a regular file is read, and never more than the caller's limit; a folder, a
-// device or a FIFO is refused before a byte is read (opening never waits for a FIFO's writer).
+// device or a FIFO is refused without being opened (opening a device can act on it, and a FIFO
+// would wait for a writer), and the refusal says what the path names.
 //
 // Writing: an output is written in full before its target changes.
 // - A regular file or a missing path: the bytes go to a temporary file created exclusively in
@@ -14,16 +15,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace larkspur::fileio {
 
-// Why an operation failed: a sentence without the path (callers name the file), and the errno
-// behind it when there is one.
+// Why an operation failed: a sentence without the path (callers name the file), the errno
+// behind it when there is one, and what a read found at the path.
 struct Error {
+  enum class Cause : uint8_t {
+    Other,       // the system refused, or the file is too large
+    Missing,     // nothing at the path, or a folder on the way is missing
+    NotRegular,  // a folder, a device, a FIFO or a socket
+  };
   int number = 0;
   std::string text;
+  Cause cause = Cause::Other;
 };
 
 // Reads the whole of the regular file `path` into `out`, refusing it when it is larger than

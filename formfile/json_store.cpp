@@ -8,10 +8,10 @@
 #include <optional>
 #include <unordered_map>
 
+#include "common/chars.h"
 #include "larkspur/typelib.h"
 #include "formfile/json_detail.h"
 #include "formfile/pictures.h"
-#include "platform/chars.h"
 #include "larkspur/headless/property_bag.h"
 
 namespace larkspur::formfile {

@@ -1,10 +1,12 @@
 // Picture values of form files: paths, embedded data, empty pictures.
 #include "formfile/pictures.h"
 
+#include <cerrno>
 #include <functional>
 #include <system_error>
 #include <vector>
 
+#include "fileio/fileio.h"
 #include "platform/objects.h"
 #include "platform/picture_io.h"
 #include "platform/png.h"
@@ -21,6 +23,20 @@ namespace {
 // A path as messages quote it: its beginning, as JSON spells it.
 std::string Quote(std::string_view text) {
   return detail::Shown(Json(std::string(text)));
+}
+
+// A picture file that cannot be read: "not found" only when nothing is there; anything else is
+// named for what it is, in the words a form file that cannot be read gets.
+[[noreturn]] void FailToRead(std::string_view key, std::string_view text,
+                             const fileio::Error& failure) {
+  using Cause = fileio::Error::Cause;
+  const std::string file = "picture file " + Quote(text);
+  if (failure.cause == Cause::Missing) Fail(key, file + " not found", kFileNotFound);
+  const bool denied = failure.number == EACCES || failure.number == EPERM;
+  Fail(key, file + " cannot be read: " + failure.text,
+       failure.cause == Cause::NotRegular ? kFileNotFound
+       : denied                           ? kAccessDenied
+                                          : kTypeMismatch);
 }
 
 // Counts a newly decoded picture against the form's budget.
@@ -98,22 +114,13 @@ PictureRef ReadPictureValue(const Json& value, std::string_view key, const Store
       if (auto it = options.pictureCache->find(id); it != options.pictureCache->end())
         return it->second;
     }
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-      Fail(key, "picture file " + Quote(text) + " not found", kFileNotFound);
+    std::string bytes;
+    fileio::Error failure;
+    if (!fileio::ReadRegularFile(id, size_t(platform::kMaxPictureFileBytes), bytes, failure))
+      FailToRead(key, text, failure);
     std::string error;
-    PictureRef p = platform::LoadPictureFile(id, &error);
-    if (!p) {
-      // The loader names the file by its full path; the message names it as the form does.
-      const std::string full = "\"" + id + "\"";
-      std::string reason = "cannot be read: " + error;
-      if (error.rfind(full, 0) == 0) {
-        const std::string rest = error.substr(full.size());
-        reason = rest.rfind(": ", 0) == 0 ? "cannot be read: " + rest.substr(2)
-                                          : rest.substr(rest.rfind(' ', 0) == 0 ? 1 : 0);
-      }
-      Fail(key, "picture file " + Quote(text) + " " + reason, kTypeMismatch);
-    }
+    PictureRef p = platform::LoadPictureFromMemory(bytes, &error);
+    if (!p) Fail(key, "picture file " + Quote(text) + " cannot be read: " + error, kTypeMismatch);
     p->SourcePath = id;  // absolute: a save elsewhere writes the path from its own folder
     Charge(p, key, options);
     if (options.pictureCache) (*options.pictureCache)[id] = p;

@@ -5,7 +5,7 @@
 // colour towards the end colour one increment per tick and back again. A fade is running exactly
 // while timerFading is enabled; nothing else records it. Every step here carries on after a
 // failure of an earlier one and nothing is reported.
-#include "larkspur/button.h"
+#include "control/button_record.h"
 #include "larkspur/enums.h"
 
 namespace larkspur {
@@ -66,7 +66,7 @@ int32_t ClampChannel(int32_t channel) {
 // ---------------------------------------------------------------------------------------------
 // StartFade: start a fade unless one runs or the trigger does not hold
 // ---------------------------------------------------------------------------------------------
-void Button::StartFade() {
+void Button::Record::StartFade() {
   const FadeFlags flags{IsTrue(FadeRequested), IsTrue(HasFocus), IsTrue(IsPressed),
                         IsTrue(MouseIsOver)};
   // A running fade is never restarted. A timer that cannot be asked is a skipped check.
@@ -93,7 +93,7 @@ void Button::StartFade() {
 // ---------------------------------------------------------------------------------------------
 // StopFade: end the running fade unless its trigger still holds
 // ---------------------------------------------------------------------------------------------
-void Button::StopFade() {
+void Button::Record::StopFade() {
   const FadeFlags flags{IsTrue(FadeRequested), IsTrue(HasFocus), IsTrue(IsPressed),
                         IsTrue(MouseIsOver)};
   if (FadeKeepHolds(FadeEvent, flags)) return;
@@ -109,7 +109,7 @@ void Button::StopFade() {
 // ---------------------------------------------------------------------------------------------
 // FadeDelta: the per-tick change of one channel
 // ---------------------------------------------------------------------------------------------
-int32_t Button::FadeDelta(int32_t startChannel, int32_t endChannel) {
+int32_t Button::Record::FadeDelta(int32_t startChannel, int32_t endChannel) {
   // Only a value loaded from the store can be below 1 (the setter keeps it at 1 or more); it is
   // repaired in place, without a change report.
   if (FadeStep < 1) FadeStep = 10;
@@ -123,7 +123,7 @@ int32_t Button::FadeDelta(int32_t startChannel, int32_t endChannel) {
 // ---------------------------------------------------------------------------------------------
 // A half-cycle lasts FadeStep + 1 ticks: the tick after the end colour carries the colour one
 // increment further (clamped) before the direction turns.
-void Button::FadeTick() {
+void Button::Record::FadeTick() {
   FadeStateRecord& s = FadeState;
   AssignIf(s.FadeRed, Add32(s.FadeRed, s.FadeIncRed));
   AssignIf(s.FadeGreen, Add32(s.FadeGreen, s.FadeIncGreen));
@@ -162,14 +162,16 @@ void Button::FadeTick() {
 // StartFading, StopFading: the methods
 // ---------------------------------------------------------------------------------------------
 Variant Button::StartFading() {
-  FadeRequested = kTrue;
-  StartFade();  // no repaint: the first tick shows the first change
+  Record& d = *d_;
+  d.FadeRequested = kTrue;
+  d.StartFade();  // no repaint: the first tick shows the first change
   return Empty{};
 }
 
 Variant Button::StopFading() {
-  FadeRequested = kFalse;
-  StopFade();
+  Record& d = *d_;
+  d.FadeRequested = kFalse;
+  d.StopFade();
   return Empty{};
 }
 

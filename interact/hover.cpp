@@ -11,14 +11,14 @@
 //
 // A move or access-key notification enables the timer (Idle -> Polling). Every step carries on
 // after a failure of an earlier one and nothing is reported.
-#include "larkspur/button.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
 // ---------------------------------------------------------------------------------------------
 // HoverTick: compare the window under the pointer with the button's own window
 // ---------------------------------------------------------------------------------------------
-void Button::HoverTick() {
+void Button::Record::HoverTick() {
   const bool wasOver = IsTrue(MouseIsOver);
 
   // A query that fails is skipped and leaves its value as it was: a missing position asks for the

@@ -14,9 +14,9 @@
 //   key-down       KeyCode 32 after KeyDown                 true
 //   release        any                                      false
 //   key-up         KeyCode 32 or 13 after KeyUp             false
-#include "larkspur/button.h"
+#include "common/chars.h"
+#include "control/button_record.h"
 #include "larkspur/enums.h"
-#include "platform/chars.h"
 
 namespace larkspur {
 
@@ -44,7 +44,7 @@ bool FocusTriggersFade(int32_t fadeEvent) {
 // ---------------------------------------------------------------------------------------------
 // Click comes before the flip, so a Click handler reads the value from before the click. The
 // flip writes the field directly: no change report, unlike the ToggleValue setter.
-void Button::ClickAction() {
+void Button::Record::ClickAction() {
   host_->Events().Click();
   if (IsTrue(ToggleMode)) ToggleValue = Bool16(~ToggleValue);
   Redraw();
@@ -54,43 +54,48 @@ void Button::ClickAction() {
 // Mouse
 // ---------------------------------------------------------------------------------------------
 void Button::OnMouseDown(int16_t& button, int16_t& shift, float& x, float& y) {
-  host_->Events().MouseDown(button, shift, x, y);
-  LastMouseButton = button;  // as the MouseDown handler left it
+  Record& d = *d_;
+  d.host_->Events().MouseDown(button, shift, x, y);
+  d.LastMouseButton = button;  // as the MouseDown handler left it
   if (button == kPrimaryButton) {
-    IsPressed = kTrue;
-    Redraw();
+    d.IsPressed = kTrue;
+    d.Redraw();
   }
 }
 
 // A move never repaints: the hover look comes from the tick that finds the pointer over us.
 void Button::OnMouseMove(int16_t& button, int16_t& shift, float& x, float& y) {
-  host_->timerOver().SetEnabled(true);
-  host_->Events().MouseMove(button, shift, x, y);
+  Record& d = *d_;
+  d.host_->timerOver().SetEnabled(true);
+  d.host_->Events().MouseMove(button, shift, x, y);
 }
 
 // The released look is on screen before the MouseUp handler runs.
 void Button::OnMouseUp(int16_t& button, int16_t& shift, float& x, float& y) {
-  IsPressed = kFalse;
-  Redraw();
-  host_->Events().MouseUp(button, shift, x, y);
+  Record& d = *d_;
+  d.IsPressed = kFalse;
+  d.Redraw();
+  d.host_->Events().MouseUp(button, shift, x, y);
 }
 
 // The one notification that carries on after a failing step, so it runs the steps of the click
 // action itself.
 void Button::OnClick() {
-  if (LastMouseButton != kPrimaryButton) return;
-  SkipOnFailure([&] { host_->Events().Click(); });
-  if (IsTrue(ToggleMode)) ToggleValue = Bool16(~ToggleValue);
-  Redraw();
+  Record& d = *d_;
+  if (d.LastMouseButton != kPrimaryButton) return;
+  SkipOnFailure([&] { d.host_->Events().Click(); });
+  if (IsTrue(d.ToggleMode)) d.ToggleValue = Bool16(~d.ToggleValue);
+  d.Redraw();
 }
 
 // The second press of a double click arrives only as this notification; no Click for it.
 void Button::OnDblClick() {
-  if (LastMouseButton != kPrimaryButton) return;
-  host_->Events().DblClick();
-  IsPressed = kTrue;
-  if (IsTrue(ToggleMode)) ToggleValue = Bool16(~ToggleValue);
-  Redraw();
+  Record& d = *d_;
+  if (d.LastMouseButton != kPrimaryButton) return;
+  d.host_->Events().DblClick();
+  d.IsPressed = kTrue;
+  if (IsTrue(d.ToggleMode)) d.ToggleValue = Bool16(~d.ToggleValue);
+  d.Redraw();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,24 +107,25 @@ void Button::OnDblClick() {
 //   39 Right, 40 Down       send "{Tab}"
 //   37 Left, 38 Up          send "+{Tab}"
 void Button::OnKeyDown(int16_t& keyCode, int16_t& shift) {
-  host_->Events().KeyDown(keyCode, shift);
+  Record& d = *d_;
+  d.host_->Events().KeyDown(keyCode, shift);
   switch (keyCode) {
     case kKeySpace:
-      host_->Events().Click();
-      if (IsTrue(ToggleMode)) ToggleValue = Bool16(~ToggleValue);
-      IsPressed = kTrue;
-      Redraw();
+      d.host_->Events().Click();
+      if (IsTrue(d.ToggleMode)) d.ToggleValue = Bool16(~d.ToggleValue);
+      d.IsPressed = kTrue;
+      d.Redraw();
       break;
     case kKeyEnter:
-      ClickAction();
+      d.ClickAction();
       break;
     case kKeyRight:
     case kKeyDown:
-      host_->SendKeys(u"{Tab}");
+      d.host_->SendKeys(u"{Tab}");
       break;
     case kKeyLeft:
     case kKeyUp:
-      host_->SendKeys(u"+{Tab}");
+      d.host_->SendKeys(u"+{Tab}");
       break;
     default:
       break;
@@ -127,14 +133,15 @@ void Button::OnKeyDown(int16_t& keyCode, int16_t& shift) {
 }
 
 void Button::OnKeyPress(int16_t& keyAscii) {
-  host_->Events().KeyPress(keyAscii);
+  d_->host_->Events().KeyPress(keyAscii);
 }
 
 void Button::OnKeyUp(int16_t& keyCode, int16_t& shift) {
-  host_->Events().KeyUp(keyCode, shift);
+  Record& d = *d_;
+  d.host_->Events().KeyUp(keyCode, shift);
   if (keyCode == kKeySpace || keyCode == kKeyEnter) {
-    IsPressed = kFalse;
-    Redraw();
+    d.IsPressed = kFalse;
+    d.Redraw();
   }
 }
 
@@ -145,53 +152,57 @@ void Button::OnKeyUp(int16_t& keyCode, int16_t& shift) {
 // the access character the click action; any other code is answered with 0. Every access key
 // starts hover polling, since the host sends no move for it.
 void Button::OnAccessKeyPress(int16_t& keyAscii) {
+  Record& d = *d_;
   if (keyAscii == kKeyEnter) {
     int16_t keyCode = kKeyEnter;
     int16_t shift = 0;
     OnKeyDown(keyCode, shift);
   } else if (keyAscii == kKeyEscape) {
-    ClickAction();
+    d.ClickAction();
   } else {
     // Without an access-key text nothing matches.
-    const String keys = host_->AccessKeys();
+    const String keys = d.host_->AccessKeys();
     const bool matches = !keys.empty() && (keyAscii == int16_t(chars::LowerLatin1(keys.front())) ||
                                            keyAscii == int16_t(keys.front()));
     if (matches) {
-      ClickAction();
+      d.ClickAction();
     } else {
       keyAscii = 0;
     }
   }
-  host_->timerOver().SetEnabled(true);
+  d.host_->timerOver().SetEnabled(true);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Focus
 // ---------------------------------------------------------------------------------------------
 void Button::OnGotFocus() {
-  HasFocus = kTrue;
-  if (FocusTriggersFade(FadeEvent)) StartFade();
-  Redraw();
+  Record& d = *d_;
+  d.HasFocus = kTrue;
+  if (FocusTriggersFade(d.FadeEvent)) d.StartFade();
+  d.Redraw();
 }
 
 // The pressed flag stays as it is: a Space held while the focus leaves still shows pressed.
 void Button::OnLostFocus() {
-  HasFocus = kFalse;
-  if (FocusTriggersFade(FadeEvent)) StopFade();
-  Redraw();
+  Record& d = *d_;
+  d.HasFocus = kFalse;
+  if (FocusTriggersFade(d.FadeEvent)) d.StopFade();
+  d.Redraw();
 }
 
 // ---------------------------------------------------------------------------------------------
 // OnTimer: the ticks of timerOver and timerFading
 // ---------------------------------------------------------------------------------------------
 void Button::OnTimer(TimerId timer) {
+  Record& d = *d_;
   switch (timer) {
     case TimerId::Over:
-      HoverTick();
+      d.HoverTick();
       break;
     case TimerId::Fading:
-      FadeTick();
-      Redraw();
+      d.FadeTick();
+      d.Redraw();
       break;
   }
 }

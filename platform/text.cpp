@@ -1,4 +1,5 @@
-// Fonts of the software drawing platform: fontconfig finds the face, FreeType renders it, and
+// Fonts of the software drawing platform: fontconfig finds the face (in the browser build, which
+// has no fontconfig, the fonts it carries do: platform/font_bundle.h), FreeType renders it, and
 // every step is cached by us (not by FreeType's own cache subsystem, whose manager reads memory
 // it never initialised unless the library is made with a zero-filling allocator).
 //
@@ -14,7 +15,9 @@
 //   [Instances]   LOGFONT content + resolution -> FontInstance
 #include "platform/text.h"
 
+#ifndef LARKSPUR_BUNDLED_FONTS
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -23,12 +26,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/font_bundle.h"
 
 namespace larkspur::platform::text {
 
@@ -81,7 +86,9 @@ struct Engine {
   // FreeType size.
   std::recursive_mutex mutex;
   FT_Library library = nullptr;
+#ifndef LARKSPUR_BUNDLED_FONTS
   FcConfig* config = nullptr;
+#endif
   // Resolutions never leave the cache: a FontInstance points at its FaceMatch.
   std::unordered_map<std::string, std::unique_ptr<FaceMatch>> resolutions;
   std::map<std::pair<std::string, int>, FT_Face> faces;  // file, face index; null: unusable
@@ -100,7 +107,9 @@ Engine& TheEngine() {
   static Engine* engine = [] {
     auto* e = new Engine;
     if (FT_Init_FreeType(&e->library) != 0) e->library = nullptr;
+#ifndef LARKSPUR_BUNDLED_FONTS
     e->config = FcInitLoadConfigAndFonts();
+#endif
     return e;
   }();
   return *engine;
@@ -135,6 +144,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+#ifndef LARKSPUR_BUNDLED_FONTS
 // The narrow character set of face names is treated as Latin-1; fontconfig wants UTF-8.
 std::string Latin1ToUtf8(std::string_view s) {
   std::string out;
@@ -150,10 +160,6 @@ std::string Latin1ToUtf8(std::string_view s) {
   }
   return out;
 }
-
-// The families tried after the requested one, in order, so that an unknown name still finds a
-// sans face and the choice does not depend on fontconfig's generic fallback.
-constexpr const char* kFallbackFamilies[] = {"Liberation Sans", "DejaVu Sans", "sans-serif"};
 
 FaceMatch MatchWithFontconfig(Engine& engine, std::string_view faceName, bool bold, bool italic) {
   FaceMatch result;
@@ -200,6 +206,16 @@ FaceMatch MatchWithFontconfig(Engine& engine, std::string_view faceName, bool bo
   FcPatternDestroy(match);
   return result;
 }
+#endif
+
+FaceMatch MatchFace(Engine& engine, std::string_view faceName, bool bold, bool italic) {
+#ifdef LARKSPUR_BUNDLED_FONTS
+  ++engine.stats.fontconfigQueries;
+  return MatchBundledFace(faceName, bold, italic);
+#else
+  return MatchWithFontconfig(engine, faceName, bold, italic);
+#endif
+}
 
 }  // namespace
 
@@ -231,7 +247,7 @@ const FaceMatch& ResolveLocked(Engine& engine, std::string_view faceName, bool b
   key.push_back(italic ? 'i' : '-');
   auto it = engine.resolutions.find(key);
   if (it == engine.resolutions.end()) {
-    auto match = std::make_unique<FaceMatch>(MatchWithFontconfig(engine, faceName, bold, italic));
+    auto match = std::make_unique<FaceMatch>(MatchFace(engine, faceName, bold, italic));
     it = engine.resolutions.emplace(std::move(key), std::move(match)).first;
   }
   return *it->second;

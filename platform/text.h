@@ -133,7 +133,7 @@ const FontInstance* InstanceOf(FontObject& font, int dpi);
 // Test hooks
 // ---------------------------------------------------------------------------------------------
 struct CacheStats {
-  int fontconfigQueries = 0;  // face resolutions that asked fontconfig
+  int fontconfigQueries = 0;  // face resolutions that asked fontconfig (or the bundled fonts)
   int facesOpened = 0;        // font files opened
   int sizedFaces = 0;         // sized faces created
   int instances = 0;          // font instances created

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "larkspur/button.h"
+#include "control/button_record.h"
 #include "larkspur/enums.h"
 
 namespace larkspur {
@@ -48,7 +48,7 @@ bool HoldsOrUnreadable(Read&& read) {
 // =============================================================================================
 // Fills a record the caller has zeroed. A property that cannot be read (no font object) keeps
 // its zero, except the weight, which is then bold.
-void Button::FontToLogFont(const FontRef& font, gdi::HDC dc, gdi::LOGFONTA& logFont) {
+void Button::Record::FontToLogFont(const FontRef& font, gdi::HDC dc, gdi::LOGFONTA& logFont) {
   if (font) {
     const std::string face = NarrowFaceName(font->Name, gdi::LF_FACESIZE - 1);
     face.copy(logFont.lfFaceName, face.size());
@@ -75,7 +75,7 @@ void Button::FontToLogFont(const FontRef& font, gdi::HDC dc, gdi::LOGFONTA& logF
 // =============================================================================================
 // DrawCaption — the caption text, its relief and its state colour
 // =============================================================================================
-void Button::DrawCaption() {
+void Button::Record::DrawCaption() {
   // ---- Font -----------------------------------------------------------------------------------
   // Without a created font the text is drawn in the context's default font.
   gdi::LOGFONTA logFont{};

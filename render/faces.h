@@ -1,7 +1,7 @@
 // Shared pieces of the released and pressed looks (render/released.cpp, render/pressed.cpp).
 #pragma once
 
-#include "larkspur/button.h"
+#include "control/button_record.h"
 #include "larkspur/gdi.h"
 #include "render/checked16.h"
 
@@ -16,7 +16,7 @@ void XPCornerStep(gdi::HDC dc, C16 W, C16 H, COLORREF border, COLORREF transpare
 // colour is skipped, and the next one follows.
 class Figures {
  public:
-  explicit Figures(Button& button) : button_(button) {}
+  explicit Figures(Button::Record& button) : button_(button) {}
 
   void Box(C16 l, C16 t, C16 r, C16 b, C16 pen, MaybeColor penColor, MaybeColor fill,
            Bool16 rounded) {
@@ -36,7 +36,7 @@ class Figures {
   MaybeColor Shade(int32_t index) const { return TableEntry(button_.ShadeTable, index); }
 
  private:
-  Button& button_;
+  Button::Record& button_;
 };
 
 }  // namespace larkspur::render

@@ -5,7 +5,7 @@
 // released button and cool while it only has the focus. ShowFocus false draws no mark at all.
 #include <array>
 
-#include "larkspur/button.h"
+#include "control/button_record.h"
 #include "render/checked16.h"
 
 namespace larkspur {
@@ -27,7 +27,7 @@ constexpr std::array<COLORREF, 6> kFocusRim = {0xFFE7CE, 0xF6D4BC, 0xEE8269, 0xE
 // ---------------------------------------------------------------------------------------------
 // DrawFocus: dotted focus rectangle or coloured rim
 // ---------------------------------------------------------------------------------------------
-void Button::DrawFocus() {
+void Button::Record::DrawFocus() {
   if (!IsTrue(ShowFocus)) return;
 
   const C16 W = ButtonWidth;

@@ -6,7 +6,7 @@
 // statement of its own.
 #include <optional>
 
-#include "larkspur/button.h"
+#include "control/button_record.h"
 #include "larkspur/enums.h"
 
 namespace larkspur {
@@ -193,7 +193,7 @@ void LayOutAreasAround(int32_t position, const InnerArea& in, const PictureBox& 
 // =============================================================================================
 // DrawPicture — caption layout and the picture of the current state
 // =============================================================================================
-void Button::DrawPicture() {
+void Button::Record::DrawPicture() {
   int16_t MarginX = 0;
   int16_t MarginY = 0;
   PictureMargins(BorderDrawEvent, BorderWidth, Appearance, MarginX, MarginY);
@@ -251,7 +251,7 @@ void Button::DrawPicture() {
 //   otherwise                             Picture
 //
 // An Enabled that cannot be read takes the disabled branch, as the caption colour does.
-PictureRef Button::ChooseStatePicture() {
+PictureRef Button::Record::ChooseStatePicture() {
   bool disabled = true;
   SkipOnFailure([&] { disabled = host_->Enabled() == kFalse; });
 
@@ -273,7 +273,8 @@ PictureRef Button::ChooseStatePicture() {
 // ---------------------------------------------------------------------------------------------
 // HIMETRIC as a 32-bit integer, converted by the host in single precision; an unreadable or
 // unconvertible size leaves 0.
-void Button::MeasurePicture(const PictureRef& picture, int32_t& PicWidth, int32_t& PicHeight) {
+void Button::Record::MeasurePicture(const PictureRef& picture, int32_t& PicWidth,
+                                    int32_t& PicHeight) {
   SkipOnFailure([&] {
     const float himetric = float(picture->Width());
     AssignIf(PicWidth, Round32(double(host_->ScaleX(himetric, vbHimetric, vbPixels))));

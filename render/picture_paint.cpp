@@ -2,7 +2,7 @@
 //
 // Both run every step after a failed platform call and always clean up: each object created
 // here is deselected and deleted before returning, and a palette handed in stays the caller's.
-#include "larkspur/button.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
@@ -42,9 +42,9 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 // =============================================================================================
 // Bitmaps are copied from (srcX, srcY); icons are first drawn through their own mask, stretched
 // to width x height, onto a canvas of the key colour. Other picture types paint nothing.
-void Button::PaintPicture(gdi::HDC destDC, int32_t x, int32_t y, int32_t width, int32_t height,
-                          const PictureRef& picture, int32_t srcX, int32_t srcY,
-                          OLE_COLOR maskColor, gdi::HPALETTE palette) {
+void Button::Record::PaintPicture(gdi::HDC destDC, int32_t x, int32_t y, int32_t width,
+                                  int32_t height, const PictureRef& picture, int32_t srcX,
+                                  int32_t srcY, OLE_COLOR maskColor, gdi::HPALETTE palette) {
   if (!picture) return;
   const int16_t type = picture->Type();
 
@@ -106,9 +106,9 @@ void Button::PaintPicture(gdi::HDC destDC, int32_t x, int32_t y, int32_t width, 
 //   T5  back <- mask                      SRCAND    destination kept where 1, black where 0
 //   T6  back <- work                      SRCPAINT  the picture ORed into the black holes
 //   T7  dest area <- back                 SRCCOPY
-void Button::TransparentBlit(gdi::HDC destDC, int32_t destX, int32_t destY, int32_t width,
-                             int32_t height, gdi::HDC srcDC, int32_t srcX, int32_t srcY,
-                             OLE_COLOR maskColor, gdi::HPALETTE palette) {
+void Button::Record::TransparentBlit(gdi::HDC destDC, int32_t destX, int32_t destY, int32_t width,
+                                     int32_t height, gdi::HDC srcDC, int32_t srcX, int32_t srcY,
+                                     OLE_COLOR maskColor, gdi::HPALETTE palette) {
   const gdi::HDC screen = gdi::GetDC(gdi::HWND{});
   const WorkPalette pal = PaletteFor(screen, palette);
 

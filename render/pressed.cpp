@@ -6,7 +6,7 @@
 //
 // As in the released look, each figure is drawn on its own and skipped when one of its
 // coordinates overflows 16 bits or its shade entry does not exist.
-#include "larkspur/button.h"
+#include "control/button_record.h"
 #include "render/faces.h"
 
 namespace larkspur {
@@ -26,7 +26,7 @@ using render::TableEntry;
 //   5 XP Strong XP Standard layout, colours from FaceColor     no
 //   6..9        hovered released look, darker warmer field     no (and hover plays no part)
 //   other       nothing
-void Button::DrawBorderDown(Bool16 BorderVisible) {
+void Button::Record::DrawBorderDown(Bool16 BorderVisible) {
   switch (Appearance) {
     case appearance::k3d:
       DrawDown3d();
@@ -56,7 +56,7 @@ void Button::DrawBorderDown(Bool16 BorderVisible) {
 }
 
 // ---- 3d: outer band RgbBorderDark, inner band RgbBorderMedium, BW wide on every side ---------
-void Button::DrawDown3d() {
+void Button::Record::DrawDown3d() {
   Figures f(*this);
   const COLORREF face = FaceColor();
   const C16 W = ButtonWidth;
@@ -71,14 +71,14 @@ void Button::DrawDown3d() {
 }
 
 // ---- flat, XP Office: the released box with a darker outline ---------------------------------
-void Button::DrawDownFlat(Bool16 BorderVisible) {
+void Button::Record::DrawDownFlat(Bool16 BorderVisible) {
   const COLORREF face = FaceColor();
   Figures(*this).Box(0, 0, ButtonWidth, ButtonHeight, BorderWidth,
                      IsTrue(BorderVisible) ? RgbBorderDark : face, face, kTrue);
 }
 
 // ---- XP Standard: flat fill from a darker entry, dark bevel at top and left ------------------
-void Button::DrawDownXPStandard() {
+void Button::Record::DrawDownXPStandard() {
   Figures f(*this);
   const C16 W = ButtonWidth;
   const C16 H = ButtonHeight;
@@ -94,7 +94,7 @@ void Button::DrawDownXPStandard() {
 }
 
 // ---- Mac: dark ring, RgbBorderMedium face (hovered or not), lighter right and bottom lines ---
-void Button::DrawDownMac() {
+void Button::Record::DrawDownMac() {
   Figures f(*this);
   const C16 W = ButtonWidth;
   const C16 H = ButtonHeight;
@@ -110,7 +110,7 @@ void Button::DrawDownMac() {
 }
 
 // ---- XP Strong: the pressed XP Standard layout, colours computed from FaceColor -------------
-void Button::DrawDownXPStrong() {
+void Button::Record::DrawDownXPStrong() {
   Figures f(*this);
   const COLORREF face = FaceColor();
   const C16 W = ButtonWidth;
@@ -125,7 +125,7 @@ void Button::DrawDownXPStrong() {
 
 // ---- Office 2003 family: the hovered released look, the inner field built from RgbBackOver
 //      shifted towards a darker, warmer colour; the same whether hovered or not ---------------
-void Button::DrawDownOffice2003() {
+void Button::Record::DrawDownOffice2003() {
   Figures f(*this);
   const C16 W = ButtonWidth;
   const C16 H = ButtonHeight;

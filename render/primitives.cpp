@@ -4,15 +4,16 @@
 // selected and deletes what it created, so no drawing object outlives the call. The platform
 // reports failure by results, so a failed creation simply leaves the previous pen or brush in
 // place for the figure, and the restore and delete steps still run (harmlessly, on null handles).
-#include "larkspur/button.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
 // ---------------------------------------------------------------------------------------------
 // DrawBox: a filled box, square or with CornerRounded corners, outlined inside its bounds
 // ---------------------------------------------------------------------------------------------
-void Button::DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t penWidth,
-                     COLORREF penColor, COLORREF fillColor, Bool16 rounded) {
+void Button::Record::DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom,
+                             int16_t penWidth, COLORREF penColor, COLORREF fillColor,
+                             Bool16 rounded) {
   DrawPen = gdi::CreatePen(gdi::PS_INSIDEFRAME, penWidth, penColor);
   OldPen = gdi::SelectObject(DrawDC, DrawPen);
   DrawBrush = gdi::CreateSolidBrush(fillColor);
@@ -31,8 +32,8 @@ void Button::DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, i
 // ---------------------------------------------------------------------------------------------
 // DrawLine: a solid line from (x1, y1) up to, not including, (x2, y2)
 // ---------------------------------------------------------------------------------------------
-void Button::DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width,
-                      COLORREF color) {
+void Button::Record::DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width,
+                              COLORREF color) {
   DrawPen = gdi::CreatePen(gdi::PS_SOLID, width, color);
   OldPen = gdi::SelectObject(DrawDC, DrawPen);
   gdi::MoveToEx(DrawDC, x1, y1, nullptr);
@@ -44,7 +45,8 @@ void Button::DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t wi
 // ---------------------------------------------------------------------------------------------
 // DrawFrame: a one-pixel outline along the inside of a rectangle
 // ---------------------------------------------------------------------------------------------
-void Button::DrawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, COLORREF color) {
+void Button::Record::DrawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom,
+                               COLORREF color) {
   DrawBrush = gdi::CreateSolidBrush(color);
   const RECT rect{left, top, right, bottom};
   gdi::FrameRect(DrawDC, &rect, DrawBrush);  // FrameRect needs no selected brush

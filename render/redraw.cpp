@@ -5,14 +5,14 @@
 // to the host in one block transfer, so the button never shows a half-drawn state. Every step
 // carries on after a failure of an earlier one; the only early ends are a hidden or empty button
 // and a surface that cannot be created.
-#include "larkspur/button.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
 // ---------------------------------------------------------------------------------------------
 // Redraw: measure, build the off-screen surface, run the five layers, copy, release, mask
 // ---------------------------------------------------------------------------------------------
-void Button::Redraw() {
+void Button::Record::Redraw() {
   // A size the host cannot give, or one beyond 16 bits, keeps the size of the last repaint.
   SkipOnFailure([&] { AssignIf(ButtonWidth, Round16(host_->ScaleWidth())); });
   SkipOnFailure([&] { AssignIf(ButtonHeight, Round16(host_->ScaleHeight())); });
@@ -57,7 +57,7 @@ void Button::Redraw() {
 // ---------------------------------------------------------------------------------------------
 // Whatever the later layers leave untouched keeps this colour, which is what the host cuts out
 // of a transparent button.
-void Button::DrawBackground() {
+void Button::Record::DrawBackground() {
   DrawPen = gdi::CreatePen(gdi::PS_INSIDEFRAME, 1, RgbTransparent);
   OldPen = gdi::SelectObject(DrawDC, DrawPen);
   DrawBrush = gdi::CreateSolidBrush(RgbTransparent);
@@ -74,7 +74,7 @@ void Button::DrawBackground() {
 // ---------------------------------------------------------------------------------------------
 // A button held down looks pressed whatever its toggle state; a toggle button that is on keeps
 // the pressed look while released.
-void Button::DrawBorder() {
+void Button::Record::DrawBorder() {
   const Bool16 BorderVisible = ToBool16(EventHolds(BorderDrawEvent));
   if (IsTrue(IsPressed)) {
     DrawBorderDown(BorderVisible);
@@ -96,7 +96,7 @@ void Button::DrawBorder() {
 //   On Focus or Mouse Over            HasFocus or MouseIsOver
 //   On Focus or Mouse Over or click   HasFocus or MouseIsOver or IsPressed
 //   any other value                   no
-bool Button::EventHolds(int32_t ecEventsValue) const {
+bool Button::Record::EventHolds(int32_t ecEventsValue) const {
   const bool focus = IsTrue(HasFocus);
   const bool over = IsTrue(MouseIsOver);
   const bool pressed = IsTrue(IsPressed);
@@ -117,7 +117,7 @@ bool Button::EventHolds(int32_t ecEventsValue) const {
 // ---------------------------------------------------------------------------------------------
 // FaceColor: the hover colour while the pointer is over the button, else the back colour
 // ---------------------------------------------------------------------------------------------
-COLORREF Button::FaceColor() const {
+COLORREF Button::Record::FaceColor() const {
   return IsTrue(MouseIsOver) ? RgbBackOver : RgbBack;
 }
 

@@ -7,7 +7,7 @@
 // Each figure is drawn on its own: a coordinate whose 16-bit arithmetic overflows, or a shade
 // entry that does not exist, skips that figure and the next one follows. Later figures paint
 // over earlier ones, so the order below is part of each look.
-#include "larkspur/button.h"
+#include "control/button_record.h"
 #include "render/faces.h"
 
 namespace larkspur {
@@ -28,7 +28,7 @@ using render::TableEntry;
 //   6..9        Office 2003 gradient; hovered: inset     no                  modes 1, 2
 //               field with its own gradient
 //   other       nothing
-void Button::DrawBorderUp(Bool16 BorderVisible) {
+void Button::Record::DrawBorderUp(Bool16 BorderVisible) {
   switch (Appearance) {
     case appearance::k3d:
       DrawUp3d(BorderVisible);
@@ -58,7 +58,7 @@ void Button::DrawBorderUp(Bool16 BorderVisible) {
 }
 
 // ---- 3d: outer band RgbBorder / RgbBorderDark, inner band RgbBorderLight / RgbBorderMedium ----
-void Button::DrawUp3d(Bool16 BorderVisible) {
+void Button::Record::DrawUp3d(Bool16 BorderVisible) {
   Figures f(*this);
   const COLORREF face = FaceColor();
   const C16 W = ButtonWidth;
@@ -80,14 +80,14 @@ void Button::DrawUp3d(Bool16 BorderVisible) {
 }
 
 // ---- flat, XP Office: one box; the outline shows only with the border -----------------------
-void Button::DrawUpFlat(Bool16 BorderVisible) {
+void Button::Record::DrawUpFlat(Bool16 BorderVisible) {
   const COLORREF face = FaceColor();
   Figures(*this).Box(0, 0, ButtonWidth, ButtonHeight, BorderWidth,
                      IsTrue(BorderVisible) ? RgbBorderMedium : face, face, kTrue);
 }
 
 // ---- XP Standard: mode 0 gradient, square frame with cut corners, dark bevel bottom right ----
-void Button::DrawUpXPStandard() {
+void Button::Record::DrawUpXPStandard() {
   Figures f(*this);
   const COLORREF face = FaceColor();
   const C16 W = ButtonWidth;
@@ -108,7 +108,7 @@ void Button::DrawUpXPStandard() {
 }
 
 // ---- Mac: black rounded outline, light bevel top left, two darker lines bottom right ---------
-void Button::DrawUpMac() {
+void Button::Record::DrawUpMac() {
   Figures f(*this);
   const C16 W = ButtonWidth;
   const C16 H = ButtonHeight;
@@ -125,7 +125,7 @@ void Button::DrawUpMac() {
 }
 
 // ---- XP Strong: the XP Standard layout with a gradient computed row by row --------------------
-void Button::DrawUpXPStrong() {
+void Button::Record::DrawUpXPStrong() {
   Figures f(*this);
   const COLORREF face = FaceColor();
   const C16 W = ButtonWidth;
@@ -150,7 +150,7 @@ void Button::DrawUpXPStrong() {
 
 // ---- Office 2003 family: mode 1 gradient over the whole height; hovered, a framed inner field
 //      with the mode 2 gradient of RgbBackOver between the two top and bottom rows -------------
-void Button::DrawUpOffice2003() {
+void Button::Record::DrawUpOffice2003() {
   Figures f(*this);
   const C16 W = ButtonWidth;
   const C16 H = ButtonHeight;
@@ -183,7 +183,7 @@ void Button::DrawUpOffice2003() {
 // DrawDefaultRing: the dark one-pixel ring of the container's default button (3d only)
 // ---------------------------------------------------------------------------------------------
 // Returns how far the rest of the 3d figures move inwards: 1 with the ring, else 0.
-int16_t Button::DrawDefaultRing() {
+int16_t Button::Record::DrawDefaultRing() {
   Bool16 displayAsDefault = kFalse;
   SkipOnFailure([&] { displayAsDefault = host_->AmbientDisplayAsDefault(); });
   if (!IsTrue(displayAsDefault)) return 0;
@@ -195,7 +195,7 @@ int16_t Button::DrawDefaultRing() {
 // DrawOffice2003EdgeRows: the two top and two bottom rows of the mode 1 table of RgbBack
 // ---------------------------------------------------------------------------------------------
 // Framing the inner field of the hovered released look and of the pressed look.
-void Button::DrawOffice2003EdgeRows() {
+void Button::Record::DrawOffice2003EdgeRows() {
   Figures f(*this);
   const C16 W = ButtonWidth;
   const C16 H = ButtonHeight;

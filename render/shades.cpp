@@ -5,7 +5,7 @@
 #include <array>
 #include <span>
 
-#include "larkspur/button.h"
+#include "control/button_record.h"
 
 namespace larkspur {
 
@@ -49,7 +49,7 @@ constexpr std::array<ShadeOffset, 20> kMode2 = {{
 // ---------------------------------------------------------------------------------------------
 // BuildShades: ShadeTable from a base colour in mode 0, 1 or 2; other modes leave it as it is
 // ---------------------------------------------------------------------------------------------
-void Button::BuildShades(COLORREF baseColor, int32_t mode) {
+void Button::Record::BuildShades(COLORREF baseColor, int32_t mode) {
   std::span<const ShadeOffset> offsets;
   switch (mode) {
     case 0:

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing. Runs unattended (as root, or
-# through sudo when that is available without a password).
+# through sudo when that is available without a password). `deps.sh web` installs those of the
+# WebAssembly build (scripts/web.sh) instead; the native build needs none of them.
 set -euo pipefail
+
+web_packages=(
+  # The compiler, and the Node.js its tools and our web tests run on.
+  emscripten nodejs
+  # apt-get source unpacks the platform's libraries with dpkg-source.
+  dpkg-dev
+  # The browser the web tests drive.
+  chromium
+)
 
 packages=(
   build-essential cmake pkg-config
   libfreetype-dev libfontconfig-dev libpng-dev libstb-dev libgif-dev libjpeg62-turbo-dev
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-liberation fontconfig
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation fontconfig
   libx11-dev doxygen
   # The real-window tests: an X server of their own, real input, and screenshots.
   xvfb xdotool imagemagick
@@ -17,6 +27,12 @@ packages=(
   # The clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes).
   clang libclang-rt-14-dev
 )
+
+case "${1:-}" in
+  "") ;;
+  web) packages=("${web_packages[@]}") ;;
+  *) echo "usage: deps.sh [web]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -47,7 +47,7 @@ for name in "${names[@]}"; do
   internal=$(nm -D --defined-only -C "$lib" | grep -oE 'larkspur::[a-z_]+::' | sort -u |
     grep -vxE 'larkspur::(gdi|dispatch|typelib|resources|headless|formfile|qt)::' || true)
   internal+=$(nm -D --defined-only -C "$lib" |
-    grep -E '::detail::|\(anonymous namespace\)|nlohmann' || true)
+    grep -E '::detail::|\(anonymous namespace\)|nlohmann|Button::Record' || true)
   if [ -n "$unexpected$internal" ]; then
     echo "shared: lib$name exports more than the public API:" >&2
     printf '%s\n%s\n' "$unexpected" "$internal" | sed '/^$/d' | head -n 40 >&2

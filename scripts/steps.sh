@@ -37,9 +37,10 @@ step() {
   exit "$status"
 }
 
-# The lines of a log that sum it up: ctest's result and the fuzz targets' runs.
+# The lines of a log that sum it up: ctest's result, the fuzz targets' runs and Node's test runner's
+# counts.
 steps_summary() {
-  grep -E '^[0-9]+% tests passed|^fuzz target ' "$1" | sed 's/^/    /' || true
+  grep -E '^[0-9]+% tests passed|^fuzz target |^# (pass|fail) [0-9]+$' "$1" | sed 's/^/    /' || true
 }
 
 # What a failing step shows: the output of each failed test when ctest ran, else the log's end.

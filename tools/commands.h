@@ -59,6 +59,9 @@ struct NewOptions {
 };
 
 int RunGallery(const GalleryOptions& options);
+// The case of the gallery (style and column, "XP Standard, hover") whose cell holds the pixel
+// (x, y) of the gallery at scale 1; empty for the labels and margins.
+std::string GalleryCaseAt(int x, int y);
 int RunRender(const RenderOptions& options);
 int RunPlay(const PlayOptions& options);
 int RunDescribe(const DescribeOptions& options);

@@ -60,6 +60,14 @@ std::vector<uint32_t> RenderCell(int32_t style, const ButtonState& state,
 
 }  // namespace
 
+std::string GalleryCaseAt(int x, int y) {
+  const int column = x - kMargin - kRowLabelWidth, row = y - kMargin - kHeaderHeight;
+  if (column < 0 || row < 0) return {};
+  const size_t c = size_t(column / kCellWidth), r = size_t(row / kCellHeight);
+  if (c >= kColumns.size() || r >= ecAppearance.members.size()) return {};
+  return std::string(ecAppearance.members[r].name) + ", " + kColumns[c].label;
+}
+
 int RunGallery(const GalleryOptions& options) {
   const int columns = int(kColumns.size());
   const int rows = int(ecAppearance.members.size());

@@ -6,9 +6,9 @@
 #include <exception>
 #include <iostream>
 
+#include "common/chars.h"
 #include "larkspur/enums.h"
 #include "larkspur/resolution.h"
-#include "platform/chars.h"
 #include "tools/commands.h"
 
 namespace {

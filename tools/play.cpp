@@ -13,11 +13,11 @@
 #include <map>
 #include <sstream>
 
+#include "common/chars.h"
 #include "larkspur/dispatch.h"
 #include "larkspur/typelib.h"
 #include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
-#include "platform/chars.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
 #include "tools/event_line.h"

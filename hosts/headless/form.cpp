@@ -15,10 +15,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/chars.h"
 #include "hosts/headless/journal.h"
 #include "larkspur/headless/form.h"
 #include "larkspur/resolution.h"
-#include "platform/chars.h"
 #include "platform/objects.h"
 #include "platform/png.h"
 

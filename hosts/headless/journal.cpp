@@ -2,13 +2,15 @@
 
 #include <charconv>
 
+#include "common/decimal.h"
+
 namespace larkspur::headless {
 
 namespace {
 
 std::string Decimal(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = decimal::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 

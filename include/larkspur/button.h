@@ -1,51 +1,26 @@
 /// @file
 /// Button: the push-button control.
 ///
-/// One class with plain fields and private procedures. The host's program sees the accessors
-/// (get_/put_/putref_ as in the dual interface), the four methods and the eleven events (through
-/// the Host's EventSink); the container sees the Control notifications. Every visible change ends
-/// in one Redraw, and nothing else draws.
-
-// Where the procedures live:
-//   control/lifecycle.cpp     InitProperties, the host notifications, Refresh, ShowAboutBox
-//   control/persistence.cpp   ReadProperties, WriteProperties
-//   control/accessors.cpp     every getter and setter, the Appearance presets
-//   control/colors.cpp        TranslateColor, SplitColor, MakeRGB, OffsetColor, UpdateColors
-//   control/caption_text.cpp  TrimCaption, UpdateAccessKeys
-//   control/transparency.cpp  ApplyTransparency, ApplyMask
-//   render/redraw.cpp         Redraw, DrawBackground, DrawBorder, EventHolds
-//   render/primitives.cpp     DrawBox, DrawLine, DrawFrame
-//   render/released.cpp       DrawBorderUp
-//   render/pressed.cpp        DrawBorderDown
-//   render/shades.cpp         BuildShades
-//   render/caption.cpp        DrawCaption, FontToLogFont
-//   render/picture_layout.cpp DrawPicture
-//   render/picture_paint.cpp  PaintPicture, TransparentBlit
-//   render/focus.cpp          DrawFocus
-//   interact/input.cpp        the mouse, keyboard, access-key and focus notifications
-//   interact/hover.cpp        HoverTick
-//   interact/fading.cpp       StartFade, StopFade, FadeDelta, FadeTick, StartFading, StopFading
+/// The host's program sees the accessors (get_/put_/putref_ as in the dual interface), the four
+/// methods and the eleven events (through the Host's EventSink); the container sees the Control
+/// notifications. Every visible change ends in one Redraw, and nothing else draws. The button's
+/// fields and private procedures sit behind one pointer, so a new one keeps the binary interface.
 #pragma once
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <larkspur/enums.h>
 #include <larkspur/export.h>
-#include <larkspur/gdi.h>
 #include <larkspur/host.h>
 #include <larkspur/ole.h>
 #include <larkspur/types.h>
 
 namespace larkspur {
-
-namespace render {
-class Figures;
-}
 
 /// Splits an RGB value into its channels. It takes a single-precision colour, as its callers
 /// convert their 32-bit RGB value first; every value in 0..0xFFFFFF converts exactly.
@@ -58,19 +33,6 @@ LARKSPUR_API COLORREF OffsetColor(COLORREF color, int16_t deltaRed, int16_t delt
 
 /// Caption text helper: the text cut before its first NUL character.
 LARKSPUR_API String TrimCaption(StringView text);
-
-/// The state of a running (or the last) caption fade.
-struct FadeStateRecord {
-  int16_t FadeStepCount = 0;   ///< ticks taken in the current half cycle
-  int16_t FadeHalfCycles = 0;  ///< half cycles completed
-  /// The colours a fade runs between, the current caption colour and the change per tick.
-  ///@{
-  int32_t FadeStartRed = 0, FadeStartGreen = 0, FadeStartBlue = 0;
-  int32_t FadeEndRed = 0, FadeEndGreen = 0, FadeEndBlue = 0;
-  int32_t FadeRed = 0, FadeGreen = 0, FadeBlue = 0;
-  int32_t FadeIncRed = 0, FadeIncGreen = 0, FadeIncBlue = 0;
-  ///@}
-};
 
 /// Thrown by a setter of a button that has had neither InitProperties nor ReadProperties (its
 /// site neither InitNew nor Load): either would overwrite the value a moment later.
@@ -129,7 +91,7 @@ class LARKSPUR_API Button final : public Control {
 
   /// Whether InitProperties or ReadProperties has run; until then every setter throws
   /// NotInitialisedError.
-  bool IsInitialised() const { return Initialised; }
+  bool IsInitialised() const;
 
   // ---- Methods ---------------------------------------------------------------------------------
   /// Repaints the button completely.
@@ -154,17 +116,17 @@ class LARKSPUR_API Button final : public Control {
   // Picture alone shows only in the normal state until ClearStatePictures().
   /// `BackColor`: the background colour of the button.
   ///@{
-  OLE_COLOR get_BackColor() const { return BackColor; }
+  OLE_COLOR get_BackColor() const;
   void put_BackColor(OLE_COLOR value);
   ///@}
   /// `Caption`: the text written on the button; "&" marks the access key.
   ///@{
-  String get_Caption() const { return Caption; }
+  String get_Caption() const;
   void put_Caption(StringView value);
   ///@}
   /// `ForeColor`: the colour of the caption.
   ///@{
-  OLE_COLOR get_ForeColor() const { return ForeColor; }
+  OLE_COLOR get_ForeColor() const;
   void put_ForeColor(OLE_COLOR value);
   ///@}
   /// `Enabled`: whether the button responds to the user (held by the host).
@@ -177,7 +139,7 @@ class LARKSPUR_API Button final : public Control {
   /// `Font`: the font of the caption. A font with a FontFault throws HostError
   /// (CTL_E_INVALIDPROPERTYVALUE) and is not stored.
   ///@{
-  FontRef get_Font() const { return Font; }
+  FontRef get_Font() const;
   void putref_Font(FontRef value);
   ///@}
   /// `Appearance`: the visual style (an ecAppearance value). Setting 0..9 is a preset: it also
@@ -186,26 +148,26 @@ class LARKSPUR_API Button final : public Control {
   /// ForeHighlightEvent and ShowFocus, each style its own subset (the property reference lists
   /// them), which may then be changed one by one.
   ///@{
-  int32_t get_Appearance() const { return Appearance; }
+  int32_t get_Appearance() const;
   void put_Appearance(int32_t value);
   ///@}
   /// `BeTransparent`: whether the pixels of BeTransparentColor are cut out of the button.
   ///@{
-  Bool16 get_BeTransparent() const { return BeTransparent; }
+  Bool16 get_BeTransparent() const;
   void put_BeTransparent(Bool16 value);
   template <std::same_as<bool> B>
   void put_BeTransparent(B value) { put_BeTransparent(ToBool16(value)); }
   ///@}
   /// `BeTransparentColor`: the colour cut out of the button while BeTransparent is true.
   ///@{
-  OLE_COLOR get_BeTransparentColor() const { return BeTransparentColor; }
+  OLE_COLOR get_BeTransparentColor() const;
   void put_BeTransparentColor(OLE_COLOR value);
   ///@}
   /// `hwnd`: the handle of the button's window (read-only).
   int32_t get_hwnd();
   /// `MaskColor`: the colour of a picture that is drawn transparent.
   ///@{
-  OLE_COLOR get_MaskColor() const { return MaskColor; }
+  OLE_COLOR get_MaskColor() const;
   void put_MaskColor(OLE_COLOR value);
   ///@}
   /// `MouseIcon`: the custom pointer shown over the button (held by the host).
@@ -221,7 +183,7 @@ class LARKSPUR_API Button final : public Control {
   /// `Picture`: the picture drawn on the button in the normal state, and in every state whose own
   /// picture slot holds no object.
   ///@{
-  PictureRef get_Picture() const { return Picture; }
+  PictureRef get_Picture() const;
   void putref_Picture(PictureRef value);
   ///@}
   /// `RightToLeft`: whether the caption reads right to left (held by the host).
@@ -233,132 +195,132 @@ class LARKSPUR_API Button final : public Control {
   ///@}
   /// `BackOver`: the background colour while the pointer is over the button.
   ///@{
-  OLE_COLOR get_BackOver() const { return BackOver; }
+  OLE_COLOR get_BackOver() const;
   void put_BackOver(OLE_COLOR value);
   ///@}
   /// `BorderColor`: the border colour of the styles with a single border colour.
   ///@{
-  OLE_COLOR get_BorderColor() const { return BorderColor; }
+  OLE_COLOR get_BorderColor() const;
   void put_BorderColor(OLE_COLOR value);
   ///@}
   /// `BorderColorDark`: the dark border colour.
   ///@{
-  OLE_COLOR get_BorderColorDark() const { return BorderColorDark; }
+  OLE_COLOR get_BorderColorDark() const;
   void put_BorderColorDark(OLE_COLOR value);
   ///@}
   /// `BorderColorMedium`: the medium border colour.
   ///@{
-  OLE_COLOR get_BorderColorMedium() const { return BorderColorMedium; }
+  OLE_COLOR get_BorderColorMedium() const;
   void put_BorderColorMedium(OLE_COLOR value);
   ///@}
   /// `BorderColorLight`: the light border colour.
   ///@{
-  OLE_COLOR get_BorderColorLight() const { return BorderColorLight; }
+  OLE_COLOR get_BorderColorLight() const;
   void put_BorderColorLight(OLE_COLOR value);
   ///@}
   /// `BorderDrawEvent`: when the border is drawn (an ecEvents value).
   ///@{
-  int32_t get_BorderDrawEvent() const { return BorderDrawEvent; }
+  int32_t get_BorderDrawEvent() const;
   void put_BorderDrawEvent(int32_t value);
   ///@}
   /// `BorderWidth`: the width of the border in the styles that draw one.
   ///@{
-  int16_t get_BorderWidth() const { return BorderWidth; }
+  int16_t get_BorderWidth() const;
   void put_BorderWidth(int16_t value);
   ///@}
   /// `CaptionAlign`: the alignment of the caption in its area (an ecAlignment value).
   ///@{
-  int32_t get_CaptionAlign() const { return CaptionAlign; }
+  int32_t get_CaptionAlign() const;
   void put_CaptionAlign(int32_t value);
   ///@}
   /// `CaptionEffect`: the effect drawn under the caption (an ecCaptioneffect value).
   ///@{
-  int32_t get_CaptionEffect() const { return CaptionEffect; }
+  int32_t get_CaptionEffect() const;
   void put_CaptionEffect(int32_t value);
   ///@}
   /// `CaptionEffectEvent`: when the caption effect is drawn (an ecEvents value).
   ///@{
-  int32_t get_CaptionEffectEvent() const { return CaptionEffectEvent; }
+  int32_t get_CaptionEffectEvent() const;
   void put_CaptionEffectEvent(int32_t value);
   ///@}
   /// `CaptionOffsetX`: a horizontal adjustment of the caption, in pixels.
   ///@{
-  int16_t get_CaptionOffsetX() const { return CaptionOffsetX; }
+  int16_t get_CaptionOffsetX() const;
   void put_CaptionOffsetX(int16_t value);
   ///@}
   /// `CaptionOffsetY`: a vertical adjustment of the caption, in pixels.
   ///@{
-  int16_t get_CaptionOffsetY() const { return CaptionOffsetY; }
+  int16_t get_CaptionOffsetY() const;
   void put_CaptionOffsetY(int16_t value);
   ///@}
   /// `CaptionPosition`: where the caption goes relative to the picture (an ecCaptionPos value).
   ///@{
-  int32_t get_CaptionPosition() const { return CaptionPosition; }
+  int32_t get_CaptionPosition() const;
   void put_CaptionPosition(int32_t value);
   ///@}
   /// `CornerRounded`: the radius of rounded corners, in the styles that round them.
   ///@{
-  int16_t get_CornerRounded() const { return CornerRounded; }
+  int16_t get_CornerRounded() const;
   void put_CornerRounded(int16_t value);
   ///@}
   /// `DropDepth`: how far, in pixels, caption and picture move while they are dropped.
   ///@{
-  int16_t get_DropDepth() const { return DropDepth; }
+  int16_t get_DropDepth() const;
   void put_DropDepth(int16_t value);
   ///@}
   /// `DropEvent`: when caption and picture are dropped (an ecEvents value).
   ///@{
-  int32_t get_DropEvent() const { return DropEvent; }
+  int32_t get_DropEvent() const;
   void put_DropEvent(int32_t value);
   ///@}
   /// `DropMode`: what drops: the caption, the picture or both (an ecDropMode value).
   ///@{
-  int32_t get_DropMode() const { return DropMode; }
+  int32_t get_DropMode() const;
   void put_DropMode(int32_t value);
   ///@}
   /// `FadeColorEnd`: the colour a caption fade goes to.
   ///@{
-  OLE_COLOR get_FadeColorEnd() const { return FadeColorEnd; }
+  OLE_COLOR get_FadeColorEnd() const;
   void put_FadeColorEnd(OLE_COLOR value);
   ///@}
   /// `FadeColorStart`: the colour a caption fade starts from.
   ///@{
-  OLE_COLOR get_FadeColorStart() const { return FadeColorStart; }
+  OLE_COLOR get_FadeColorStart() const;
   void put_FadeColorStart(OLE_COLOR value);
   ///@}
   /// `FadeCycle`: how many times the caption fades; -1 repeats without end.
   ///@{
-  int16_t get_FadeCycle() const { return FadeCycle; }
+  int16_t get_FadeCycle() const;
   void put_FadeCycle(int16_t value);
   ///@}
   /// `FadeEvent`: when the caption fades (an ecFadeEvents value).
   ///@{
-  int32_t get_FadeEvent() const { return FadeEvent; }
+  int32_t get_FadeEvent() const;
   void put_FadeEvent(int32_t value);
   ///@}
   /// `FadeStep`: how much the caption colour changes per fade tick.
   ///@{
-  int16_t get_FadeStep() const { return FadeStep; }
+  int16_t get_FadeStep() const;
   void put_FadeStep(int16_t value);
   ///@}
   /// `ForeHighlight`: the caption colour while the button is highlighted.
   ///@{
-  OLE_COLOR get_ForeHighlight() const { return ForeHighlight; }
+  OLE_COLOR get_ForeHighlight() const;
   void put_ForeHighlight(OLE_COLOR value);
   ///@}
   /// `ForeHighlightEvent`: when the caption is highlighted (an ecEvents value).
   ///@{
-  int32_t get_ForeHighlightEvent() const { return ForeHighlightEvent; }
+  int32_t get_ForeHighlightEvent() const;
   void put_ForeHighlightEvent(int32_t value);
   ///@}
   /// `ForeDisable`: the caption colour while the button is disabled.
   ///@{
-  OLE_COLOR get_ForeDisable() const { return ForeDisable; }
+  OLE_COLOR get_ForeDisable() const;
   void put_ForeDisable(OLE_COLOR value);
   ///@}
   /// `ShowFocus`: whether the focus rectangle is drawn.
   ///@{
-  Bool16 get_ShowFocus() const { return ShowFocus; }
+  Bool16 get_ShowFocus() const;
   void put_ShowFocus(Bool16 value);
   template <std::same_as<bool> B>
   void put_ShowFocus(B value) { put_ShowFocus(ToBool16(value)); }
@@ -366,56 +328,56 @@ class LARKSPUR_API Button final : public Control {
   /// `PictureDisabled`: the picture of the disabled state; a new button holds an empty picture
   /// here.
   ///@{
-  PictureRef get_PictureDisabled() const { return PictureDisabled; }
+  PictureRef get_PictureDisabled() const;
   void putref_PictureDisabled(PictureRef value);
   ///@}
   /// `PictureDown`: the picture of the pressed state; a new button holds an empty picture here.
   ///@{
-  PictureRef get_PictureDown() const { return PictureDown; }
+  PictureRef get_PictureDown() const;
   void putref_PictureDown(PictureRef value);
   ///@}
   /// `PictureFocus`: the picture of the focused state; a new button holds an empty picture here.
   ///@{
-  PictureRef get_PictureFocus() const { return PictureFocus; }
+  PictureRef get_PictureFocus() const;
   void putref_PictureFocus(PictureRef value);
   ///@}
   /// `PictureOver`: the picture of the hovered state; a new button holds an empty picture here.
   ///@{
-  PictureRef get_PictureOver() const { return PictureOver; }
+  PictureRef get_PictureOver() const;
   void putref_PictureOver(PictureRef value);
   ///@}
   /// `PicturePosition`: where the picture goes on the button (an ecAlignment value).
   ///@{
-  int32_t get_PicturePosition() const { return PicturePosition; }
+  int32_t get_PicturePosition() const;
   void put_PicturePosition(int32_t value);
   ///@}
   /// `PictureOffsetX`: a horizontal adjustment of the picture, in pixels.
   ///@{
-  int16_t get_PictureOffsetX() const { return PictureOffsetX; }
+  int16_t get_PictureOffsetX() const;
   void put_PictureOffsetX(int16_t value);
   ///@}
   /// `PictureOffsetY`: a vertical adjustment of the picture, in pixels.
   ///@{
-  int16_t get_PictureOffsetY() const { return PictureOffsetY; }
+  int16_t get_PictureOffsetY() const;
   void put_PictureOffsetY(int16_t value);
   ///@}
   /// `ToggleMode`: whether a click toggles the button between up and down.
   ///@{
-  Bool16 get_ToggleMode() const { return ToggleMode; }
+  Bool16 get_ToggleMode() const;
   void put_ToggleMode(Bool16 value);
   template <std::same_as<bool> B>
   void put_ToggleMode(B value) { put_ToggleMode(ToBool16(value)); }
   ///@}
   /// `ToggleValue`: whether a toggle button is down.
   ///@{
-  Bool16 get_ToggleValue() const { return ToggleValue; }
+  Bool16 get_ToggleValue() const;
   void put_ToggleValue(Bool16 value);
   template <std::same_as<bool> B>
   void put_ToggleValue(B value) { put_ToggleValue(ToBool16(value)); }
   ///@}
   /// `AutoColor`: whether the border colours are derived from BackColor.
   ///@{
-  Bool16 get_AutoColor() const { return AutoColor; }
+  Bool16 get_AutoColor() const;
   void put_AutoColor(Bool16 value);
   template <std::same_as<bool> B>
   void put_AutoColor(B value) { put_AutoColor(ToBool16(value)); }
@@ -423,190 +385,15 @@ class LARKSPUR_API Button final : public Control {
 
   /// The interaction state as the button shows it, for a host's accessibility layer.
   ///@{
-  bool ShowsPressed() const { return IsTrue(IsPressed); }
-  bool ShowsHover() const { return IsTrue(MouseIsOver); }
+  bool ShowsPressed() const;
+  bool ShowsHover() const;
   ///@}
 
+  /// The fields and the private procedures, defined inside the library.
+  struct Record;
+
  private:
-  friend struct ButtonProbe;      // tests read the private state through this
-  friend class render::Figures;  // the checked figures of the faces draw through DrawBox & co.
-
-  // ---- Lifecycle, colours, caption text, transparency
-  // -------------------------------------------
-  COLORREF TranslateColor(OLE_COLOR color);
-  void UpdateColors();
-  void UpdateAccessKeys();
-  void ApplyTransparency();
-  void ApplyMask();  // the last step of Redraw
-  void ApplyAppearancePreset();
-  // The first step of every setter: throws NotInitialisedError before InitProperties or
-  // ReadProperties.
-  void RequireProperties(std::string_view property) const;
-  // The 49 persisted keys in their order, one list for saving and loading alike, so that the
-  // writer and the reader cannot drift apart (control/persistence.cpp).
-  template <typename Io>
-  void PersistProperties(Io& io);
-
-  // ---- Rendering
-  // --------------------------------------------------------------------------------
-  void Redraw();
-  void DrawBackground();
-  void DrawBorder();
-  void DrawBorderUp(Bool16 BorderVisible);
-  void DrawBorderDown(Bool16 BorderVisible);
-  // The steps of DrawBorderUp and DrawBorderDown, one per style family.
-  void DrawUp3d(Bool16 BorderVisible);
-  void DrawUpFlat(Bool16 BorderVisible);
-  void DrawUpXPStandard();
-  void DrawUpMac();
-  void DrawUpXPStrong();
-  void DrawUpOffice2003();
-  void DrawDown3d();
-  void DrawDownFlat(Bool16 BorderVisible);
-  void DrawDownXPStandard();
-  void DrawDownMac();
-  void DrawDownXPStrong();
-  void DrawDownOffice2003();
-  int16_t DrawDefaultRing();
-  void DrawOffice2003EdgeRows();
-  void BuildShades(COLORREF baseColor, int32_t mode);
-  void DrawBox(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t penWidth,
-               COLORREF penColor, COLORREF fillColor, Bool16 rounded);
-  void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t width, COLORREF color);
-  void DrawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom, COLORREF color);
-  void DrawPicture();
-  // The steps of DrawPicture that read the host.
-  PictureRef ChooseStatePicture();
-  void MeasurePicture(const PictureRef& picture, int32_t& PicWidth, int32_t& PicHeight);
-  void PaintPicture(gdi::HDC destDC, int32_t x, int32_t y, int32_t width, int32_t height,
-                    const PictureRef& picture, int32_t srcX, int32_t srcY, OLE_COLOR maskColor,
-                    gdi::HPALETTE palette);
-  void TransparentBlit(gdi::HDC destDC, int32_t destX, int32_t destY, int32_t width, int32_t height,
-                       gdi::HDC srcDC, int32_t srcX, int32_t srcY, OLE_COLOR maskColor,
-                       gdi::HPALETTE palette);
-  void DrawCaption();
-  void FontToLogFont(const FontRef& font, gdi::HDC dc, gdi::LOGFONTA& logFont);
-  void DrawFocus();
-  // Whether an ecEvents value holds for the current flags.
-  bool EventHolds(int32_t ecEventsValue) const;
-  COLORREF FaceColor() const;
-
-  // ---- Interaction
-  // ------------------------------------------------------------------------------
-  void ClickAction();
-  void HoverTick();
-  void StartFade();
-  void StopFade();
-  int32_t FadeDelta(int32_t startChannel, int32_t endChannel);
-  void FadeTick();
-
-  // ---- The host
-  // ---------------------------------------------------------------------------------
-  Host* host_;
-
-  // ---- Property storage (host-held properties live in the Host)
-  // ---------------------------------
-  OLE_COLOR BackColor = 0;
-  String Caption;
-  OLE_COLOR ForeColor = 0;
-  FontRef Font;
-  int32_t Appearance = 0;
-  Bool16 BeTransparent = kFalse;
-  OLE_COLOR BeTransparentColor = 0;
-  OLE_COLOR MaskColor = 0;
-  PictureRef Picture;
-  OLE_COLOR BackOver = 0;
-  OLE_COLOR BorderColor = 0;
-  OLE_COLOR BorderColorDark = 0;
-  OLE_COLOR BorderColorMedium = 0;
-  OLE_COLOR BorderColorLight = 0;
-  int32_t BorderDrawEvent = 0;
-  int16_t BorderWidth = 0;
-  int32_t CaptionAlign = 0;
-  int32_t CaptionEffect = 0;
-  int32_t CaptionEffectEvent = 0;
-  int16_t CaptionOffsetX = 0;
-  int16_t CaptionOffsetY = 0;
-  int32_t CaptionPosition = 0;
-  int16_t CornerRounded = 0;
-  int16_t DropDepth = 0;
-  int32_t DropEvent = 0;
-  int32_t DropMode = 0;
-  OLE_COLOR FadeColorEnd = 0;
-  OLE_COLOR FadeColorStart = 0;
-  int16_t FadeCycle = 0;
-  int32_t FadeEvent = 0;
-  int16_t FadeStep = 0;
-  OLE_COLOR ForeHighlight = 0;
-  int32_t ForeHighlightEvent = 0;
-  OLE_COLOR ForeDisable = 0;
-  Bool16 ShowFocus = kFalse;
-  PictureRef PictureDisabled;
-  PictureRef PictureDown;
-  PictureRef PictureFocus;
-  PictureRef PictureOver;
-  int32_t PicturePosition = 0;
-  int16_t PictureOffsetX = 0;
-  int16_t PictureOffsetY = 0;
-  Bool16 ToggleMode = kFalse;
-  Bool16 ToggleValue = kFalse;
-  Bool16 AutoColor = kFalse;
-
-  // ---- Private state
-  // ----------------------------------------------------------------------------
-  bool Initialised = false;  // InitProperties or ReadProperties has begun
-  Bool16 IsHidden = kFalse;
-  Bool16 MouseIsOver = kFalse;
-  Bool16 IsPressed = kFalse;
-  Bool16 HasFocus = kFalse;
-  int16_t ButtonWidth = 0;
-  int16_t ButtonHeight = 0;
-  int16_t LastMouseButton = 0;
-  Bool16 FadeRequested = kFalse;
-
-  // The colour cache, written only by UpdateColors.
-  COLORREF RgbBack = 0;
-  COLORREF RgbMask = 0;
-  COLORREF RgbBackOver = 0;
-  COLORREF RgbBorder = 0;
-  COLORREF RgbBorderDark = 0;
-  COLORREF RgbBorderMedium = 0;
-  COLORREF RgbBorderLight = 0;
-  COLORREF RgbFadeStart = 0;
-  COLORREF RgbFadeEnd = 0;
-  COLORREF RgbForeHighlight = 0;
-  COLORREF RgbForeDisable = 0;
-  COLORREF RgbTransparent = 0;
-
-  // Shade rows of the shaded styles; replaced by every BuildShades in a valid mode.
-  std::vector<COLORREF> ShadeTable;
-
-  FadeStateRecord FadeState;
-
-  // Layout rectangles, written by DrawPicture and read by DrawCaption in the same repaint.
-  RECT CaptionRect;
-  RECT AreaTop;
-  RECT AreaLeft;
-  RECT AreaRight;
-  RECT AreaBottom;
-
-  // Scratch of the repaint in progress.
-  gdi::HDC DrawDC;
-  gdi::HPEN DrawPen;
-  gdi::HBRUSH DrawBrush;
-  gdi::HPEN OldPen;
-  gdi::HBRUSH OldBrush;
+  const std::unique_ptr<Record> d_;
 };
-
-/// Runs one step of a procedure that carries on after a failure: a host failure inside `step` is
-/// swallowed and the caller goes on with its next statement. Drawing calls report failure by
-/// their result and need no such wrapper.
-template <typename Step>
-inline void SkipOnFailure(Step&& step) {
-  try {
-    step();
-  } catch (const HostError&) {
-  }
-}
 
 }  // namespace larkspur

@@ -260,7 +260,8 @@ TEST_F(CliTest, OnlyRegularFilesAreRead) {
       {{"play", dialog, "/dev/zero"}, "it is a character device, not a regular file"},
       {{"play", dialog, fifo.string()}, "it is a FIFO, not a regular file"},
       {{"render", fifo.string(), "-o", (dir_ / "x.png").string()}, "it is a FIFO"},
-      {{"render", pictured.string(), "-o", (dir_ / "x.png").string()}, "\"fifo\""},
+      {{"render", pictured.string(), "-o", (dir_ / "x.png").string()},
+       "picture file \"fifo\" cannot be read: it is a FIFO, not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[2]);

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,6 +245,49 @@ TEST_F(FileIo, ReadingTakesOnlyRegularFilesUpToTheLimit) {
       EXPECT_NE(error.text.find(c.reason), std::string::npos) << error.text;
       EXPECT_EQ(out, "");
     }
+  }
+}
+
+// Only a regular file is opened: what else a path names is refused by looking at it, since
+// opening a device can act on it. Every open of a watched path shows as an inotify event, and
+// the read of the regular file is the check that one is seen.
+TEST_F(FileIo, ReadingOpensNothingButARegularFileAndSaysWhatItFound) {
+  dir.Write("small", "12345");
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0) << std::strerror(errno);
+  fs::create_symlink("pipe", dir / "to-pipe");
+  using Cause = Error::Cause;
+  struct Case {
+    const char* path;
+    const char* watched;  // empty: nothing there to watch
+    bool read;
+    Cause cause;
+  };
+  const std::vector<Case> cases{
+      {"small", "small", true, Cause::Other},
+      {"folder", "folder", false, Cause::NotRegular},
+      {"pipe", "pipe", false, Cause::NotRegular},
+      {"to-pipe", "pipe", false, Cause::NotRegular},
+      {"missing", "", false, Cause::Missing},
+      {"small/below", "", false, Cause::Missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << "cannot watch for opens: " << std::strerror(errno);
+    if (c.watched[0] != '\0') {
+      ASSERT_GE(::inotify_add_watch(watch, (dir / c.watched).c_str(), IN_OPEN), 0)
+          << std::strerror(errno);
+    }
+    std::string out;
+    Error error;
+    EXPECT_EQ(ReadRegularFile((dir / c.path).string(), 100, out, error), c.read) << error.text;
+    if (!c.read) {
+      EXPECT_EQ(error.cause, c.cause) << error.text;
+    }
+    char events[4096];
+    EXPECT_EQ(::read(watch, events, sizeof events) > 0, c.read) << "opened only if read";
+    ::close(watch);
   }
 }
 

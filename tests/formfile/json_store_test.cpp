@@ -3,9 +3,14 @@
 #include "larkspur/formfile/json_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -386,6 +391,59 @@ TEST(Store, RefusesPicturePathsOutsideTheFormsFolder) {
     FAIL() << "read a missing file";
   } catch (const PropertyValueError& e) {
     EXPECT_NE(e.reason.find("not found"), std::string::npos) << e.reason;
+  }
+}
+
+// A picture path that names no regular file says what it names, as a form file does; "not
+// found" is kept for a path with nothing there. Nothing at such a path is opened, so a FIFO
+// nobody writes to costs no wait.
+TEST(Store, APicturePathThatNamesNoFileSaysWhatItNames) {
+  namespace fs = std::filesystem;
+  testing::TempFolder dir;
+  const fs::path forms = dir / "forms";
+  fs::create_directories(forms / "icons");
+  ASSERT_EQ(::mkfifo((forms / "pipe.png").c_str(), 0600), 0) << std::strerror(errno);
+  fs::create_symlink("pipe.png", forms / "to-pipe.png");
+  fs::create_symlink("/dev/zero", forms / "zero.png");
+  const fs::path locked = dir.Write("forms/locked.png", "\x89PNG\r\n");
+  fs::permissions(locked, fs::perms::none);
+
+  struct Row {
+    std::string path;
+    std::string reason;
+    HRESULT code;
+  };
+  const std::string kFifo = "cannot be read: it is a FIFO, not a regular file";
+  const std::string kDevice = "cannot be read: it is a character device, not a regular file";
+  const std::vector<Row> rows{
+      {"pipe.png", "picture file \"pipe.png\" " + kFifo, kFileNotFound},
+      {"to-pipe.png", "picture file \"to-pipe.png\" " + kFifo, kFileNotFound},
+      {"/dev/null", "picture file \"/dev/null\" " + kDevice, kFileNotFound},
+      {"zero.png", "picture file \"zero.png\" " + kDevice, kFileNotFound},
+      {"icons", "picture file \"icons\" cannot be read: it is a folder", kFileNotFound},
+      {"gone.png", "picture file \"gone.png\" not found", kFileNotFound},
+      {"icons/gone/x.png", "picture file \"icons/gone/x.png\" not found", kFileNotFound},
+      {"locked.png", "picture file \"locked.png\" cannot be read: Permission denied",
+       kAccessDenied},
+  };
+  // The device paths lead out of the form's folder, which these options allow.
+  const StoreOptions options{forms, true, nullptr};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    if (row.path == "locked.png" && ::access(locked.c_str(), R_OK) == 0) {
+      std::cout << "[ SKIPPED  ] the row of an unreadable file: this process may read every "
+                   "file (running as root)\n";
+      continue;
+    }
+    try {
+      Read(R"({"Picture": )" + nlohmann::json(row.path).dump() + "}", "Picture", NoObject{},
+           options);
+      FAIL() << "read " << row.path;
+    } catch (const PropertyValueError& e) {
+      EXPECT_EQ(e.key, "Picture");
+      EXPECT_EQ(e.reason, row.reason);
+      EXPECT_EQ(e.code, row.code);
+    }
   }
 }
 

@@ -32,6 +32,11 @@
 static_assert(KeyPress == 2 && None == 0L && True == 1 && False == 0 && Success == 0);
 static_assert(Always == 2 && CurrentTime == 0L && ERROR == 0 && TRUE == 1);
 
+// The button's fields sit behind one pointer, so adding one leaves the layout a program compiled
+// against this header sees.
+static_assert(sizeof(larkspur::Button) == sizeof(larkspur::Control) + sizeof(void*),
+              "Button holds a field of its own: put it in the record of control/button_record.h");
+
 namespace user_program {
 
 Outcome Run() {

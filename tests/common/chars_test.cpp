@@ -1,7 +1,7 @@
 // The shared character helpers: hexadecimal digits, case-insensitive names, Latin-1 lower case.
 #include <gtest/gtest.h>
 
-#include "platform/chars.h"
+#include "common/chars.h"
 
 namespace larkspur::chars {
 namespace {

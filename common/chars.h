@@ -1,6 +1,10 @@
 // Character helpers shared by every layer that reads names, numbers and access keys from text:
 // one hexadecimal parser, one case-insensitive compare, one Latin-1 lower-case mapping.
 //
+// common/ sits below every other folder: the control, the drawing platform, the hosts, form
+// files and the tools may all include it, and it includes nothing but the standard library, so
+// sharing these helpers ties no layer to another.
+//
 // All three are independent of the C locale on purpose: a property name, a colour or an access
 // key reads the same whatever the program's locale.
 #pragma once
