@@ -1,9 +1,10 @@
 // Bitmaps of the software drawing platform, and the pixels they hold back.
 //
 // A bitmap's buffer does not always hold its pixels: work is held back until something needs it.
-//  - Pending rows (32-bit bitmaps only). Every pixel of a pending row is the pending colour,
-//    whatever the buffer holds there: a new bitmap is black this way, and a fill of the whole
-//    surface leaves the rows that later figures paint over unwritten.
+//  - Pending rows (32-bit bitmaps only). A pending row is the pending colour with the held-back
+//    figures over it, whatever the buffer holds there: a new bitmap is black this way, a fill of
+//    the whole surface leaves the rows that later figures paint over unwritten, and the figures
+//    of a repaint are worked out once per pixel when the rows are needed.
 //  - Shared blocks. A copy of a whole 32-bit bitmap (a full-size BitBlt, Host::Image) takes no
 //    copy of the pixels: the two hold one block (platform/pixel_pool.h), which neither writes
 //    while the other still holds it. Whichever writes first takes a copy of its own (or a fresh
@@ -28,11 +29,19 @@
 //                                                              block and writes out the pending
 //                                                              rows the area touches (drops those
 //                                                              it covers whole)
+//   read and write pixels of an area only   ForEditing(area)   as ForPainting, but writes out the
+//   (blend, invert, combine)                                   rows of the area even when whole
 //   anything else: read and write anywhere, ForEditing()       everything: rows written out, a
 //   or write only some pixels of an area                       shared block copied
 //   fill every pixel with one colour        HoldBackFill()     as ForOverwrite; the fill then waits
+//   fill a block, or draw RoundRect's       HoldBackBlock(),   nothing: a large bitmap with rows
+//   figure                                  HoldBackRoundRect  pending keeps the figure for them
+//                                                              (platform/figures.h) and paints it
+//                                                              at once on its other rows
 //   copy a whole bitmap                     ShareBitmap(),     (objects.h)
-//                                           CopyBitmapDeferred()
+//                                           CopyBitmapDeferred(),
+//                                           CopyWholeTo()      a held-back bitmap's rows are worked
+//                                                              out straight into the copy
 //
 // A writing accessor returns the bitmap to write: the bitmap itself, or for a placeholder its
 // stand-in. Size, format, resolution and selection need no accessor. A lookup (Resolve,
@@ -54,6 +63,7 @@
 #include <vector>
 
 #include "platform/check.h"
+#include "platform/figures.h"
 #include "platform/pixel_pool.h"
 
 namespace larkspur::platform {
@@ -77,6 +87,11 @@ struct BitmapStorage;  // objects.cpp: making, sharing and deleting bitmaps
 // (black) or 1 (white). Rows are top-down and tightly packed.
 struct Bitmap {
  public:
+  // A 32-bit bitmap of this many pixels or more keeps track of which rows are pending, and holds
+  // figures back; a smaller one is written out whole at its first partial write, which costs
+  // less than keeping track.
+  static constexpr size_t kTrackRowsFrom = 4096;
+
   int width = 0;
   int height = 0;
   int bitsPerPixel = 32;  // 32 or 1
@@ -95,6 +110,8 @@ struct Bitmap {
   // Whether writing needs more than the pixels in place: rows pending, a block that may be
   // shared, or a placeholder.
   bool Deferred() const { return held_ != 0; }
+  // Whether rows are pending (and figures perhaps held back over them).
+  bool HoldsBack() const { return (held_ & kPending) != 0; }
   // Whether another bitmap holds this one's block now.
   bool SharesBlock() const { return (held_ & kShared) != 0 && block_->Shared(); }
   bool SharesBlockWith(const Bitmap& other) const {
@@ -108,6 +125,11 @@ struct Bitmap {
     if ((held_ & kPending) == 0) return Checked();
     return ReadingSlow();
   }
+  // The same for the rows of `area` alone (clipped): only they may be read.
+  [[nodiscard]] const Bitmap& ForReading(const Clip& area) {
+    if ((held_ & kPending) == 0) return Checked();
+    return ReadingSlow(area);
+  }
   [[nodiscard]] Bitmap& ForOverwrite() {
     if (held_ == 0) return Checked();
     return OverwriteSlow();
@@ -120,6 +142,25 @@ struct Bitmap {
     if (held_ == 0) return Checked();
     return EditingSlow();
   }
+  [[nodiscard]] Bitmap& ForEditing(const Clip& area) {
+    if (held_ == 0) return Checked();
+    return EditingSlow(area);
+  }
+  // A block of one colour (32-bit, `c` clipped and not empty), or RoundRect's figure with its
+  // pen and brush pixels: true when held back (nothing more to do), false when the caller
+  // paints it (through ForPainting or ForEditing, as with any other bitmap).
+  bool HoldBackBlock(const Clip& c, uint32_t pixel) {
+    if ((held_ & kPending) == 0) return false;
+    return HoldBackBlockSlow(c, pixel);
+  }
+  // `figure` covers rows [y0, y1) of the bitmap (clipped, not empty).
+  bool HoldBackRoundRect(const RoundFigure& figure, int y0, int y1, uint32_t pen, uint32_t brush) {
+    if ((held_ & kPending) == 0) return false;
+    return HoldBackRoundRectSlow(figure, y0, y1, pen, brush);
+  }
+  // Makes `target` (32-bit, of this size, not this bitmap) a copy of this bitmap's pixels. A
+  // held-back bitmap works its pending rows out straight into the target and stays as it is.
+  void CopyWholeTo(Bitmap& target);
   // Every pixel becomes `pixel` (32-bit only), without writing it yet.
   void HoldBackFill(uint32_t pixel) {
     LARKSPUR_CHECK(!Mono(), "a monochrome bitmap holds nothing back");
@@ -191,6 +232,12 @@ struct Bitmap {
     return *this;
   }
   const Bitmap& ReadingSlow();
+  const Bitmap& ReadingSlow(const Clip& area);
+  bool HoldBackBlockSlow(const Clip& c, uint32_t pixel);
+  bool HoldBackRoundRectSlow(const RoundFigure& figure, int y0, int y1, uint32_t pen,
+                             uint32_t brush);
+  // Keeps `figure` for the pending rows it covers and paints it on the others.
+  void HoldBack(const Figure& figure);
   Bitmap& OverwriteSlow();
   Bitmap& PaintingSlow(const Clip& area);
   Bitmap& EditingSlow();
@@ -205,7 +252,15 @@ struct Bitmap {
     pendingRows_.clear();
     pendingCount_ = 0;
     held_ &= uint8_t(~kPending);
+    if (figures_) DropFigures();
   }
+  void DropFigures();
+  Bitmap& EditingSlow(const Clip& area);
+  // Whether figures may be held back here, and room for one more (false: the caller paints).
+  bool MayHoldBack();
+  HeldFigures& Figures();
+  // Rows pending in [y0, y1): none, all, or some.
+  bool AnyPending(int y0, int y1) const;
   bool RowPending(int y) const {
     return pendingCount_ != 0 && (pendingRows_.empty() || pendingRows_[size_t(y)] != 0);
   }
@@ -233,6 +288,7 @@ struct Bitmap {
   int pendingCount_ = 0;
   uint32_t pendingColor_ = 0;
   uint8_t held_ = 0;  // kPending | kShared | kPlaceholder
+  HeldFigures* figures_ = nullptr;  // the figures over the pending colour; only with rows pending
 };
 
 }  // namespace larkspur::platform

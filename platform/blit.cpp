@@ -316,7 +316,14 @@ bool ShareWholeCopy(const Transfer& t) {
       target->stock || !target->Covers(Clip{span.x0, span.y0, span.x1, span.y1}) || span.dx != 0 ||
       span.dy != 0 || source->width != target->width || source->height != target->height)
     return false;
-  ShareBitmap(*target, *source);
+  // A surface still holding its figures back works them out straight into the copy, which then
+  // keeps a block of its own: the off-screen surface of a large repaint is written once, into
+  // the host's surface, and the two never need two full buffers between them.
+  if (source->HoldsBack()) {
+    source->CopyWholeTo(*target);
+  } else {
+    ShareBitmap(*target, *source);
+  }
   return true;
 }
 
@@ -363,12 +370,17 @@ SourceRows SettleForTransfer(Transfer& t) {
   const Span& span = t.span;
   const Clip area{span.x0, span.y0, span.x1, span.y1};
   const bool self = source == t.target;
-  t.target = t.PlainCopy() && !self ? &t.target->ForPainting(area) : &t.target->ForEditing();
-  Bitmap* target = t.target;
-  if (!source) return {};
-  if (self) return CopyOfSource(*target, span);
-  const Bitmap& read = source->ForReading();
   const int sx = int(span.x0 + span.dx), sy = int(span.y0 + span.dy);
+  if (self) {
+    // Within one surface the rows read and the rows written are settled together.
+    const Clip both{0, std::min(span.y0, sy), t.target->width,
+                    std::max(span.y1, sy + span.Rows())};
+    t.target = &t.target->ForEditing(both);
+    return CopyOfSource(*t.target, span);
+  }
+  t.target = t.PlainCopy() ? &t.target->ForPainting(area) : &t.target->ForEditing(area);
+  if (!source) return {};
+  const Bitmap& read = source->ForReading(Clip{sx, sy, sx + span.Columns(), sy + span.Rows()});
   SourceRows from{nullptr, nullptr, read.Mono(), size_t(read.width), span.y0};
   if (read.Mono()) {
     from.bits = read.MonoRows(sy, sy + span.Rows()) + sx;
@@ -706,7 +718,8 @@ bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigne
                                                      : IconMode::kImage;
   // Every pixel of the rectangle is written; the icon reads what is there first, unless a brush
   // fills it before or the image is only copied.
-  surface = brush || mode == IconMode::kImage ? &surface->ForPainting(clip) : &surface->ForEditing();
+  surface =
+      brush || mode == IconMode::kImage ? &surface->ForPainting(clip) : &surface->ForEditing(clip);
   if (brush) {
     platform::FillBlock(*surface, clip.left, clip.top, clip.right, clip.bottom,
                         platform::InkOf(brush->color));

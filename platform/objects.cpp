@@ -77,6 +77,7 @@ struct BitmapStorage {
   // Before deletion: the block goes to whoever else holds it, or to the pool.
   static void Retire(Bitmap& bitmap) {
     bitmap.CheckInvariants();
+    bitmap.DropPendingRows();
     ReleaseBlock(bitmap.block_);
     bitmap.block_ = nullptr;
     bitmap.pixels_ = nullptr;
@@ -313,6 +314,8 @@ void Bitmap::CheckInvariants() const {
                               (block_->Capacity() >= Count() && pixels_ == block_->Data()))),
                  "a colour bitmap's block does not hold its pixels");
   LARKSPUR_CHECK(pendingCount_ >= 0 && pendingCount_ <= height, "a pending count out of range");
+  LARKSPUR_CHECK(figures_ == nullptr || (pendingCount_ != 0 && !figures_->figures.empty()),
+                 "figures held back without pending rows");
   if (!pendingRows_.empty()) {
     LARKSPUR_CHECK(pendingRows_.size() == size_t(height), "pending flags not one per row");
     LARKSPUR_CHECK(std::count(pendingRows_.begin(), pendingRows_.end(), 1) == pendingCount_,
@@ -332,25 +335,150 @@ void Bitmap::WriteOutRows(int y0, int y1, bool wholeRows) {
   if (pendingRows_.empty()) {
     // Every row pending. A small bitmap is written out at once: keeping track of its rows
     // costs more than filling it.
-    constexpr size_t kTrackRowsFrom = 4096;  // pixels
     const bool all = y0 == 0 && y1 == height;
     if (all || Count() < kTrackRowsFrom) {
-      if (!(all && wholeRows)) FillPixels(pixels_, Count(), pendingColor_);
+      if (!(all && wholeRows))
+        RenderHeldRows(figures_, pendingColor_, width, 0, height, nullptr, pixels_, size_t(width),
+                       nullptr);
       DropPendingRows();
       return;
     }
     pendingRows_.assign(size_t(height), 1);
   }
+  if (!wholeRows)
+    RenderHeldRows(figures_, pendingColor_, width, y0, y1, pendingRows_.data(),
+                   pixels_ + size_t(y0) * size_t(width), size_t(width), nullptr);
   for (int y = y0; y < y1; ++y) {
     uint8_t& pending = pendingRows_[size_t(y)];
     if (!pending) continue;
-    if (!wholeRows) FillPixels(pixels_ + size_t(y) * size_t(width), size_t(width), pendingColor_);
     pending = 0;
     if (--pendingCount_ == 0) {
       DropPendingRows();
       return;
     }
   }
+}
+
+bool Bitmap::AnyPending(int y0, int y1) const {
+  if (pendingCount_ == 0 || y0 >= y1) return false;
+  if (pendingRows_.empty()) return true;
+  return std::find(pendingRows_.begin() + y0, pendingRows_.begin() + y1, 1) !=
+         pendingRows_.begin() + y1;
+}
+
+// =============================================================================================
+// Held-back figures
+// =============================================================================================
+namespace {
+
+// The figure lists of this thread's bitmaps that hold none now, for the next to hold some: a
+// repaint's off-screen bitmap holds figures back every time. Reached only while it exists.
+constinit thread_local bool spareFiguresEnded = false;
+struct SpareFigures {
+  std::vector<std::unique_ptr<HeldFigures>> lists;
+  SpareFigures() = default;
+  SpareFigures(const SpareFigures&) = delete;
+  SpareFigures& operator=(const SpareFigures&) = delete;
+  ~SpareFigures() { spareFiguresEnded = true; }
+};
+SpareFigures& Spares() {
+  thread_local SpareFigures spares;
+  return spares;
+}
+
+// How many figures a bitmap holds back at most: a gradient is one per row, and the rest of a
+// look a few dozen; past that, drawing goes straight to the pixels.
+size_t MaxFigures(int height) {
+  return 256 + 4 * size_t(height);
+}
+
+}  // namespace
+
+HeldFigures& Bitmap::Figures() {
+  if (!figures_) {
+    if (!spareFiguresEnded && !Spares().lists.empty()) {
+      figures_ = Spares().lists.back().release();
+      Spares().lists.pop_back();
+    } else {
+      figures_ = new HeldFigures;
+    }
+  }
+  return *figures_;
+}
+
+void Bitmap::DropFigures() {
+  std::unique_ptr<HeldFigures> list(figures_);
+  figures_ = nullptr;
+  list->figures.clear();
+  list->rounds.clear();
+  if (!spareFiguresEnded && Spares().lists.size() < 4) Spares().lists.push_back(std::move(list));
+}
+
+constinit thread_local bool figuresHeldBack = true;
+
+void HoldFiguresBack(bool on) {
+  figuresHeldBack = on;
+}
+
+bool Bitmap::MayHoldBack() {
+  if ((held_ & kPending) == 0 || Mono() || Count() < kTrackRowsFrom || !figuresHeldBack)
+    return false;
+  if (figures_ && figures_->figures.size() >= MaxFigures(height)) {
+    WriteOutRows(0, height, false);
+    return false;
+  }
+  return true;
+}
+
+void Bitmap::HoldBack(const Figure& figure) {
+  bool pending = false;
+  for (int y = figure.top; y < figure.bottom; ++y) {
+    if (RowPending(y)) {
+      pending = true;
+    } else {
+      PaintFigureOnRow(*figures_, figure, width, y, pixels_ + size_t(y) * size_t(width));
+    }
+  }
+  if (pending) figures_->figures.push_back(figure);
+}
+
+bool Bitmap::HoldBackBlockSlow(const Clip& c, uint32_t pixel) {
+  if (!MayHoldBack()) return false;
+  if (Covers(c)) {
+    HoldBackFill(pixel);
+    return true;
+  }
+  Figures();
+  HoldBack(Figure{c.top, c.bottom, c.left, c.right, pixel, 0, -1});
+  if (figures_->figures.empty()) DropFigures();
+  return true;
+}
+
+bool Bitmap::HoldBackRoundRectSlow(const RoundFigure& figure, int y0, int y1, uint32_t pen,
+                                   uint32_t brush) {
+  if (!MayHoldBack()) return false;
+  HeldFigures& held = Figures();
+  held.rounds.push_back(figure);
+  const size_t before = held.figures.size();
+  HoldBack(Figure{y0, y1, 0, 0, pen, brush, int32_t(held.rounds.size() - 1)});
+  if (held.figures.size() == before) held.rounds.pop_back();  // every row was written already
+  if (held.figures.empty()) DropFigures();
+  return true;
+}
+
+void Bitmap::CopyWholeTo(Bitmap& target) {
+  LARKSPUR_CHECK(!Mono() && !target.Mono() && target.Count() == Count() && &target != this &&
+                     !target.stock,
+                 "a whole copy needs another 32-bit bitmap of this size");
+  CheckInvariants();
+  Bitmap& to = target.ForOverwrite();
+  if (pendingCount_ == 0) {
+    std::memcpy(to.pixels_, pixels_, Count() * sizeof(uint32_t));
+    return;
+  }
+  RenderHeldRows(figures_, pendingColor_, width, 0, height,
+                 pendingRows_.empty() ? nullptr : pendingRows_.data(), to.pixels_, size_t(width),
+                 pixels_);
 }
 
 void Bitmap::Unshare(bool keep) {
@@ -388,6 +516,12 @@ const Bitmap& Bitmap::ReadingSlow() {
   return *this;
 }
 
+const Bitmap& Bitmap::ReadingSlow(const Clip& area) {
+  CheckInvariants();
+  WriteOutRows(std::max(area.top, 0), std::min(area.bottom, height), false);
+  return *this;
+}
+
 Bitmap& Bitmap::OverwriteSlow() {
   CheckInvariants();
   if (held_ & kPlaceholder) return StandIn();
@@ -410,6 +544,13 @@ Bitmap& Bitmap::EditingSlow() {
   if (held_ & kPlaceholder) return StandIn();
   WriteOutRows(0, height, false);
   Unshare(true);
+  return *this;
+}
+
+Bitmap& Bitmap::EditingSlow(const Clip& area) {
+  if ((held_ & (kPlaceholder | kShared)) != 0) return EditingSlow();
+  CheckInvariants();
+  WriteOutRows(std::max(area.top, 0), std::min(area.bottom, height), false);
   return *this;
 }
 

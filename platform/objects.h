@@ -389,6 +389,10 @@ std::string Describe(const ObjectCounts& counts);
 // failure of the calling thread.
 void FailCreations(gdi::ObjType type, int count = 1, int skip = 0);
 
+// Whether large bitmaps of the calling thread hold figures back (platform/figures.h); on unless
+// a test turns it off, to compare with figures painted at once.
+void HoldFiguresBack(bool on);
+
 // The desktop colour scheme behind system colours 0..30; nullopt leaves a number unassigned.
 // The default is the classic grey scheme.
 void SetSystemColor(int index, std::optional<COLORREF> color);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -116,7 +117,7 @@ struct Step {
 Step RandomStep(std::mt19937& rng, int w, int h) {
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
   Step s{};
-  s.kind = pick(13);
+  s.kind = pick(14);
   s.slot = pick(kSlots);
   s.other = pick(kSlots);
   // The whole bitmap and whole rows, the cases the waiting contents are for, come up often.
@@ -206,6 +207,22 @@ void Apply(World& w, const Step& s) {
     case 11:
       DrawFocusRect(dc, &r);
       break;
+    case 13: {
+      // A figure of two colours, rounded or square, its pen thin or wide, inside the frame or
+      // centred on it.
+      const HPEN pen = CreatePen(s.dy > 0 ? PS_SOLID : PS_INSIDEFRAME, 1 + std::abs(s.dx) * 2,
+                                 s.color);
+      const HBRUSH brush = CreateSolidBrush(s.color ^ 0x5A5A5A);
+      const HPEN oldPen = SelectObject(dc, pen);
+      const HBRUSH oldBrush = SelectObject(dc, brush);
+      const int ellipse = (s.rop & 0xF) + s.dx * 3;
+      RoundRect(dc, r.left, r.top, r.right, r.bottom, ellipse, ellipse + s.dy);
+      SelectObject(dc, oldPen);
+      SelectObject(dc, oldBrush);
+      DeleteObject(pen);
+      DeleteObject(brush);
+      break;
+    }
     case 12: {
       // With and without a brush to fill first, blended, masked or copied.
       const HBRUSH brush = s.dx > 0 ? CreateSolidBrush(s.color) : HBRUSH{};
@@ -296,8 +313,10 @@ struct TwoSurfaces {
     }
   }
   platform::Bitmap& Bitmap(int i) const { return *platform::Resolve(bitmaps[i]); }
-  // The second becomes a copy of the first, sharing its block.
+  // The second becomes a copy of the first, sharing its block: the first is read whole before,
+  // since a bitmap still holding rows back works them out into a copy instead.
   bool CopyFirstOntoSecond() const {
+    (void)Bitmap(0).ForReading();
     return BitBlt(dcs[1], 0, 0, kW, kH, dcs[0], 0, 0, SRCCOPY) &&
            Bitmap(1).SharesBlockWith(Bitmap(0));
   }
