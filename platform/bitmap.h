@@ -151,6 +151,12 @@ struct Bitmap {
   // paints it (through ForPainting or ForEditing, as with any other bitmap).
   bool HoldBackBlock(const Clip& c, uint32_t pixel) {
     if ((held_ & kPending) == 0) return false;
+    // The common case of a repaint: more figures over a surface whose every row still waits.
+    if (figures_ != nullptr && pendingRows_.empty() && figures_->figures.size() < maxFigures_ &&
+        !Covers(c)) {
+      figures_->figures.push_back(Figure{c.top, c.bottom, c.left, c.right, pixel, 0, -1});
+      return true;
+    }
     return HoldBackBlockSlow(c, pixel);
   }
   // `figure` covers rows [y0, y1) of the bitmap (clipped, not empty).
@@ -289,6 +295,7 @@ struct Bitmap {
   uint32_t pendingColor_ = 0;
   uint8_t held_ = 0;  // kPending | kShared | kPlaceholder
   HeldFigures* figures_ = nullptr;  // the figures over the pending colour; only with rows pending
+  uint32_t maxFigures_ = 0;         // how many it may hold (MayHoldBack)
 };
 
 }  // namespace larkspur::platform

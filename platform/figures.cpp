@@ -53,7 +53,7 @@ int32_t NextChange(const HeldFigures& held, const Figure& f, int32_t y) {
 // Working space of the sweep, kept from call to call on each thread.
 struct Sweep {
   std::vector<int32_t> bucketStart;  // per row: where its starting figures begin in `order`
-  std::vector<int32_t> fill;         // per row: the next free place in its bucket
+  std::vector<int32_t> fill;         // the figures that cover any of the rows
   std::vector<int32_t> order;        // figure indices by first row, in drawing order
   std::vector<int32_t> nextStart;    // per row: the next row at or below where a figure starts
   std::vector<int32_t> active;       // figures covering the current row, in drawing order
@@ -99,10 +99,11 @@ void Resolve(const HeldFigures& held, Sweep& s, uint32_t base, int width, int32_
 
 void WriteRuns(const std::vector<Run>& runs, uint32_t* row) {
   for (const Run& run : runs) {
-    if (run.x1 - run.x0 == 1) {
+    const size_t count = size_t(run.x1 - run.x0);
+    if (count == 1) {
       row[run.x0] = run.pixel;  // a frame's side or a bevel line's pixel
     } else {
-      FillPixels(row + run.x0, size_t(run.x1 - run.x0), run.pixel);
+      FillPixels(row + run.x0, count, run.pixel);
     }
   }
 }
@@ -146,20 +147,20 @@ void RenderHeldRows(const HeldFigures* held, uint32_t base, int width, int y0, i
 
   Sweep& s = TheSweep();
   const std::vector<Figure>& figures = held->figures;
-  // Figures by the first row of [y0, y1) they cover, in drawing order within a row; and for
+  // The figures that cover any of rows [y0, y1), in drawing order, one pass over them all;
+  // then those by the first of the rows they cover, in drawing order within a row; and for
   // each row, the next row at or below it where a figure starts.
+  s.fill.clear();
+  for (size_t i = 0; i < figures.size(); ++i)
+    if (figures[i].top < y1 && figures[i].bottom > y0) s.fill.push_back(int32_t(i));
   const size_t rows = size_t(y1 - y0);
   s.bucketStart.assign(rows + 1, 0);
-  for (const Figure& f : figures)
-    if (f.top < y1 && f.bottom > y0) ++s.bucketStart[size_t(std::max(f.top, y0) - y0) + 1];
+  for (int32_t i : s.fill) ++s.bucketStart[size_t(std::max(figures[size_t(i)].top, y0) - y0) + 1];
   for (size_t r = 0; r < rows; ++r) s.bucketStart[r + 1] += s.bucketStart[r];
-  s.order.resize(size_t(s.bucketStart[rows]));
-  s.fill.assign(s.bucketStart.begin(), s.bucketStart.end() - 1);
-  for (size_t i = 0; i < figures.size(); ++i) {
-    const Figure& f = figures[i];
-    if (f.top < y1 && f.bottom > y0)
-      s.order[size_t(s.fill[size_t(std::max(f.top, y0) - y0)]++)] = int32_t(i);
-  }
+  s.order.resize(s.fill.size());
+  s.merged.assign(s.bucketStart.begin(), s.bucketStart.end() - 1);  // each bucket's next place
+  for (int32_t i : s.fill)
+    s.order[size_t(s.merged[size_t(std::max(figures[size_t(i)].top, y0) - y0)]++)] = i;
   s.nextStart.resize(rows + 1);
   s.nextStart[rows] = y1;
   for (size_t r = rows; r-- > 0;)
@@ -181,41 +182,41 @@ void RenderHeldRows(const HeldFigures* held, uint32_t base, int width, int y0, i
   };
   for (int32_t y = y0; y < y1;) {
     // The figures that end here leave, those that start here join, in drawing order.
-    int32_t left = -1, leftAt = -1;  // a figure that left, and its place
-    int removed = 0;
-    if (y >= minBottom) {
-      size_t kept = 0;
-      for (size_t k = 0; k < s.active.size(); ++k) {
-        const int32_t i = s.active[k];
-        if (figures[size_t(i)].bottom <= y) {
-          left = i;
-          leftAt = int32_t(k);
-          ++removed;
-        } else {
-          s.active[kept++] = i;
-        }
-      }
-      s.active.resize(kept);
-    }
     const size_t bucket = size_t(y - y0);
     const int32_t* joining = s.order.data() + s.bucketStart[bucket];
     const int32_t joined = s.bucketStart[bucket + 1] - s.bucketStart[bucket];
+    int32_t left = -1, leftAt = -1;  // a figure that left, and its place
     int32_t joinedAt = -1;
-    if (joined == 1) {
-      // One figure joins (a gradient's next row): into its place by drawing order.
-      const int32_t i = joining[0];
-      size_t at = s.active.size();
-      s.active.push_back(i);
-      while (at > 0 && s.active[at - 1] > i) {
-        s.active[at] = s.active[at - 1];
-        --at;
+    int removed = 0;
+    if (y >= minBottom) {
+      for (size_t k = 0; k < s.active.size(); ++k) {
+        if (figures[size_t(s.active[k])].bottom <= y) {
+          if (removed++ == 0) {
+            left = s.active[k];
+            leftAt = int32_t(k);
+          }
+        }
       }
-      s.active[at] = i;
-      joinedAt = int32_t(at);
-    } else if (joined > 1) {
-      s.merged.resize(s.active.size() + size_t(joined));
-      std::merge(s.active.begin(), s.active.end(), joining, joining + joined, s.merged.begin());
-      s.active.swap(s.merged);
+    }
+    const size_t n = s.active.size();
+    if (removed == 1 && joined == 1 &&
+        (leftAt == 0 || s.active[size_t(leftAt) - 1] < joining[0]) &&
+        (size_t(leftAt) + 1 == n || s.active[size_t(leftAt) + 1] > joining[0])) {
+      // One figure leaves and the next takes its place in drawing order (a gradient's rows).
+      s.active[size_t(leftAt)] = joining[0];
+      joinedAt = leftAt;
+    } else {
+      if (removed > 0) {
+        size_t kept = 0;
+        for (size_t k = 0; k < n; ++k)
+          if (figures[size_t(s.active[k])].bottom > y) s.active[kept++] = s.active[k];
+        s.active.resize(kept);
+      }
+      if (joined > 0) {
+        s.merged.resize(s.active.size() + size_t(joined));
+        std::merge(s.active.begin(), s.active.end(), joining, joining + joined, s.merged.begin());
+        s.active.swap(s.merged);
+      }
     }
     // One block taking another's place with the same columns (the next row of a gradient)
     // changes only the colour of its runs, unless a rounded figure also moved to another row

@@ -162,21 +162,25 @@ struct Platform {
   Pen* blackPenObject = nullptr;
   Brush* whiteBrushObject = nullptr;
 
-  Platform() {
+  // Made in place, before any code runs; the stock objects come with the first object any
+  // thread makes (EnsureStock).
+  constexpr Platform() = default;
+
+  void MakeStock() {
     AddStockBitmap(1, monoBitmap);
     AddStockBitmap(32, screenBitmap);
 
-    Expect(Add(pens, Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}), blackPen.value);
-    Expect(Add(brushes, Brush{RGB(255, 255, 255), 0, true}), whiteBrush.value);
+    Expect(AddStock(pens, Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}), blackPen.value);
+    Expect(AddStock(brushes, Brush{RGB(255, 255, 255), 0, true}), whiteBrush.value);
 
     FontObject system;
     system.logFont.lfHeight = 16;
     system.logFont.lfWeight = gdi::FW_BOLD;
     std::memcpy(system.logFont.lfFaceName, "System", 7);
     system.stock = true;
-    Expect(Add(fonts, std::move(system)), systemFont.value);
+    Expect(AddStock(fonts, std::move(system)), systemFont.value);
 
-    Expect(Add(palettes, Palette{0, true}), defaultPalette.value);
+    Expect(AddStock(palettes, Palette{0, true}), defaultPalette.value);
 
     monoBitmapObject = bitmaps.Get(monoBitmap.value);
     screenBitmapObject = bitmaps.Get(screenBitmap.value);
@@ -193,18 +197,31 @@ struct Platform {
   }
   template <typename T, ObjType Type>
   static T* New(SlotTable<T, Type>& table, uint32_t& handle, uint8_t tag = 0) {
-    threadEnd.armed = true;  // the first object has the thread's slots given back at its end
-    return table.New(Mine(table, Type), handle, tag);
+    FreeSlots& mine = Mine(table, Type);
+    // A thread without free slots of this table is about to take some: the stock objects come
+    // first, and the thread gives its slots back when it ends.
+    if (mine.head == detail::kNoSlot) Prepare();
+    return table.New(mine, handle, tag);
   }
   template <typename T, ObjType Type>
   static void Remove(SlotTable<T, Type>& table, uint32_t handle) {
-    table.Remove(Mine(table, Type), handle);
+    FreeSlots& mine = Mine(table, Type);
+    if (mine.count == 0) Prepare();  // a thread that only deletes keeps freed slots too
+    table.Remove(mine, handle);
+  }
+  [[gnu::noinline]] static void Prepare();
+
+  template <typename T, ObjType Type>
+  static uint32_t AddStock(SlotTable<T, Type>& table, T object) {
+    uint32_t handle = 0;
+    if (T* made = table.New(Mine(table, Type), handle)) *made = std::move(object);
+    return handle;
   }
 
   // A black 1x1 bitmap.
   void AddStockBitmap(int bitsPerPixel, gdi::HBITMAP expected) {
     uint32_t handle = 0;
-    Bitmap* bitmap = New(bitmaps, handle);
+    Bitmap* bitmap = bitmaps.New(Mine(bitmaps, ObjType::Bitmap), handle);
     Expect(handle, expected.value);
     bitmap->width = bitmap->height = 1;
     bitmap->bitsPerPixel = bitsPerPixel;
@@ -218,15 +235,28 @@ struct Platform {
     BitmapStorage::MakePlaceholder(*bitmap);
   }
 
-  // Every object creation goes through P() first, so nothing can take a stock object's slot.
+  // Every thread prepares before its first slot, so nothing can take a stock object's slot.
   static void Expect(uint32_t made, uint32_t stock) {
     if (made != stock) std::abort();
   }
 };
 
+// Constant-initialised: a drawing call reaches the stock objects without a guard. Their
+// pointers are written once, by the first thread to make an object; every other thread reads
+// them only after its own Prepare, which waits for that.
+constinit Platform thePlatform;
+
 Platform& P() {
-  static Platform platform;
-  return platform;
+  return thePlatform;
+}
+
+void Platform::Prepare() {
+  static const bool made = [] {
+    thePlatform.MakeStock();
+    return true;
+  }();
+  (void)made;
+  threadEnd.armed = true;
 }
 
 ThreadEnd::~ThreadEnd() {
@@ -396,6 +426,7 @@ size_t MaxFigures(int height) {
 
 HeldFigures& Bitmap::Figures() {
   if (!figures_) {
+    maxFigures_ = uint32_t(MaxFigures(height));
     if (!spareFiguresEnded && !Spares().lists.empty()) {
       figures_ = Spares().lists.back().release();
       Spares().lists.pop_back();

@@ -26,6 +26,8 @@ packages=(
   qt6-base-dev
   # The clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes).
   clang libclang-rt-14-dev
+  # The peer repaints the benchmarks are compared with (a hand-written Cairo button).
+  libcairo2-dev
 )
 
 case "${1:-}" in
