@@ -5,6 +5,8 @@
 //   FillRect/<W>x<H>                       a full-surface fill, then read
 //   DrawFocusRect/<W>x<H>                  the dotted rectangle inset by 3
 //   DrawTextA/&Open/120x32                 the caption, centred, in an 11-pixel sans face
+//   Pen/create+select+delete               a pen made, selected, given back and deleted
+//   Brush/create+select+delete             the same with a brush
 //   Font/create+select+delete              a font the platform has met before
 //   Font/create+select+draw+delete         the same, drawing "&Open" once
 //   Surface/create+delete/<W>x<H>          memory context and compatible bitmap, as a repaint
@@ -183,6 +185,29 @@ void FontCycle(benchmark::State& state, bool draw) {
   }
 }
 
+// The pen or brush a figure of a repaint makes, selects, gives back and deletes, as DrawLine and
+// DrawBox do dozens of times per repaint.
+void PenCycle(benchmark::State& state) {
+  Surface surface(kSmall);
+  uint32_t colour = 0;
+  for (auto _ : state) {
+    const HPEN pen = CreatePen(PS_SOLID, 1, colour++ & 0xFFFFFF);
+    const HPEN old = SelectObject(surface.dc(), pen);
+    SelectObject(surface.dc(), old);
+    benchmark::DoNotOptimize(DeleteObject(pen));
+  }
+}
+void BrushCycle(benchmark::State& state) {
+  Surface surface(kSmall);
+  uint32_t colour = 0;
+  for (auto _ : state) {
+    const HBRUSH brush = CreateSolidBrush(colour++ & 0xFFFFFF);
+    const HBRUSH old = SelectObject(surface.dc(), brush);
+    SelectObject(surface.dc(), old);
+    benchmark::DoNotOptimize(DeleteObject(brush));
+  }
+}
+
 // The off-screen surface a repaint makes and drops.
 void SurfaceCycle(benchmark::State& state, Size s) {
   const HDC screen = GetDC({});
@@ -224,6 +249,8 @@ int Register() {
     benchmark::RegisterBenchmark(("Surface/create+delete/" + Dim(s)).c_str(), SurfaceCycle, s);
   }
   benchmark::RegisterBenchmark("DrawTextA/&Open/120x32", Text);
+  benchmark::RegisterBenchmark("Pen/create+select+delete", PenCycle);
+  benchmark::RegisterBenchmark("Brush/create+select+delete", BrushCycle);
   benchmark::RegisterBenchmark("Font/create+select+delete", FontCycle, false);
   benchmark::RegisterBenchmark("Font/create+select+draw+delete", FontCycle, true);
   return 0;
