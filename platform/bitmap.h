@@ -112,6 +112,8 @@ struct Bitmap {
   bool Deferred() const { return held_ != 0; }
   // Whether rows are pending (and figures perhaps held back over them).
   bool HoldsBack() const { return (held_ & kPending) != 0; }
+  // Whether figures are held back over pending rows.
+  bool HoldsFigures() const { return figures_ != nullptr; }
   // Whether another bitmap holds this one's block now.
   bool SharesBlock() const { return (held_ & kShared) != 0 && block_->Shared(); }
   bool SharesBlockWith(const Bitmap& other) const {
@@ -150,7 +152,7 @@ struct Bitmap {
   // pen and brush pixels: true when held back (nothing more to do), false when the caller
   // paints it (through ForPainting or ForEditing, as with any other bitmap).
   bool HoldBackBlock(const Clip& c, uint32_t pixel) {
-    if ((held_ & kPending) == 0) return false;
+    if ((held_ & kPending) == 0 || !mayHoldFigures_) return false;
     // The common case of a repaint: more figures over a surface whose every row still waits.
     if (figures_ != nullptr && pendingRows_.empty() && figures_->figures.size() < maxFigures_ &&
         !Covers(c)) {
@@ -161,7 +163,7 @@ struct Bitmap {
   }
   // `figure` covers rows [y0, y1) of the bitmap (clipped, not empty).
   bool HoldBackRoundRect(const RoundFigure& figure, int y0, int y1, uint32_t pen, uint32_t brush) {
-    if ((held_ & kPending) == 0) return false;
+    if ((held_ & kPending) == 0 || !mayHoldFigures_) return false;
     return HoldBackRoundRectSlow(figure, y0, y1, pen, brush);
   }
   // Makes `target` (32-bit, of this size, not this bitmap) a copy of this bitmap's pixels. A
@@ -296,6 +298,7 @@ struct Bitmap {
   uint8_t held_ = 0;  // kPending | kShared | kPlaceholder
   HeldFigures* figures_ = nullptr;  // the figures over the pending colour; only with rows pending
   uint32_t maxFigures_ = 0;         // how many it may hold (MayHoldBack)
+  bool mayHoldFigures_ = false;     // large enough to hold figures back, decided when made
 };
 
 }  // namespace larkspur::platform

@@ -318,8 +318,9 @@ bool ShareWholeCopy(const Transfer& t) {
     return false;
   // A surface still holding its figures back works them out straight into the copy, which then
   // keeps a block of its own: the off-screen surface of a large repaint is written once, into
-  // the host's surface, and the two never need two full buffers between them.
-  if (source->HoldsBack()) {
+  // the host's surface, and the two never need two full buffers between them. Any other is
+  // written out and shared, which copies nothing.
+  if (source->HoldsFigures()) {
     source->CopyWholeTo(*target);
   } else {
     ShareBitmap(*target, *source);

@@ -315,17 +315,21 @@ bool LineTo(HDC dc, int x, int y) {
     // A one-pixel straight line, as buttons draw their bevels and gradients: a block one row
     // high or one column wide, held back over pending rows or painted straight into its row or
     // down its column.
-    Clip c{0, 0, 0, 0};
     if (from.y == y) {
-      if (from.x == x || y < 0 || y >= surface->height) return true;
-      c = ClipToSurface(*surface, from.x < x ? from.x : int64_t(x) + 1, y,
-                        from.x < x ? x : int64_t(from.x) + 1, int64_t(y) + 1);
-    } else {
-      if (x < 0 || x >= surface->width) return true;
-      c = ClipToSurface(*surface, x, from.y < y ? from.y : int64_t(y) + 1, int64_t(x) + 1,
-                        from.y < y ? y : int64_t(from.y) + 1);
+      if (from.x != x && y >= 0 && y < surface->height) {
+        const int64_t x0 = std::max<int64_t>(from.x < x ? from.x : int64_t(x) + 1, 0);
+        const int64_t x1 = std::min<int64_t>(from.x < x ? x : int64_t(from.x) + 1, surface->width);
+        const Clip c{int(x0), y, int(x1), y + 1};
+        if (x0 < x1 && !surface->HoldBackBlock(c, pen->color))
+          platform::FillPixels(surface->ForPainting(c).Row(y) + x0, size_t(x1 - x0), pen->color);
+      }
+    } else if (x >= 0 && x < surface->width) {
+      const int64_t y0 = std::max<int64_t>(from.y < y ? from.y : int64_t(y) + 1, 0);
+      const int64_t y1 = std::min<int64_t>(from.y < y ? y : int64_t(from.y) + 1, surface->height);
+      const Clip c{x, int(y0), x + 1, int(y1)};
+      if (y0 < y1 && !surface->HoldBackBlock(c, pen->color))
+        platform::FillColumn(surface->ForPainting(c), x, y0, y1, pen->color);
     }
-    if (!c.Empty()) platform::PaintBlock(*surface, c, platform::InkOf(pen->color));
     return true;
   }
   platform::AnyLine(*surface, *pen, from, x, y);

@@ -42,6 +42,13 @@ constinit ObjectTables objectTables;
 // =============================================================================================
 // The only code besides Bitmap's own accessors that changes a bitmap's block, pending rows or
 // held-back state (the rules are in platform/bitmap.h).
+// Below this size painting at once costs less: its rows are short, so working each out is not
+// paid back, and a surface this small stays in the cache twice over.
+constinit thread_local size_t holdFiguresFrom = kHoldFiguresFrom;
+size_t HoldFiguresFromHere() {
+  return holdFiguresFrom;
+}
+
 namespace detail {
 
 struct BitmapStorage {
@@ -63,6 +70,7 @@ struct BitmapStorage {
 
   // A new bitmap's buffers, and whether its every row is pending.
   static void Fill(Bitmap& bitmap, PixelBlock* block, std::vector<uint8_t>&& bits, bool pending) {
+    bitmap.mayHoldFigures_ = !bitmap.Mono() && bitmap.Count() >= HoldFiguresFromHere();
     bitmap.block_ = block;
     bitmap.pixels_ = block ? block->Data() : nullptr;
     bitmap.bits_ = std::move(bits);
@@ -362,6 +370,12 @@ void CheckFailed(const char* rule, const char* file, int line) {
 void Bitmap::WriteOutRows(int y0, int y1, bool wholeRows) {
   if (pendingCount_ == 0 || y0 >= y1) return;
   LARKSPUR_CHECK((held_ & kShared) == 0, "writing out rows of a shared block");
+  // Rows painted whole are only crossed off. Any other need writes out every row of a bitmap
+  // too small to hold figures back: one pass now costs less than keeping track further.
+  if (!wholeRows && !mayHoldFigures_) {
+    y0 = 0;
+    y1 = height;
+  }
   if (pendingRows_.empty()) {
     // Every row pending. A small bitmap is written out at once: keeping track of its rows
     // costs more than filling it.
@@ -445,15 +459,12 @@ void Bitmap::DropFigures() {
   if (!spareFiguresEnded && Spares().lists.size() < 4) Spares().lists.push_back(std::move(list));
 }
 
-constinit thread_local bool figuresHeldBack = true;
-
-void HoldFiguresBack(bool on) {
-  figuresHeldBack = on;
+void HoldFiguresFrom(size_t pixels) {
+  holdFiguresFrom = std::max(pixels, Bitmap::kTrackRowsFrom);
 }
 
 bool Bitmap::MayHoldBack() {
-  if ((held_ & kPending) == 0 || Mono() || Count() < kTrackRowsFrom || !figuresHeldBack)
-    return false;
+  if ((held_ & kPending) == 0 || !mayHoldFigures_) return false;
   if (figures_ && figures_->figures.size() >= MaxFigures(height)) {
     WriteOutRows(0, height, false);
     return false;

@@ -389,9 +389,11 @@ std::string Describe(const ObjectCounts& counts);
 // failure of the calling thread.
 void FailCreations(gdi::ObjType type, int count = 1, int skip = 0);
 
-// Whether large bitmaps of the calling thread hold figures back (platform/figures.h); on unless
-// a test turns it off, to compare with figures painted at once.
-void HoldFiguresBack(bool on);
+// Bitmaps of the calling thread with at least this many pixels hold figures back
+// (platform/figures.h); tests lower it to hold figures back on small bitmaps too, or raise it
+// past every size to compare with figures painted at once.
+inline constexpr size_t kHoldFiguresFrom = size_t(1) << 18;
+void HoldFiguresFrom(size_t pixels);
 
 // The desktop colour scheme behind system colours 0..30; nullopt leaves a number unassigned.
 // The default is the classic grey scheme.

@@ -236,7 +236,12 @@ void Apply(World& w, const Step& s) {
 }
 
 TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
-  // Small bitmaps settle whole; large ones keep track of their rows.
+  // Small bitmaps settle whole; large ones keep track of their rows and hold figures back (here
+  // from the smallest size that keeps track of rows).
+  struct HeldFromSmallSizes {
+    HeldFromSmallSizes() { platform::HoldFiguresFrom(0); }
+    ~HeldFromSmallSizes() { platform::HoldFiguresFrom(platform::kHoldFiguresFrom); }
+  } held;
   const struct {
     int w, h;
     uint32_t seeds;

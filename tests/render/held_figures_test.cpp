@@ -2,6 +2,7 @@
 // every figure painted at once must give the same pixels, for every style in every state.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct Look {
 };
 
 std::vector<uint32_t> Draw(int32_t style, int width, int height, const Look& look, bool held) {
-  platform::HoldFiguresBack(held);
+  // Held back from the smallest size that keeps track of rows, or never.
+  platform::HoldFiguresFrom(held ? 0 : SIZE_MAX);
   bench::Rig rig(style, width, height, look.hover);
   Button& button = rig.site.As<Button>();
   if (look.borderWidth) button.put_BorderWidth(look.borderWidth);
@@ -30,7 +32,7 @@ std::vector<uint32_t> Draw(int32_t style, int width, int height, const Look& loo
   rig.probe.HasFocus() = ToBool16(look.focus);
   rig.probe.Redraw();
   std::vector<uint32_t> pixels = rig.site.SurfacePixels();
-  platform::HoldFiguresBack(true);
+  platform::HoldFiguresFrom(platform::kHoldFiguresFrom);
   return pixels;
 }
 
@@ -44,10 +46,11 @@ TEST(HeldFigures, EveryStyleDrawsTheSameAsFiguresPaintedAtOnce) {
       {"thin border, big corners", false, true, false, 1, 40, false},
       {"transparent", false, false, false, 2, 6, true},
   };
-  // Wide and flat, tall and narrow, and one just large enough to hold figures back.
+  // Wide and flat, tall and narrow, one just large enough to keep track of rows, and one large
+  // enough to hold figures back without being asked.
   const struct {
     int w, h;
-  } sizes[] = {{333, 95}, {90, 260}, {128, 32}};
+  } sizes[] = {{333, 95}, {90, 260}, {128, 32}, {800, 340}};
   for (int32_t style = 0; style < 10; ++style) {
     for (const Look& look : looks) {
       for (const auto& size : sizes) {
