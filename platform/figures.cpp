@@ -57,6 +57,7 @@ struct Sweep {
   std::vector<int32_t> order;        // figure indices by first row, in drawing order
   std::vector<int32_t> nextStart;    // per row: the next row at or below where a figure starts
   std::vector<int32_t> active;       // figures covering the current row, in drawing order
+  std::vector<int32_t> bottoms;      // the row each of them ends before
   std::vector<int32_t> merged;
   std::vector<Run> runs;             // the current row's runs, left to right
   std::vector<Run> unsorted;
@@ -167,6 +168,7 @@ void RenderHeldRows(const HeldFigures* held, uint32_t base, int width, int y0, i
     s.nextStart[r] = s.bucketStart[r + 1] != s.bucketStart[r] ? y0 + int32_t(r) : s.nextStart[r + 1];
 
   s.active.clear();
+  s.bottoms.clear();
   s.runs.clear();
   bool valid = false;      // whether s.runs hold the runs of the row above
   int32_t minBottom = y1;  // the first row where an active figure ends
@@ -188,13 +190,15 @@ void RenderHeldRows(const HeldFigures* held, uint32_t base, int width, int y0, i
     int32_t left = -1, leftAt = -1;  // a figure that left, and its place
     int32_t joinedAt = -1;
     int removed = 0;
+    int32_t minKept = y1;  // the first row where a figure that stays ends
     if (y >= minBottom) {
       for (size_t k = 0; k < s.active.size(); ++k) {
-        if (figures[size_t(s.active[k])].bottom <= y) {
-          if (removed++ == 0) {
-            left = s.active[k];
-            leftAt = int32_t(k);
-          }
+        const int32_t bottom = s.bottoms[k];
+        if (bottom > y) {
+          minKept = std::min(minKept, bottom);
+        } else if (removed++ == 0) {
+          left = s.active[k];
+          leftAt = int32_t(k);
         }
       }
     }
@@ -204,12 +208,14 @@ void RenderHeldRows(const HeldFigures* held, uint32_t base, int width, int y0, i
         (size_t(leftAt) + 1 == n || s.active[size_t(leftAt) + 1] > joining[0])) {
       // One figure leaves and the next takes its place in drawing order (a gradient's rows).
       s.active[size_t(leftAt)] = joining[0];
+      s.bottoms[size_t(leftAt)] = figures[size_t(joining[0])].bottom;
       joinedAt = leftAt;
-    } else {
+      minBottom = std::min(minKept, s.bottoms[size_t(leftAt)]);
+    } else if (removed > 0 || joined > 0) {
       if (removed > 0) {
         size_t kept = 0;
         for (size_t k = 0; k < n; ++k)
-          if (figures[size_t(s.active[k])].bottom > y) s.active[kept++] = s.active[k];
+          if (s.bottoms[k] > y) s.active[kept++] = s.active[k];
         s.active.resize(kept);
       }
       if (joined > 0) {
@@ -217,6 +223,9 @@ void RenderHeldRows(const HeldFigures* held, uint32_t base, int width, int y0, i
         std::merge(s.active.begin(), s.active.end(), joining, joining + joined, s.merged.begin());
         s.active.swap(s.merged);
       }
+      s.bottoms.resize(s.active.size());
+      for (size_t k = 0; k < s.active.size(); ++k)
+        s.bottoms[k] = figures[size_t(s.active[k])].bottom;
     }
     // One block taking another's place with the same columns (the next row of a gradient)
     // changes only the colour of its runs, unless a rounded figure also moved to another row
@@ -231,8 +240,6 @@ void RenderHeldRows(const HeldFigures* held, uint32_t base, int width, int y0, i
       const uint32_t pixel = figures[size_t(joining[0])].pen;
       for (Run& run : s.runs)
         if (run.source == joinedAt) run.pixel = pixel;
-      minBottom = y1;
-      for (int32_t i : s.active) minBottom = std::min(minBottom, figures[size_t(i)].bottom);
     } else {
       Resolve(*held, s, base, width, y);
       valid = true;
