@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -40,12 +41,14 @@ struct PlayOptions {
   std::optional<std::string> gif;
   std::optional<std::string> save;
   bool allowOutsidePictures = false;
+  std::set<std::string, std::less<>> events;  // the events to print; empty: all
 };
 
 struct ShowOptions {
   std::string form;
   std::optional<std::string> screenshot;  // written when the window closes after quitAfterMs
   std::optional<int> quitAfterMs;
+  std::set<std::string, std::less<>> events;  // the events to print; empty: all
 };
 
 struct DescribeOptions {

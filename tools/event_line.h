@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,5 +17,14 @@ std::string EventLine(int64_t time, const std::string& control, std::string_view
 nlohmann::json MouseArgs(int16_t button, int16_t shift, float x, float y);
 nlohmann::json KeyArgs(int16_t keyCode, int16_t shift);
 nlohmann::json KeyAsciiArgs(int16_t keyAscii);
+
+// The events a command prints (`--events`); empty: all of them.
+using EventNames = std::set<std::string, std::less<>>;
+// "Click,MouseDown" as event names, any case, spelt as the type library spells them; nothing,
+// with the reason in `why`, for a list that names something else or nothing.
+std::optional<EventNames> ParseEventList(std::string_view list, std::string* why);
+inline bool Prints(const EventNames& events, std::string_view event) {
+  return events.empty() || events.count(event) > 0;
+}
 
 }  // namespace larkspur::cli

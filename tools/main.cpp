@@ -10,6 +10,7 @@
 #include "larkspur/enums.h"
 #include "larkspur/resolution.h"
 #include "tools/commands.h"
+#include "tools/event_line.h"
 
 namespace {
 
@@ -32,10 +33,31 @@ void AddScale(CLI::App& command, int& scale) {
       ->check(CLI::Range(1, 16));
 }
 
+// --events Click,MouseDown: only these events are printed.
+void AddEvents(CLI::App& command, std::set<std::string, std::less<>>& events) {
+  command
+      .add_option_function<std::string>(
+          "--events",
+          [&events](const std::string& list) { events = *ParseEventList(list, nullptr); },
+          "Print only these events, a comma-separated list (Click,MouseDown)")
+      ->check(CLI::Validator(
+          [](std::string& list) {
+            std::string why;
+            return ParseEventList(list, &why) ? std::string() : why;
+          },
+          "LIST"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef LARKSPUR_WITH_QT
+  CLI::App app{"Renders, scripts, shows and describes Larkspur buttons. Every command but show "
+               "runs without a display.",
+               "larkspur"};
+#else
   CLI::App app{"Renders, scripts and describes Larkspur buttons, without a display.", "larkspur"};
+#endif
   app.set_version_flag("--version", std::string("larkspur ") + LARKSPUR_VERSION);
   app.require_subcommand(1);
   app.fallthrough(false);
@@ -79,6 +101,7 @@ int main(int argc, char** argv) {
   playCmd->add_option("--save", play.save, "Save the form after the script to this file");
   playCmd->add_flag("--allow-outside-pictures", play.allowOutsidePictures,
                     "Load pictures from absolute paths or from outside the form's folder");
+  AddEvents(*playCmd, play.events);
 
 #ifdef LARKSPUR_WITH_QT
   ShowOptions show;
@@ -90,6 +113,7 @@ int main(int argc, char** argv) {
                         ->check(CLI::Range(0, 86400000));
   showCmd->add_option("--screenshot", show.screenshot, "Write the window to this PNG as it closes")
       ->needs(quitAfter);
+  AddEvents(*showCmd, show.events);
 #endif
 
   DescribeOptions describe;

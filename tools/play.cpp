@@ -116,14 +116,15 @@ class Outputs {
   std::deque<StagedFolder> folders_;
 };
 
-// Prints each event of every control as one JSON object per line.
-void PrintEvents(formfile::FormDocument& document) {
+// Prints each event of every control as one JSON object per line (of the named events only,
+// when there are names).
+void PrintEvents(formfile::FormDocument& document, const EventNames& events) {
   headless::Form& form = *document.form;
   for (const auto& entry : document.controls) {
     headless::Site& site = *entry.site;
     const std::string name = site.Name();
-    auto print = [&form, name](std::string_view event, Json args) {
-      std::cout << EventLine(form.Now(), name, event, args) << '\n';
+    auto print = [&form, &events, name](std::string_view event, Json args) {
+      if (Prints(events, event)) std::cout << EventLine(form.Now(), name, event, args) << '\n';
     };
     auto& h = site.handlers;
     h.Click = [print] { print("Click", Json::object()); };
@@ -383,7 +384,7 @@ int RunPlay(const PlayOptions& options) {
   load.allowOutsidePictures = options.allowOutsidePictures;
   formfile::FormDocument document = formfile::LoadForm(options.form, load);
   formfile::ApplyStates(document);
-  PrintEvents(document);
+  PrintEvents(document, options.events);
 
   Outputs outputs;
   fileio::PendingFile* save = options.save ? &outputs.File(*options.save) : nullptr;

@@ -6,6 +6,8 @@
 // Sections: samples and their rendering · the strips · the Appearance presets · the page.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -403,6 +405,40 @@ std::string Escape(std::string_view text) {
   return out;
 }
 
+// The groups of the index, each property in one. A property the table leaves out (a new one)
+// still gets a place, under "Other".
+struct Group {
+  std::string_view title;
+  std::vector<std::string_view> members;
+};
+const std::vector<Group>& Groups() {
+  static const std::vector<Group> groups{
+      {"Style", {"Appearance", "BackColor", "BackOver", "AutoColor", "CornerRounded", "ShowFocus"}},
+      {"Border",
+       {"BorderColor", "BorderColorDark", "BorderColorMedium", "BorderColorLight", "BorderDrawEvent",
+        "BorderWidth"}},
+      {"Caption",
+       {"Caption", "Font", "ForeColor", "ForeDisable", "ForeHighlight", "ForeHighlightEvent",
+        "CaptionAlign", "CaptionPosition", "CaptionEffect", "CaptionEffectEvent", "CaptionOffsetX",
+        "CaptionOffsetY"}},
+      {"Pictures",
+       {"Picture", "PictureOver", "PictureDown", "PictureFocus", "PictureDisabled",
+        "PicturePosition", "PictureOffsetX", "PictureOffsetY", "MaskColor"}},
+      {"Pressing and toggling", {"DropDepth", "DropEvent", "DropMode", "ToggleMode", "ToggleValue"}},
+      {"Fading", {"FadeEvent", "FadeColorStart", "FadeColorEnd", "FadeStep", "FadeCycle"}},
+      {"Transparency", {"BeTransparent", "BeTransparentColor"}},
+      {"Window and pointer", {"Enabled", "hwnd", "MouseIcon", "MousePointer", "RightToLeft"}},
+  };
+  return groups;
+}
+
+std::string_view GroupOf(std::string_view property) {
+  for (const Group& g : Groups())
+    for (std::string_view m : g.members)
+      if (m == property) return g.title;
+  return "Other";
+}
+
 bool IsProperty(const Member& m) {
   return m.access == Access::ReadWrite || m.access == Access::ReadOnly ||
          m.access == Access::ReadPutRef;
@@ -421,8 +457,15 @@ h1 { font-size: 28px; margin: 0 0 4px; }
 h2 { font-size: 20px; margin: 36px 0 4px; border-bottom: 1px solid #ddd; padding-bottom: 4px; }
 h3 { font-size: 16px; margin: 18px 0 2px; }
 code, pre { font: 13px/1.4 ui-monospace, monospace; }
-nav { columns: 5 180px; font-size: 14px; margin: 12px 0 0; }
+nav { font-size: 14px; margin: 12px 0 0; }
+nav h2 { font-size: 15px; margin: 12px 0 4px; border: none; }
+nav .names { columns: 5 180px; }
+nav .groups { display: grid; grid-template-columns: repeat(auto-fill, minmax(180px, 1fr)); gap: 8px 16px; }
+nav .groups h3 { font-size: 14px; margin: 0 0 2px; color: #444; }
 nav a { display: block; }
+p.group { color: #666; font-size: 13px; margin: 0; }
+#search { font: inherit; padding: 4px 8px; width: 320px; max-width: 100%; margin: 8px 0 0; }
+#found { color: #666; margin-left: 8px; font-size: 14px; }
 a { color: #0b57d0; text-decoration: none; }
 dl { display: grid; grid-template-columns: max-content 1fr; gap: 2px 16px; margin: 8px 0; }
 dt { color: #666; }
@@ -479,9 +522,19 @@ void WritePresets(std::string& html) {
   html += "</table></div>\n";
 }
 
+// What the search box looks in: the name, the group and the help string, in lower case.
+std::string SearchText(const Member& m) {
+  std::string text = std::string(m.name) + " " + std::string(GroupOf(m.name)) + " " +
+                     std::string(m.helpString);
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return Escape(text);
+}
+
 void WriteProperty(std::string& html, const Member& m, const std::vector<PlacedStrip>& strips) {
   const std::string name(m.name);
+  html += "<section class=\"property\" data-search=\"" + SearchText(m) + "\">\n";
   html += "<h2 id=\"" + name + "\">" + name + "</h2>\n";
+  html += "<p class=\"group\">" + Escape(GroupOf(name)) + "</p>\n";
   if (!m.helpString.empty()) html += "<p class=\"help\">" + Escape(m.helpString) + "</p>\n";
   html += "<dl><dt>Type</dt><dd><code>" + Escape(typelib::TypeName(m)) + "</code></dd>";
   html += "<dt>Saved default</dt><dd>" +
@@ -515,7 +568,67 @@ void WriteProperty(std::string& html, const Member& m, const std::vector<PlacedS
               std::string(shownAt) + "</a>.</p>\n";
   for (const PlacedStrip& placed : strips)
     if (placed.property == name) WriteStrip(html, placed.strip);
+  html += "</section>\n";
 }
+
+// The two indexes, by name and by group, and the search box that narrows them and the page.
+void WriteIndex(std::string& html) {
+  std::vector<const Member*> properties;
+  for (const Member& m : typelib::Interface())
+    if (IsProperty(m)) properties.push_back(&m);
+  const auto link = [](const Member& m) {
+    const std::string name(m.name);
+    return "<a href=\"#" + name + "\" data-search=\"" + SearchText(m) + "\">" + name + "</a>";
+  };
+  html += "<nav>\n<input type=\"search\" id=\"search\" placeholder=\"Search the properties\" "
+          "aria-label=\"Search the properties\"><span id=\"found\"></span>\n";
+  html += "<h2>By name</h2>\n<div class=\"names\">";
+  std::vector<const Member*> byName = properties;
+  std::sort(byName.begin(), byName.end(), [](const Member* a, const Member* b) {
+    std::string x(a->name), y(b->name);
+    for (char& c : x) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : y) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return x < y;
+  });
+  for (const Member* m : byName) html += link(*m);
+  html += "</div>\n<h2>By group</h2>\n<div class=\"groups\">";
+  const auto writeGroup = [&](std::string_view title, const std::string& links) {
+    if (!links.empty()) html += "<div class=\"group\"><h3>" + Escape(title) + "</h3>" + links + "</div>";
+  };
+  // Each group in the table's order; what no group names, in interface order.
+  for (const Group& g : Groups()) {
+    std::string links;
+    for (std::string_view name : g.members)
+      if (const Member* m = typelib::FindMember(name); m && IsProperty(*m)) links += link(*m);
+    writeGroup(g.title, links);
+  }
+  std::string others;
+  for (const Member* m : properties)
+    if (GroupOf(m->name) == "Other") others += link(*m);
+  writeGroup("Other", others);
+  html += "</div>\n</nav>\n";
+}
+
+// Narrows the indexes and the page to the properties whose name, group or help holds every
+// word typed.
+constexpr std::string_view kSearchScript = R"(
+const search = document.getElementById('search');
+const found = document.getElementById('found');
+const sections = document.querySelectorAll('section.property');
+function narrow() {
+  const words = search.value.toLowerCase().split(/\s+/).filter(w => w);
+  const holds = e => words.every(w => e.dataset.search.includes(w));
+  let shown = 0;
+  sections.forEach(s => { const on = holds(s); s.hidden = !on; if (on) ++shown; });
+  document.querySelectorAll('nav a').forEach(a => { a.hidden = !holds(a); });
+  document.querySelectorAll('nav .group').forEach(g => {
+    g.hidden = !g.querySelector('a:not([hidden])');
+  });
+  found.textContent = words.length ? shown + ' of ' + sections.length : '';
+}
+search.addEventListener('input', narrow);
+narrow();
+)";
 
 }  // namespace
 
@@ -541,11 +654,9 @@ void WriteReferencePage(const std::string& path) {
           "pixelated; vertical-align: middle\">, <code>picture-grey.png</code> its grey "
           "copy; their cyan is the default <code>MaskColor</code>, left out when painted.</p>\n";
   html += "<p>Yes/no properties are 16-bit: <code>true</code> is -1. Colours are "
-          "<code>0x00BBGGRR</code> or a system colour <code>0x800000nn</code>.</p>\n<nav>";
-  for (const Member& m : typelib::Interface())
-    if (IsProperty(m))
-      html += "<a href=\"#" + std::string(m.name) + "\">" + std::string(m.name) + "</a>";
-  html += "</nav>\n</header>\n<main>\n";
+          "<code>0x00BBGGRR</code> or a system colour <code>0x800000nn</code>.</p>\n";
+  WriteIndex(html);
+  html += "</header>\n<main>\n";
   for (const Member& m : typelib::Interface())
     if (IsProperty(m)) WriteProperty(html, m, strips);
 
@@ -562,7 +673,9 @@ void WriteReferencePage(const std::string& path) {
     html += "<tr><td><code>" + std::string(e.name) + "(" + params + ")</code></td><td>" +
             Escape(e.helpString) + "</td></tr>";
   }
-  html += "</table>\n</main>\n</body>\n</html>\n";
+  html += "</table>\n</main>\n<script>";
+  html += kSearchScript;
+  html += "</script>\n</body>\n</html>\n";
 
   fileio::Error error;
   if (!fileio::WriteFileAtomically(path, html, error))

@@ -4,11 +4,18 @@
 //
 //   Designer/open/N             the window opens a form file of N buttons and paints
 //   Designer/arrowMove/N        all N selected, one arrow key: move, undo step, browser, paint
+//                               (right, then left: the steps merge, as repeated nudges do)
+//   Designer/arrowMoveSteps/N   the same, each key a step of its own (move and resize in turn)
+//   Designer/memory/N           the process's resident memory after opening a form of N
+//                               buttons and after 1,000 nudges of all of them, each a step of
+//                               its own: counters open_MB, after_MB, peak_MB and after/open,
+//                               and in_use_MB once the allocator has returned its free pages
 //   Floor/document/open/N       the form file loaded into a document alone (no window)
 //   Floor/document/move/N       the N buttons moved, the form's text taken and the form
 //                               composed, without the window: what a step cannot do without
 #include <QApplication>
 #include <QKeyEvent>
+#include <malloc.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/designer/big_form.h"
 #include "tools/designer/main_window.h"
 
 namespace larkspur::designer {
@@ -25,25 +33,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A form of `count` buttons in rows of 40, each with a few properties of its own.
 fs::path WriteForm(int count) {
-  const int columns = 40;
-  const int rows = (count + columns - 1) / columns;
-  nlohmann::ordered_json form = {{"form", {{"width", columns * 48 + 16}, {"height", rows * 32 + 16}}}};
-  nlohmann::ordered_json controls = nlohmann::ordered_json::array();
-  for (int i = 0; i < count; ++i)
-    controls.push_back({{"type", "Larkspur.Button"},
-                        {"name", "Command" + std::to_string(i + 1)},
-                        {"left", 8 + (i % columns) * 48},
-                        {"top", 8 + (i / columns) * 32},
-                        {"width", 40},
-                        {"height", 24},
-                        {"properties", {{"Caption", "B" + std::to_string(i + 1)},
-                                        {"Appearance", i % 10}}}});
-  form["controls"] = std::move(controls);
   const fs::path file = fs::temp_directory_path() /
                         ("larkspur-designer-bench-" + std::to_string(count) + ".json");
-  std::ofstream(file) << form.dump(1);
+  std::ofstream(file) << FormOfButtons(count);
   return file;
 }
 
@@ -95,7 +88,8 @@ void ArrowMove(benchmark::State& state) {
     w.repaint();
     direction = -direction;
     if (++steps % 64 == 0) {
-      // Each step keeps the form's text twice; a long run would hold gigabytes of them.
+      // As the first version of this benchmark did, so that the figures compare across versions
+      // (the history now keeps itself within its budget).
       state.PauseTiming();
       w.undoStack().clear();
       state.ResumeTiming();
@@ -104,6 +98,81 @@ void ArrowMove(benchmark::State& state) {
   w.undoStack().setClean();
 }
 BENCHMARK(ArrowMove)->Name("Designer/arrowMove")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Right, Shift+Right, Left, Shift+Left: move and resize in turn, so no two steps in a row
+// merge, and the form is back where it was every four.
+void NudgeAsSteps(MainWindow& w, int step) {
+  const bool resize = step % 2 == 1;
+  const bool right = step % 4 < 2;
+  QKeyEvent press(QEvent::KeyPress, right ? Qt::Key_Right : Qt::Key_Left,
+                  resize ? Qt::ShiftModifier : Qt::NoModifier);
+  QApplication::sendEvent(w.canvas(), &press);
+}
+
+void ArrowMoveSteps(benchmark::State& state) {
+  const fs::path file = WriteForm(int(state.range(0)));
+  MainWindow& w = Window();
+  if (!w.OpenFile(QString::fromStdString(file.string()))) {
+    state.SkipWithError("the form did not open");
+    return;
+  }
+  fs::remove(file);
+  w.canvas()->setFocus();
+  w.canvas()->SelectAll();
+  QCoreApplication::processEvents();
+  int steps = 0;
+  for (auto _ : state) {
+    NudgeAsSteps(w, steps++);
+    w.repaint();
+  }
+  state.counters["kept_steps"] = w.undoStack().count();
+  w.undoStack().setClean();
+}
+BENCHMARK(ArrowMoveSteps)->Name("Designer/arrowMoveSteps")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Resident and peak memory of this process, in MB, as the kernel counts them.
+double ProcessMegabytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024.0;
+  return 0;
+}
+
+void Memory(benchmark::State& state) {
+  const fs::path file = WriteForm(int(state.range(0)));
+  MainWindow& w = Window();
+  for (auto _ : state) {
+    w.undoStack().setClean();
+    if (!w.OpenFile(QString::fromStdString(file.string()))) {
+      state.SkipWithError("the form did not open");
+      break;
+    }
+    w.repaint();
+    QCoreApplication::processEvents();
+    const double open = ProcessMegabytes("VmRSS:");
+    w.canvas()->setFocus();
+    w.canvas()->SelectAll();
+    for (int i = 0; i < 1000; ++i) {
+      NudgeAsSteps(w, i);
+      if (i % 50 == 0) w.repaint();
+    }
+    QCoreApplication::processEvents();
+    const double after = ProcessMegabytes("VmRSS:");
+    // What is left once the allocator has handed its free pages back: the memory in use.
+    malloc_trim(0);
+    state.counters["in_use_MB"] = ProcessMegabytes("VmRSS:");
+    state.counters["open_MB"] = open;
+    state.counters["after_MB"] = after;
+    state.counters["peak_MB"] = ProcessMegabytes("VmHWM:");
+    state.counters["after/open"] = after / open;
+    state.counters["kept_steps"] = w.undoStack().count();
+    state.counters["history_MB"] = double(w.history().Bytes()) / (1 << 20);
+  }
+  fs::remove(file);
+  w.undoStack().setClean();
+}
+// Run first in a process of its own to read the figures of one form: --benchmark_filter=memory
+BENCHMARK(Memory)->Name("Designer/memory")->Arg(2500)->Iterations(1)->Unit(benchmark::kSecond);
 
 void DocumentOpen(benchmark::State& state) {
   const fs::path file = WriteForm(int(state.range(0)));

@@ -5,13 +5,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileSystemModel>
-#include <QFontDialog>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,133 +33,16 @@
 #include <larkspur/qt/button_widget.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/formfile/temp_folder.h"
+#include "tests/designer/fixture.h"
+#include "tools/designer/events_pane.h"
 #include "tests/support/golden.h"
 #include "tools/designer/main_window.h"
-#include "tools/designer/picture_chooser.h"
 #include "tools/designer/property_browser.h"
 
 namespace larkspur::designer {
 namespace {
 
 using nlohmann::json;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "larkspur_tests_designer";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Recent files go to settings of this process's own: the user's stay untouched, and test
-    // processes running side by side keep out of each other's lists.
-    static QTemporaryDir settings;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    auto* a = new QApplication(argc, argv);
-    QApplication::setOrganizationName("Larkspur");
-    QApplication::setApplicationName("larkspur-designer-tests");
-    return a;
-  }();
-  return *app;
-}
-
-std::string Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Designer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    App();
-    window = std::make_unique<MainWindow>();
-    window->resize(900, 600);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    canvas = window->canvas();
-    browser = window->browser();
-  }
-  void TearDown() override {
-    window->undoStack().setClean();  // no question when the window goes
-    window.reset();
-  }
-
-  // The button tool from the toolbox, then a rectangle dragged on the canvas.
-  void DragNewButton(QPoint from, QPoint to) {
-    auto* tool = window->findChild<QToolButton*>("buttonToolButton");
-    ASSERT_NE(tool, nullptr);
-    QTest::mouseClick(tool, Qt::LeftButton);
-    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-    QTest::mouseMove(canvas, (from + to) / 2);
-    QTest::mouseMove(canvas, to);
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
-  }
-  void ClickOn(const std::string& name) {
-    headless::Site* site = window->document().Find(name);
-    ASSERT_NE(site, nullptr) << name;
-    QTest::mouseClick(canvas, Qt::LeftButton, {},
-                      QPoint(site->Left() + site->Width() / 2, site->Top() + site->Height() / 2));
-  }
-  // The editor the browser opened for a row (for a value with a "..." button, its text part).
-  template <typename T>
-  T* EditorOf(const QString& row) {
-    EXPECT_TRUE(browser->SelectRow(row)) << row.toStdString();
-    QWidget* editor = browser->tree()->itemWidget(browser->tree()->currentItem(), 1);
-    if (!editor) return nullptr;
-    if (T* t = qobject_cast<T*>(editor)) return t;
-    return editor->findChild<T*>();
-  }
-  void TypeInto(const QString& row, const QString& text) {
-    auto* line = EditorOf<QLineEdit>(row);
-    ASSERT_NE(line, nullptr) << row.toStdString();
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-  }
-  void Shortcut(QKeySequence keys) {
-    QTest::keySequence(window.get(), keys);
-    QCoreApplication::processEvents();
-  }
-  Button& ButtonNamed(const std::string& name) {
-    return window->document().Find(name)->As<Button>();
-  }
-  Rect BoundsOf(const std::string& name) { return Document::Bounds(*window->document().Find(name)); }
-  // A menu command by its text, as the menus show it.
-  void Trigger(const QString& text) {
-    for (QAction* action : window->findChildren<QAction*>())
-      if (action->text() == text) {
-        action->trigger();
-        QCoreApplication::processEvents();
-        return;
-      }
-    ADD_FAILURE() << "no command " << text.toStdString();
-  }
-  void ClickWith(const std::string& name, Qt::KeyboardModifiers modifiers) {
-    const Rect r = BoundsOf(name);
-    QTest::mouseClick(canvas, Qt::LeftButton, modifiers,
-                      QPoint(r.left + r.width / 2, r.top + r.height / 2));
-  }
-  // Picks a row's choice by typing its start, as a user does on a closed list.
-  void Pick(const QString& row, const QString& typed) {
-    auto* box = EditorOf<QComboBox>(row);
-    ASSERT_NE(box, nullptr) << row.toStdString();
-    QTest::keyClicks(box, typed);
-    QCoreApplication::processEvents();
-  }
-  json Saved(const char* name) {
-    const auto file = dir.path() / name;
-    EXPECT_TRUE(window->SaveAs(QString::fromStdString(file.string())));
-    return json::parse(Read(file));
-  }
-
-  std::unique_ptr<MainWindow> window;
-  Canvas* canvas = nullptr;
-  PropertyBrowser* browser = nullptr;
-  testing::TempFolder dir;
-};
 
 TEST_F(Designer, AFormMadeWithMouseBrowserAndKeysSavesWhatTheSameStepsInCodeGive) {
   DragNewButton({18, 14}, {95, 41});    // snaps to (16, 16)-(96, 40)
@@ -179,12 +60,16 @@ TEST_F(Designer, AFormMadeWithMouseBrowserAndKeysSavesWhatTheSameStepsInCodeGive
 
   ClickOn("Command2");
   canvas->setFocus();
+  const int steps = window->undoStack().count();
   QTest::keyClick(canvas, Qt::Key_Right);
   QTest::keyClick(canvas, Qt::Key_Right);
   QTest::keyClick(canvas, Qt::Key_Down);
+  // Nudges of the same button in a row are one step, as one drag is.
+  EXPECT_EQ(window->undoStack().count(), steps + 1);
   Shortcut(QKeySequence::Undo);
-  Shortcut(QKeySequence::Undo);
+  EXPECT_EQ(BoundsOf("Command2"), (Rect{112, 16, 80, 24}));
   Shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  EXPECT_EQ(BoundsOf("Command2"), (Rect{114, 17, 80, 24}));
   EXPECT_TRUE(window->isWindowModified());
   const auto file = dir.path() / "made.json";
   ASSERT_TRUE(window->SaveAs(QString::fromStdString(file.string())));
@@ -194,7 +79,7 @@ TEST_F(Designer, AFormMadeWithMouseBrowserAndKeysSavesWhatTheSameStepsInCodeGive
   headless::Form form(320, 240);
   headless::Site& one = form.AddControl<Button>("Command1", 16, 16, 80, 24);
   one.InitNew();
-  headless::Site& two = form.AddControl<Button>("Command2", 112 + 2, 16, 80, 24);
+  headless::Site& two = form.AddControl<Button>("Command2", 112 + 2, 16 + 1, 80, 24);
   two.InitNew();
   one.As<Button>().put_Caption(u"&Hello");
   ASSERT_EQ(dispatch::PutProperty(one.As<Button>(), "Appearance", Variant(int32_t(5))), S_OK);
@@ -290,7 +175,7 @@ TEST_F(Designer, RunModeShowsLiveEventsAndKeepsTheDesign) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window->RunningForm()));
   QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(10, 10));
   live->PutProperty("Caption", Variant(String(u"changed by the run")));
-  const QString events = window->eventsPane()->toPlainText();
+  const QString events = window->eventsPane()->text()->toPlainText();
   EXPECT_TRUE(events.contains(QRegularExpression("Command1  MouseDown  Button=1 Shift=0 X=10 Y=10")))
       << events.toStdString();
   EXPECT_TRUE(events.contains("Command1  Click")) << events.toStdString();
@@ -367,8 +252,97 @@ TEST_F(Designer, AlignAndSameSizeFollowThePrimaryButton) {
   }
 }
 
-// The example dialog made the way the README tells it: no JSON written by hand.
-TEST_F(Designer, TheExampleDialogIsMadeInTheBrowserWithSharedEditsAndFormProperties) {
+// The README's walk-through, step by step as it tells it: the example dialog with a picture on
+// OK, no JSON written by hand, in fewer actions than a row of the browser each.
+TEST_F(Designer, TheReadmeWalkThroughMakesTheExampleDialogWithAPicture) {
+  // Started in a folder that holds the picture, as the README starts it in the checkout.
+  const auto picture = dir.path() / "pictures" / "new.png";
+  std::filesystem::create_directories(picture.parent_path());
+  std::filesystem::copy_file(LARKSPUR_SOURCE_DIR "/examples/pictures/new.png", picture);
+  const auto started = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  struct Back {
+    std::filesystem::path to;
+    ~Back() { std::filesystem::current_path(to); }
+  } back{started};
+  // 1. Two buttons, the second's top on the first's line.
+  DragNewButton({32, 56}, {112, 80});
+  DragNewButton({130, 58}, {210, 82});
+  EXPECT_EQ(BoundsOf("Command2").top, 56);
+  // 2. Captions typed on the buttons.
+  ASSERT_EQ(canvas->Selection(), (std::vector<std::string>{"Command2"}));
+  canvas->setFocus();
+  QTest::keyClicks(canvas, "Cancel");
+  QTest::keyClick(canvas->CaptionEditor(), Qt::Key_Return);
+  ClickOn("Command1");
+  QTest::keyClicks(canvas, "OK");
+  QTest::keyClick(canvas->CaptionEditor(), Qt::Key_Return);
+  // 3. Names.
+  TypeInto("(Name)", "OK");
+  Drain();  // the selection follows the new name
+  ClickOn("Command2");
+  TypeInto("(Name)", "Cancel");
+  Drain();
+  // 4. One style for both.
+  ClickWith("OK", Qt::ShiftModifier);
+  ASSERT_EQ(canvas->Selection().size(), 2u);
+  Pick("Appearance", "2");
+  // 5. A picture on OK, which shows in every state.
+  ClickOn("OK");
+  ChooseFile(picture, {}, [&] { PictureAction("Picture", "Choose a File...")->trigger(); });
+  EXPECT_TRUE(browser->NoticeText().contains("every state"));
+  // 6. The form: its default and cancel buttons, and its size.
+  QTest::keyClick(canvas, Qt::Key_Escape);
+  Pick("Default", "OK");
+  Pick("Cancel", "Cancel");
+  QTest::mousePress(canvas, Qt::LeftButton, {}, {320, 240});
+  QMouseEvent drag(QEvent::MouseMove, QPointF(240, 96), canvas->mapToGlobal(QPointF(240, 96)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &drag);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, {240, 96});
+  // 7. Run: Enter clicks OK, Escape clicks Cancel; Shift+F5 stops.
+  window->StartRun();
+  ASSERT_TRUE(window->Running());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window->RunningForm()));
+  auto* ok = window->RunningForm()->findChild<qt::ButtonWidget*>("OK");
+  ASSERT_NE(ok, nullptr);
+  ok->setFocus();
+  QTest::keyClick(ok, Qt::Key_Return);
+  QTest::keyClick(ok, Qt::Key_Escape);
+  const QString events = window->eventsPane()->text()->toPlainText();
+  EXPECT_TRUE(events.contains("OK  Click")) << events.toStdString();
+  EXPECT_TRUE(events.contains("Cancel  Click")) << events.toStdString();
+  QTest::keyClick(ok, Qt::Key_F5, Qt::ShiftModifier);
+  Drain();
+  EXPECT_FALSE(window->Running());
+  // 8. Ctrl+S, a name without ".json".
+  WhenDialogShows([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString((dir.path() / "dialog").string()));
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+  });
+  Shortcut(QKeySequence::Save);
+  const json saved = json::parse(Read(dir.path() / "dialog.json"));
+  EXPECT_EQ(saved["form"]["width"], 240);
+  EXPECT_EQ(saved["form"]["height"], 96);
+  EXPECT_EQ(saved["form"]["default"], "OK");
+  EXPECT_EQ(saved["form"]["cancel"], "Cancel");
+  ASSERT_EQ(saved["controls"].size(), 2u);
+  EXPECT_EQ(saved["controls"][0]["properties"]["Caption"], "OK");
+  EXPECT_EQ(saved["controls"][0]["properties"]["Picture"], "pictures/new.png");
+  EXPECT_FALSE(saved["controls"][0]["properties"].contains("PictureOver"));
+  EXPECT_EQ(saved["controls"][1]["properties"]["Caption"], "Cancel");
+  for (const json& c : saved["controls"]) EXPECT_EQ(c["properties"]["Appearance"], 2) << c["name"];
+  // The command-line program draws it.
+  const std::string command = std::string(LARKSPUR_CLI) + " render '" +
+                              (dir.path() / "dialog.json").string() + "' -o '" +
+                              (dir.path() / "dialog.png").string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Several buttons edited at once, and the form's own properties, through the browser.
+TEST_F(Designer, TheBrowserEditsSeveralButtonsAtOnceAndTheFormsProperties) {
   DragNewButton({32, 56}, {112, 80});
   DragNewButton({128, 56}, {208, 80});
   ClickOn("Command1");
@@ -430,7 +404,7 @@ TEST_F(Designer, TheExampleDialogIsMadeInTheBrowserWithSharedEditsAndFormPropert
   ASSERT_NE(ok, nullptr);
   QTest::keyClick(ok, Qt::Key_Return);
   QTest::keyClick(ok, Qt::Key_Escape);
-  const QString events = window->eventsPane()->toPlainText();
+  const QString events = window->eventsPane()->text()->toPlainText();
   EXPECT_TRUE(events.contains("OK  Click")) << events.toStdString();
   EXPECT_TRUE(events.contains("Cancel  Click")) << events.toStdString();
   window->StopRun();
@@ -441,129 +415,6 @@ TEST_F(Designer, TheExampleDialogIsMadeInTheBrowserWithSharedEditsAndFormPropert
     Shortcut(QKeySequence::Undo);
   EXPECT_EQ(BoundsOf("OK").width, 80);
   EXPECT_EQ(BoundsOf("Cancel").width, 80);
-}
-
-// A picture from outside the form's folder, through the file chooser: copied in (under a free
-// name when the folder has another file of that name) or embedded; either way the form loads.
-TEST_F(Designer, APictureFromOutsideTheFormsFolderIsCopiedInOrEmbedded) {
-  const auto folder = dir.path() / "form";
-  const auto elsewhere = dir.path() / "elsewhere";
-  std::filesystem::create_directories(folder);
-  std::filesystem::create_directories(elsewhere);
-  QImage mark(12, 10, QImage::Format_RGB32);
-  mark.fill(Qt::red);
-  ASSERT_TRUE(mark.save(QString::fromStdString((elsewhere / "mark.png").string())));
-  QImage other(4, 4, QImage::Format_RGB32);
-  other.fill(Qt::blue);
-
-  struct Case {
-    const char* answer;
-    bool nameTaken;        // the form's folder already has a different mark.png
-    json savedPicture;
-  };
-  for (const Case& c : {Case{"Copy into the folder", false, "mark.png"},
-                        Case{"Copy into the folder", true, "mark-2.png"},
-                        Case{"Embed", false, nullptr}}) {
-    SCOPED_TRACE(std::string(c.answer) + (c.nameTaken ? ", name taken" : ""));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    if (c.nameTaken) {
-      ASSERT_TRUE(other.save(QString::fromStdString((folder / "mark.png").string())));
-    }
-    ASSERT_TRUE(window->OpenFile(LARKSPUR_SOURCE_DIR "/examples/dialog.json"));
-    const auto file = folder / "pictured.json";
-    ASSERT_TRUE(window->SaveAs(QString::fromStdString(file.string())));
-    ClickOn("OK");
-
-    bool previewed = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<PictureFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      // The user goes to the picture's folder and puts the cursor on it.
-      const QString picture = QString::fromStdString((elsewhere / "mark.png").string());
-      dialog->setDirectory(QString::fromStdString(elsewhere.string()));
-      auto* list = dialog->findChild<QListView*>("listView");
-      ASSERT_NE(list, nullptr);
-      auto* files = qobject_cast<QFileSystemModel*>(list->model());
-      ASSERT_NE(files, nullptr);
-      for (int i = 0; i < 200 && !files->index(picture).isValid(); ++i) QTest::qWait(10);
-      list->setCurrentIndex(files->index(picture));
-      previewed = dialog->preview()->pixmap().size() == QSize(12, 10);
-      dialog->selectFile(picture);
-      QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        for (QAbstractButton* b : box->buttons())
-          if (b->text() == c.answer) b->click();
-      });
-      auto* buttons = dialog->findChild<QDialogButtonBox*>();
-      ASSERT_NE(buttons, nullptr);
-      buttons->button(QDialogButtonBox::Open)->click();
-    });
-    auto* more = EditorOf<QToolButton>("Picture");
-    ASSERT_NE(more, nullptr);
-    ASSERT_NE(more->menu(), nullptr);
-    more->menu()->actions().at(2)->trigger();  // "Choose a file..."
-    EXPECT_TRUE(previewed) << "the chooser shows the picture under the cursor";
-    ASSERT_NE(ButtonNamed("OK").get_Picture(), nullptr);
-
-    ASSERT_TRUE(window->Save());
-    const json saved = json::parse(Read(file));
-    const json& picture = saved["controls"][0]["properties"]["Picture"];
-    if (c.savedPicture.is_null()) {
-      EXPECT_TRUE(picture.is_object() && picture.contains("base64")) << picture.dump();
-    } else {
-      EXPECT_EQ(picture, c.savedPicture);
-      EXPECT_TRUE(QImage(QString::fromStdString((folder / c.savedPicture.get<std::string>()).string()))
-                      .size() == QSize(12, 10));
-    }
-    if (c.nameTaken) {  // the file that was there is untouched
-      EXPECT_EQ(QImage(QString::fromStdString((folder / "mark.png").string())).size(), QSize(4, 4));
-    }
-    Document loaded(file);
-    ASSERT_NE(loaded.Find("OK"), nullptr);
-    const PictureRef shown = loaded.Find("OK")->As<Button>().get_Picture();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->PixelWidth(), 12);
-  }
-}
-
-// Fonts come from the font chooser, for the form (nothing selected) as for a button.
-TEST_F(Designer, TheFontChooserSetsTheFormsAndAButtonsFont) {
-  DragNewButton({16, 16}, {96, 40});
-  for (const bool form : {true, false}) {
-    SCOPED_TRACE(form ? "form" : "button");
-    if (form) {
-      canvas->Select({});
-    } else {
-      ClickOn("Command1");
-    }
-    QString family;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      QFont chosen = dialog->currentFont();
-      chosen.setPointSize(form ? 14 : 11);
-      dialog->setCurrentFont(chosen);
-      family = dialog->currentFont().family();
-      dialog->accept();
-    });
-    auto* more = EditorOf<QToolButton>("Font");
-    ASSERT_NE(more, nullptr);
-    QTest::mouseClick(more, Qt::LeftButton);
-    ASSERT_FALSE(family.isEmpty());
-    EXPECT_EQ(browser->ValueText("Font").toStdString(),
-              (family + (form ? ", 14 pt" : ", 11 pt")).toStdString());
-    // The offscreen platform has no window manager to give the window back its activation.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
-  const json saved = Saved("fonts.json");
-  EXPECT_EQ(saved["form"]["font"]["size"], 14);
-  EXPECT_EQ(saved["form"]["font"]["name"], saved["controls"][0]["properties"]["Font"]["name"]);
-  EXPECT_EQ(saved["controls"][0]["properties"]["Font"]["size"], 11);
-  Shortcut(QKeySequence::Undo);
-  EXPECT_NE(ButtonNamed("Command1").get_Font()->Size, 11) << "one step takes the button's back";
 }
 
 TEST_F(Designer, AFailedSaveSaysWhyAndKeepsTheChangesUnsaved) {

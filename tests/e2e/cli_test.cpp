@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "larkspur/dispatch.h"
+#include "larkspur/formfile.h"
 #include "larkspur/formfile/json_store.h"
 #include "larkspur/typelib.h"
 #include "platform/png.h"
@@ -355,6 +357,36 @@ TEST_F(CliTest, PlayPrintsTheEventsOfAClickAsJsonLines) {
   EXPECT_EQ(events, expected);
 }
 
+// --events keeps only the named events, whatever case they are written in; a name that is no
+// event is a usage error that lists the events.
+TEST_F(CliTest, PlayPrintsOnlyTheEventsNamed) {
+  const fs::path script = Write("click.play", "click OK\nwait 30\n");
+  const std::string dialog = (kExamples / "dialog.json").string();
+  struct Case {
+    const char* list;
+    std::vector<std::string> events;
+  };
+  for (const Case& c : {Case{"Click", {"Click"}}, Case{"mousedown, CLICK", {"MouseDown", "Click"}},
+                        Case{"MouseOver", {"MouseOver", "MouseOver", "MouseOver"}}}) {
+    SCOPED_TRACE(c.list);
+    const Outcome run = Larkspur({"play", dialog, script.string(), "--events", c.list});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> events;
+    for (const std::string& line : run.OutLines()) events.push_back(json::parse(line)["event"]);
+    EXPECT_EQ(events, c.events);
+  }
+  for (const char* bad : {"Clik", "", ","}) {
+    SCOPED_TRACE(bad);
+    const Outcome run = Larkspur({"play", dialog, script.string(), "--events", bad});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--events"), std::string::npos) << run.err;
+  }
+  const Outcome unknown = Larkspur({"play", dialog, script.string(), "--events", "Click,Clik"});
+  EXPECT_NE(unknown.err.find("\"Clik\" is not an event (Click, DblClick,"), std::string::npos)
+      << unknown.err;
+}
+
 TEST_F(CliTest, PlayRunsAFadeCycleIntoAGifAndFrames) {
   const fs::path gif = dir_ / "fade.gif", frames = dir_ / "frames";
   const Outcome run =
@@ -495,6 +527,42 @@ TEST_F(CliTest, NewWritesAFormThatRenders) {
 
 // Bad input: one line on standard error that names the file, the control and the key; exit 1;
 // and no output file.
+// The README's form-file example draws the style it names: it holds the colours setting that
+// style gives a new button, as `new --appearance` writes them.
+TEST_F(CliTest, TheReadmesFormFileExampleHoldsTheColoursOfItsStyle) {
+  const std::string readme = Slurp(fs::path(LARKSPUR_SOURCE_DIR) / "README.md");
+  const size_t section = readme.find("\n## Form files");
+  ASSERT_NE(section, std::string::npos);
+  const size_t begin = readme.find("```json\n", section);
+  ASSERT_NE(begin, std::string::npos);
+  const size_t end = readme.find("```", begin + 8);
+  const fs::path form = Write("example.json", readme.substr(begin + 8, end - begin - 8));
+  fs::create_directories(dir_ / "pictures");
+  fs::copy_file(kExamples / "pictures" / "new.png", dir_ / "pictures" / "new.png");
+  const larkspur::formfile::FormDocument example = larkspur::formfile::LoadForm(form);
+  ASSERT_FALSE(example.controls.empty());
+
+  const fs::path fresh = dir_ / "new.json";
+  for (const auto& entry : example.controls) {
+    auto& button = entry.site->As<larkspur::Button>();
+    const int32_t style = button.get_Appearance();
+    ASSERT_EQ(Larkspur({"new", "-o", fresh.string(), "--appearance", std::to_string(style)}).status, 0);
+    const json made = json::parse(Slurp(fresh))["controls"][0]["properties"];
+    const larkspur::formfile::FormDocument reference = larkspur::formfile::LoadForm(fresh);
+    auto& preset = reference.controls[0].site->As<larkspur::Button>();
+    for (const char* key : {"BackColor", "BackOver", "BorderColor", "BorderColorMedium",
+                            "BorderDrawEvent", "CornerRounded", "BeTransparent",
+                            "BeTransparentColor", "AutoColor", "CaptionEffect",
+                            "ForeHighlightEvent", "ShowFocus"}) {
+      larkspur::Variant a, b;
+      ASSERT_EQ(larkspur::dispatch::GetProperty(button, key, &a), larkspur::S_OK);
+      ASSERT_EQ(larkspur::dispatch::GetProperty(preset, key, &b), larkspur::S_OK);
+      EXPECT_TRUE(a == b) << entry.site->Name() << ": " << key << " is not what style " << style
+                          << " sets (" << made.dump() << ")";
+    }
+  }
+}
+
 TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
   struct Case {
     const char* name;
@@ -585,6 +653,15 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndPrintTheUsage) {
   const Outcome version = Larkspur({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_NE(version.out.find("19.1"), std::string::npos);
+  // The program's summary says what runs without a display, not that all of it does.
+  const Outcome all = Larkspur({"--help"});
+  EXPECT_EQ(all.status, 0);
+#ifdef LARKSPUR_CLI_HAS_SHOW
+  EXPECT_NE(all.out.find("Every command but show runs without a display."), std::string::npos)
+      << all.out;
+#endif
+  EXPECT_EQ(all.out.find("describes Larkspur buttons, without a display"), std::string::npos)
+      << all.out;
 }
 
 TEST_F(CliTest, ScriptErrorsNameTheLine) {
@@ -626,6 +703,33 @@ TEST_F(CliTest, ShowOpensEveryExampleAsRenderDrawsIt) {
       ASSERT_EQ(a[i], b[i]) << "first differing pixel at " << i % size_t(w1) << "," << i / size_t(w1);
   }
   EXPECT_GE(compared, 2) << "the examples without states, dialog.json among them";
+}
+
+// An X server that cannot be reached: one line naming what Qt could not connect to, exit code 1,
+// as for any other failure of a command (Qt's own way is an abort with several lines).
+TEST_F(CliTest, ShowWithAnUnreachableDisplaySaysSoInOneLine) {
+  // A display number no X server takes (they count up from 0).
+  const int display = 65530;
+  const Outcome show = Larkspur({"show", (kExamples / "dialog.json").string()},
+                                "DISPLAY=:" + std::to_string(display) +
+                                    " QT_QPA_PLATFORM=xcb timeout 60 ");
+  EXPECT_EQ(show.status, 1) << show.err;
+  EXPECT_EQ(show.out, "");
+  EXPECT_EQ(std::count(show.err.begin(), show.err.end(), '\n'), 1) << show.err;
+  EXPECT_EQ(show.err.rfind("larkspur: cannot open a window: ", 0), 0u) << show.err;
+  EXPECT_NE(show.err.find(":" + std::to_string(display)), std::string::npos) << show.err;
+}
+
+// `show` takes the same --events as `play`, and refuses a name that is no event before it opens
+// a window.
+TEST_F(CliTest, ShowTakesTheEventsToPrint) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string dialog = (kExamples / "dialog.json").string();
+  const Outcome shown = Larkspur({"show", dialog, "--events", "Click,MouseOver", "--quit-after", "50"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  const Outcome bad = Larkspur({"show", dialog, "--events", "Clik", "--quit-after", "50"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("\"Clik\" is not an event"), std::string::npos) << bad.err;
 }
 
 TEST_F(CliTest, ShowFailsOnABadFormWithRendersLine) {

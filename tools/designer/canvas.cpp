@@ -1,10 +1,22 @@
+// Sections: the document and the selection · snap lines · painting · the mouse · the keyboard ·
+// the caption in place.
 #include "tools/designer/canvas.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QTimer>
 #include <algorithm>
+#include <optional>
+
+#include <larkspur/button.h>
+#include <larkspur/dispatch.h>
+
+#include "tools/designer/values.h"
 
 namespace larkspur::designer {
 namespace {
@@ -14,20 +26,48 @@ constexpr int kMargin = 10;            // room right of and below the form for i
 constexpr int kDefaultWidth = 75;      // a button placed without dragging a rectangle
 constexpr int kDefaultHeight = 23;
 constexpr int kMinimumDrag = 4;        // a smaller rectangle is a click, not a drag
+constexpr int kBadgeHeight = 13;
 
 QRect ToQRect(const Rect& r) {
   return {r.left, r.top, r.width, r.height};
 }
 
+// The shift that puts the nearest of `points` on the nearest of `lines`, within the snap
+// distance, and the line it lands on.
+struct Catch {
+  int shift = 0;
+  std::optional<int> line;
+};
+Catch Nearest(std::initializer_list<int> points, const std::vector<int>& lines) {
+  Catch best;
+  int distance = Canvas::kSnapDistance + 1;
+  for (int p : points)
+    for (int line : lines)
+      if (std::abs(line - p) < distance) {
+        distance = std::abs(line - p);
+        best = {line - p, line};
+      }
+  return best;
+}
+
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// The document and the selection
+// ---------------------------------------------------------------------------------------------
 Canvas::Canvas(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setObjectName("canvas");
+  captionEditor_ = new QLineEdit(this);
+  captionEditor_->setObjectName("captionEditor");
+  captionEditor_->setAlignment(Qt::AlignCenter);
+  captionEditor_->hide();
+  captionEditor_->installEventFilter(this);
 }
 
 void Canvas::SetDocument(Document* document, Editor* editor) {
+  FinishCaption(false);
   document_ = document;
   editor_ = editor;
   selection_.clear();
@@ -63,6 +103,7 @@ void Canvas::RebuildImage() {
 void Canvas::Select(std::vector<std::string> names) {
   update();
   if (names == selection_) return;
+  FinishCaption(true);
   selection_ = std::move(names);
   emit selectionChanged();
 }
@@ -79,6 +120,22 @@ std::vector<headless::Site*> Canvas::SelectedSites() const {
   for (const std::string& name : selection_)
     if (headless::Site* site = document_->Find(name)) sites.push_back(site);
   return sites;
+}
+
+void Canvas::SelectNextInTabOrder(bool backward) {
+  const std::vector<headless::Site*> order = document_->form().TabOrder();
+  if (order.empty()) return;
+  const auto primary = selection_.empty()
+                           ? order.end()
+                           : std::find_if(order.begin(), order.end(), [&](headless::Site* s) {
+                               return s->Name() == selection_.front();
+                             });
+  size_t next;
+  if (primary == order.end())
+    next = backward ? order.size() - 1 : 0;
+  else
+    next = (size_t(primary - order.begin()) + (backward ? order.size() - 1 : 1)) % order.size();
+  Select({order[next]->Name()});
 }
 
 void Canvas::SetGrid(int pixels, bool snap, bool visible) {
@@ -152,8 +209,56 @@ void Canvas::PlaceDefaultButton() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Snap lines
+// ---------------------------------------------------------------------------------------------
+std::vector<int> Canvas::SnapLines(Qt::Orientation orientation) const {
+  const bool vertical = orientation == Qt::Vertical;  // lines at an x
+  const headless::Form& form = document_->form();
+  const int size = vertical ? form.Width() : form.Height();
+  std::vector<int> lines{kFormMargin, size / 2, size - kFormMargin};
+  for (headless::Site* site : document_->Buttons()) {
+    if (std::find(selection_.begin(), selection_.end(), site->Name()) != selection_.end()) continue;
+    const Rect r = Document::Bounds(*site);
+    const int start = vertical ? r.left : r.top, length = vertical ? r.width : r.height;
+    lines.insert(lines.end(), {start, start + length / 2, start + length});
+  }
+  return lines;
+}
+
+void Canvas::ShowGeometry() {
+  if (drag_ == Drag::FormResize) {
+    emit geometryShown(tr("Form: %1 x %2").arg(document_->form().Width()).arg(document_->form().Height()));
+    return;
+  }
+  const std::vector<headless::Site*> sites = SelectedSites();
+  if (sites.empty()) return;
+  QRect box;
+  for (headless::Site* site : sites) box |= ToQRect(Document::Bounds(*site));
+  const QString what = sites.size() == 1 ? QString::fromStdString(sites.front()->Name())
+                                         : tr("%1 buttons").arg(sites.size());
+  emit geometryShown(tr("%1: %2, %3, %4 x %5")
+                         .arg(what)
+                         .arg(box.left())
+                         .arg(box.top())
+                         .arg(box.width())
+                         .arg(box.height()));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Painting
 // ---------------------------------------------------------------------------------------------
+QRect Canvas::BadgeRect(const headless::Site& site, const QString& number) const {
+  QFont small = font();
+  small.setPixelSize(10);
+  const QRect b = ToQRect(Document::Bounds(site));
+  const QSize size(QFontMetrics(small).horizontalAdvance(number) + 6, kBadgeHeight);
+  // Above the button's top-left corner; where the form ends there, to its left; failing both,
+  // inside its corner.
+  if (b.top() >= size.height()) return {QPoint(b.left(), b.top() - size.height()), size};
+  if (b.left() >= size.width()) return {QPoint(b.left() - size.width(), b.top()), size};
+  return {b.topLeft(), size};
+}
+
 void Canvas::paintEvent(QPaintEvent*) {
   if (!document_) return;
   QPainter p(this);
@@ -187,9 +292,8 @@ void Canvas::paintEvent(QPaintEvent*) {
     small.setPixelSize(10);
     p.setFont(small);
     for (size_t i = 0; i < order.size(); ++i) {
-      const QRect b = ToQRect(Document::Bounds(*order[i]));
-      const QString number = QString::number(i);
-      const QRect box(b.left(), b.top(), p.fontMetrics().horizontalAdvance(number) + 6, 13);
+      const QString number = QString::number(i + 1);
+      const QRect box = BadgeRect(*order[i], number);
       p.fillRect(box, QColor(0, 0, 128));
       p.setPen(Qt::white);
       p.drawText(box, Qt::AlignCenter, number);
@@ -213,6 +317,15 @@ void Canvas::paintEvent(QPaintEvent*) {
     }
   }
 
+  if (!guides_.empty()) {
+    p.setPen(QPen(QColor(220, 0, 140), 1, Qt::DashLine));
+    for (const Guide& g : guides_)
+      if (g.orientation == Qt::Vertical)
+        p.drawLine(g.at, 0, g.at, form.Height() - 1);
+      else
+        p.drawLine(0, g.at, form.Width() - 1, g.at);
+  }
+
   if (drag_ == Drag::Rubber || drag_ == Drag::Place) {
     const QRect band = QRect(dragStart_, dragNow_).normalized();
     p.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -226,6 +339,7 @@ void Canvas::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 void Canvas::mousePressEvent(QMouseEvent* event) {
   if (!document_ || event->button() != Qt::LeftButton) return;
+  FinishCaption(true);
   setFocus(Qt::MouseFocusReason);
   const QPoint at = event->position().toPoint();
   dragStart_ = dragNow_ = at;
@@ -306,14 +420,27 @@ void Canvas::mouseMoveEvent(QMouseEvent* event) {
   }
   dragNow_ = at;
   const QPoint delta = at - dragStart_;
+  guides_.clear();
   switch (drag_) {
     case Drag::Move: {
       const std::vector<headless::Site*> sites = SelectedSites();
       if (sites.empty() || dragOrigins_.size() != sites.size()) break;
-      // The primary button lands on the grid; the others keep their distances to it.
+      // The primary button lands on the grid; the others keep their distances to it. Then the
+      // whole selection lands on a snap line near one of its edges or centres.
       const Rect& primary = dragOrigins_.front();
-      const int dx = SnapValue(primary.left + delta.x()) - primary.left;
-      const int dy = SnapValue(primary.top + delta.y()) - primary.top;
+      int dx = SnapValue(primary.left + delta.x()) - primary.left;
+      int dy = SnapValue(primary.top + delta.y()) - primary.top;
+      QRect box;
+      for (const Rect& o : dragOrigins_) box |= ToQRect(o);
+      box.translate(dx, dy);
+      const Catch x = Nearest({box.left(), box.left() + box.width() / 2, box.left() + box.width()},
+                              SnapLines(Qt::Vertical));
+      const Catch y = Nearest({box.top(), box.top() + box.height() / 2, box.top() + box.height()},
+                              SnapLines(Qt::Horizontal));
+      dx += x.shift;
+      dy += y.shift;
+      if (x.line) guides_.push_back({Qt::Vertical, *x.line});
+      if (y.line) guides_.push_back({Qt::Horizontal, *y.line});
       for (size_t i = 0; i < sites.size(); ++i) {
         Rect r = dragOrigins_[i];
         r.left += dx;
@@ -321,6 +448,7 @@ void Canvas::mouseMoveEvent(QMouseEvent* event) {
         document_->SetBounds(*sites[i], r);
       }
       RebuildImage();
+      ShowGeometry();
       break;
     }
     case Drag::Resize: {
@@ -328,22 +456,40 @@ void Canvas::mouseMoveEvent(QMouseEvent* event) {
       if (!site) break;
       const Rect o = dragOrigins_.front();
       int l = o.left, t = o.top, r = o.right(), b = o.bottom();
-      const QPoint p = SnapPoint(QPoint(dragHandle_ == 0 || dragHandle_ >= 6 ? o.left : o.right(),
-                                        dragHandle_ <= 2 ? o.top : o.bottom()) +
-                                 delta);
+      QPoint p = SnapPoint(QPoint(dragHandle_ == 0 || dragHandle_ >= 6 ? o.left : o.right(),
+                                  dragHandle_ <= 2 ? o.top : o.bottom()) +
+                           delta);
+      // The moving edges land on a snap line near them.
+      const bool movesX = dragHandle_ != 1 && dragHandle_ != 5;
+      const bool movesY = dragHandle_ != 3 && dragHandle_ != 7;
+      if (movesX) {
+        const Catch x = Nearest({p.x()}, SnapLines(Qt::Vertical));
+        p.rx() += x.shift;
+        if (x.line) guides_.push_back({Qt::Vertical, *x.line});
+      }
+      if (movesY) {
+        const Catch y = Nearest({p.y()}, SnapLines(Qt::Horizontal));
+        p.ry() += y.shift;
+        if (y.line) guides_.push_back({Qt::Horizontal, *y.line});
+      }
       if (dragHandle_ == 0 || dragHandle_ == 6 || dragHandle_ == 7) l = std::min(p.x(), r - 1);
       if (dragHandle_ >= 2 && dragHandle_ <= 4) r = std::max(p.x(), l + 1);
       if (dragHandle_ <= 2) t = std::min(p.y(), b - 1);
       if (dragHandle_ >= 4 && dragHandle_ <= 6) b = std::max(p.y(), t + 1);
       document_->SetBounds(*site, {l, t, r - l, b - t});
       RebuildImage();
+      ShowGeometry();
       break;
     }
     case Drag::FormResize: {
+      // The form stops where its buttons reach: it never hides one.
       const QPoint p = SnapPoint(at);
-      document_->SetFormSize(std::clamp(p.x(), 16, 16384), std::clamp(p.y(), 16, 16384));
+      const Document::Extent extent = document_->ButtonsExtent();
+      document_->SetFormSize(std::clamp(p.x(), std::max(kMinFormSide, extent.right), kMaxSide),
+                             std::clamp(p.y(), std::max(kMinFormSide, extent.bottom), kMaxSide));
       RebuildImage();
       setFixedSize(sizeHint());
+      ShowGeometry();
       break;
     }
     default:
@@ -355,6 +501,7 @@ void Canvas::mouseMoveEvent(QMouseEvent* event) {
 void Canvas::mouseReleaseEvent(QMouseEvent* event) {
   if (!document_ || event->button() != Qt::LeftButton || drag_ == Drag::None) return;
   const Drag drag = std::exchange(drag_, Drag::None);
+  guides_.clear();
   const QRect band = QRect(dragStart_, dragNow_).normalized();
   switch (drag) {
     case Drag::Move:
@@ -402,17 +549,62 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event) {
   Refresh();
 }
 
+void Canvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  // A double click on a button edits its caption where it is.
+  if (document_ && event->button() == Qt::LeftButton && !tabOrderMode_ && tool_ == Tool::Pointer &&
+      SiteAt(event->position().toPoint()) && selection_.size() == 1) {
+    drag_ = Drag::None;
+    EditCaption();
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+void Canvas::contextMenuEvent(QContextMenuEvent* event) {
+  if (!document_) return;
+  FinishCaption(true);
+  // The menu is about what lies under the pointer: a button not selected becomes the
+  // selection, the form's own place clears it.
+  if (headless::Site* site = SiteAt(event->pos())) {
+    if (std::find(selection_.begin(), selection_.end(), site->Name()) == selection_.end())
+      Select({site->Name()});
+  } else if (QRect(0, 0, document_->form().Width(), document_->form().Height()).contains(event->pos())) {
+    Select({});
+  }
+  emit contextMenuRequested(event->globalPos());
+}
+
 // ---------------------------------------------------------------------------------------------
-// The keyboard: arrows move the selection a pixel (Ctrl: a grid step), Shift+arrows resize it.
+// The keyboard: arrows move the selection a pixel (Ctrl: a grid step), Shift+arrows resize it;
+// Tab and Shift+Tab select the next and previous button in tab order; F2 or typing edits the
+// caption of the selected button.
 // ---------------------------------------------------------------------------------------------
+bool Canvas::focusNextPrevChild(bool) {
+  return false;
+}
+
 void Canvas::keyPressEvent(QKeyEvent* event) {
   if (!document_) return;
+  // Keys that come here while the caption is edited belong to it.
+  if (captionEditor_->isVisible()) {
+    QCoreApplication::sendEvent(captionEditor_, event);
+    return;
+  }
   int dx = 0, dy = 0;
   switch (event->key()) {
     case Qt::Key_Left: dx = -1; break;
     case Qt::Key_Right: dx = 1; break;
     case Qt::Key_Up: dy = -1; break;
     case Qt::Key_Down: dy = 1; break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      if (!tabOrderMode_)
+        SelectNextInTabOrder(event->key() == Qt::Key_Backtab ||
+                             (event->modifiers() & Qt::ShiftModifier));
+      return;
+    case Qt::Key_F2:
+      if (selection_.size() == 1) EditCaption();
+      return;
     case Qt::Key_Escape:
       if (tabOrderMode_) {
         SetTabOrderMode(false);
@@ -424,7 +616,7 @@ void Canvas::keyPressEvent(QKeyEvent* event) {
       // Typing on a selected button edits the member a user edits by default, its caption.
       if (selection_.size() == 1 && !event->text().isEmpty() && event->text().front().isPrint() &&
           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        emit typed(event->text());
+        EditCaption(event->text());
         return;
       }
       QWidget::keyPressEvent(event);
@@ -436,6 +628,9 @@ void Canvas::keyPressEvent(QKeyEvent* event) {
   const int step = event->modifiers() & Qt::ControlModifier ? grid_ : 1;
   dx *= step;
   dy *= step;
+  // Nudges of the same buttons in a row are one step, as a drag is.
+  QString merge = resize ? "resize" : "move";
+  for (const std::string& name : selection_) merge += "\n" + QString::fromStdString(name);
   editor_->Change(resize ? tr("Resize") : tr("Move"), [&] {
     for (headless::Site* site : sites) {
       Rect r = Document::Bounds(*site);
@@ -448,8 +643,64 @@ void Canvas::keyPressEvent(QKeyEvent* event) {
       }
       document_->SetBounds(*site, r);
     }
+  }, merge);
+  Refresh();
+  ShowGeometry();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The caption in place
+// ---------------------------------------------------------------------------------------------
+void Canvas::EditCaption(const QString& text) {
+  const std::vector<headless::Site*> sites = SelectedSites();
+  if (sites.size() != 1) return;
+  headless::Site& site = *sites.front();
+  captionOf_ = site.Name();
+  const QString caption = ToQString(site.As<Button>().get_Caption());
+  captionEditor_->setGeometry(ToQRect(Document::Bounds(site)).adjusted(-1, -1, 1, 1));
+  if (text.isEmpty()) {
+    captionEditor_->setText(caption);
+    captionEditor_->selectAll();
+  } else {
+    captionEditor_->setText(text);
+  }
+  captionEditor_->show();
+  captionEditor_->raise();
+  captionEditor_->setFocus(Qt::OtherFocusReason);
+}
+
+void Canvas::FinishCaption(bool commit) {
+  if (captionEditor_->isHidden()) return;
+  const std::string name = std::exchange(captionOf_, {});
+  const String caption = ToString16(captionEditor_->text());
+  const bool hadFocus = captionEditor_->hasFocus();
+  captionEditor_->hide();
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
+  headless::Site* site = commit && document_ ? document_->Find(name) : nullptr;
+  if (!site || site->As<Button>().get_Caption() == caption) return;
+  editor_->Change(tr("Set Caption"), [&] {
+    dispatch::PutProperty(site->As<Button>(), typelib::kUserInterfaceDefault, Variant(caption));
   });
   Refresh();
+}
+
+bool Canvas::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == captionEditor_) {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        FinishCaption(key != Qt::Key_Escape);
+        return true;
+      }
+    } else if (event->type() == QEvent::FocusOut &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      // Once the focus has gone: the gesture that took it may want the canvas as it was.
+      QTimer::singleShot(0, this, [this] {
+        if (!captionEditor_->hasFocus()) FinishCaption(true);
+      });
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace larkspur::designer

@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
@@ -13,22 +14,23 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QCheckBox>
 #include <QTimer>
 #include <QToolBar>
-#include <QPainter>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QTreeWidget>
+#include <QUndoView>
 #include <algorithm>
+#include <cstdio>
 
 #include <larkspur/resources.h>
 
+#include "tools/designer/events_pane.h"
 #include "tools/designer/property_browser.h"
 #include "tools/designer/property_pages.h"
 #include "tools/designer/run_window.h"
@@ -38,25 +40,6 @@ namespace larkspur::designer {
 namespace {
 
 constexpr int kMaxRecent = 8;
-
-// One undoable step: the document's text before and after it. The change has already happened
-// when the step is pushed, so its first redo does nothing.
-class Step : public QUndoCommand {
- public:
-  Step(MainWindow* window, std::string before, std::string after, const QString& label)
-      : QUndoCommand(label), window_(window), before_(std::move(before)),
-        after_(std::move(after)) {}
-  void undo() override { window_->RestoreText(before_); }
-  void redo() override {
-    if (std::exchange(first_, false)) return;
-    window_->RestoreText(after_);
-  }
-
- private:
-  MainWindow* window_;
-  std::string before_, after_;
-  bool first_ = true;
-};
 
 // The control's own toolbox image, its transparent colour left out, scaled by whole pixels so it
 // stays crisp on high-resolution screens.
@@ -112,6 +95,7 @@ class DoubleClickFilter : public QObject {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("designer");
+  history_ = std::make_unique<History>(undo_, [this](const FormText& text) { return Undone(text); });
   canvas_ = new Canvas;
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName("canvasArea");
@@ -127,16 +111,31 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   propertiesDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   addDockWidget(Qt::RightDockWidgetArea, propertiesDock);
 
-  events_ = new QPlainTextEdit;
-  events_->setObjectName("events");
-  events_->setReadOnly(true);
-  events_->setMaximumBlockCount(5000);
-  events_->setPlaceholderText(tr("Events of the running form appear here (Run > Start, F5)."));
+  events_ = new EventsPane;
   auto* eventsDock = new QDockWidget(tr("Events"), this);
   eventsDock->setObjectName("eventsDock");
   eventsDock->setWidget(events_);
   eventsDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   addDockWidget(Qt::BottomDockWidgetArea, eventsDock);
+
+  historyView_ = new QUndoView(&undo_);
+  historyView_->setObjectName("history");
+  historyView_->setEmptyLabel(tr("<as opened>"));
+  auto* historyDock = new QDockWidget(tr("History"), this);
+  historyDock->setObjectName("historyDock");
+  historyDock->setWidget(historyView_);
+  historyDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                           QDockWidget::DockWidgetClosable);
+  addDockWidget(Qt::RightDockWidgetArea, historyDock);
+  tabifyDockWidget(propertiesDock, historyDock);
+  propertiesDock->raise();
+  connect(history_.get(), &History::droppedChanged, this, [this](int dropped) {
+    // The first row stands for where the history now starts.
+    historyView_->setEmptyLabel(
+        dropped == 0 ? tr("<as opened>")
+                     : tr("<%n older step(s) dropped to keep the history within %1 MB>", "", dropped)
+                           .arg(history_->Budget() >> 20));
+  });
 
   status_ = new QLabel(this);
   statusBar()->addWidget(status_, 1);
@@ -144,8 +143,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   BuildToolbox();
   BuildActions();
   connect(canvas_, &Canvas::selectionChanged, this, &MainWindow::UpdateSelection);
-  connect(canvas_, &Canvas::typed, this, [this](const QString& text) {
-    browser_->StartTyping(ToQString(typelib::kUserInterfaceDefault), text);
+  connect(canvas_, &Canvas::geometryShown, status_, &QLabel::setText);
+  connect(canvas_, &Canvas::contextMenuRequested, this, [this](const QPoint& at) {
+    std::unique_ptr<QMenu> menu(ContextMenu());
+    menu->exec(at);
   });
   connect(canvas_, &Canvas::toolReset, this, [this] { pointerTool_->setChecked(true); });
   connect(browser_, &PropertyBrowser::changed, this, [this] { canvas_->Refresh(); });
@@ -155,7 +156,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::UpdateTitle);
 
   SetDocument(std::make_unique<Document>());
-  resize(900, 600);
+  // The size a designer wants, within the screen it opens on (whatever its scale).
+  const QSize wanted(1000, 680);
+  const QRect room = screen()->availableGeometry();
+  resize(wanted.boundedTo(QSize(room.width() * 9 / 10, room.height() * 9 / 10)));
 }
 
 MainWindow::~MainWindow() {
@@ -164,7 +168,9 @@ MainWindow::~MainWindow() {
   canvas_->blockSignals(true);
   canvas_->SetDocument(nullptr, this);
   browser_->SetTarget(nullptr, this, {});
+  historyView_->setStack(nullptr);
   undo_.clear();
+  history_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,8 +220,7 @@ void MainWindow::BuildActions() {
   recentMenu_ = file->addMenu(tr("Open &Recent"));
   file->addAction(tr("&Save"), QKeySequence::Save, this, [this] { Save(); });
   file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] {
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save form"), QString(),
-                                                      tr("Form files (*.json)"));
+    const QString name = AskSaveName();
     if (!name.isEmpty()) SaveAs(name);
   });
   file->addSeparator();
@@ -233,33 +238,44 @@ void MainWindow::BuildActions() {
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
-  edit->addAction(tr("Cu&t"), QKeySequence::Cut, this, [this] {
-    CopySelection();
-    DeleteSelection();
-  });
-  edit->addAction(tr("&Copy"), QKeySequence::Copy, this, &MainWindow::CopySelection);
-  edit->addAction(tr("&Paste"), QKeySequence::Paste, this, &MainWindow::Paste);
-  edit->addAction(tr("&Delete"), QKeySequence::Delete, this, &MainWindow::DeleteSelection);
-  edit->addAction(tr("Select &All"), QKeySequence::SelectAll, this, [this] {
-    canvas_->SelectAll();
-  });
+  cutAction_ = edit->addAction(tr("Cu&t"), QKeySequence::Cut, this, &MainWindow::Cut);
+  copyAction_ = edit->addAction(tr("&Copy"), QKeySequence::Copy, this, &MainWindow::CopySelection);
+  pasteAction_ = edit->addAction(tr("&Paste"), QKeySequence::Paste, this, &MainWindow::Paste);
+  deleteAction_ = edit->addAction(tr("&Delete"), QKeySequence::Delete, this,
+                                  [this] { DeleteSelection(tr("Delete")); });
+  selectAllAction_ = edit->addAction(tr("Select &All"), QKeySequence::SelectAll, this,
+                                     [this] { canvas_->SelectAll(); });
   edit->addSeparator();
-  edit->addAction(tr("P&roperties..."), QKeySequence(Qt::SHIFT | Qt::Key_F4), this,
-                  &MainWindow::ShowPropertyPages);
+  propertiesAction_ = edit->addAction(tr("Propert&ies Window"), QKeySequence(Qt::Key_F4), this, [this] {
+    auto* dock = findChild<QDockWidget*>("propertiesDock");
+    dock->show();
+    dock->raise();
+    browser_->tree()->setFocus(Qt::ShortcutFocusReason);
+  });
+  pagesAction_ = edit->addAction(tr("P&roperty Pages..."), QKeySequence(Qt::SHIFT | Qt::Key_F4),
+                                 this, &MainWindow::ShowPropertyPages);
 
   QMenu* format = menuBar()->addMenu(tr("F&ormat"));
-  QMenu* align = format->addMenu(tr("&Align"));
+  alignMenu_ = format->addMenu(tr("&Align"));
   const char* alignNames[] = {"&Lefts", "&Centers", "&Rights", "&Tops", "&Middles", "&Bottoms"};
-  for (int i = 0; i < 6; ++i) align->addAction(tr(alignNames[i]), this, [this, i] { Align(i); });
+  for (int i = 0; i < 6; ++i) alignMenu_->addAction(tr(alignNames[i]), this, [this, i] { Align(i); });
   QMenu* same = format->addMenu(tr("Make &Same Size"));
   same->addAction(tr("&Width"), this, [this] { SameSize(true, false); });
   same->addAction(tr("&Height"), this, [this] { SameSize(false, true); });
   same->addAction(tr("&Both"), this, [this] { SameSize(true, true); });
+  QMenu* center = format->addMenu(tr("Center in &Form"));
+  center->addAction(tr("&Horizontally"), this, [this] { CenterInForm(true); });
+  center->addAction(tr("&Vertically"), this, [this] { CenterInForm(false); });
+  QMenu* spread = format->addMenu(tr("&Distribute"));
+  spread->addAction(tr("&Horizontally"), this, [this] { Distribute(true); });
+  spread->addAction(tr("&Vertically"), this, [this] { Distribute(false); });
   format->addSeparator();
-  format->addAction(tr("Bring to &Front"), QKeySequence(Qt::CTRL | Qt::Key_J), this,
-                    [this] { ZOrder(true); });
-  format->addAction(tr("Send to &Back"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
-                    [this] { ZOrder(false); });
+  frontAction_ = format->addAction(tr("Bring to &Front"), QKeySequence(Qt::CTRL | Qt::Key_J), this,
+                                   [this] { ZOrder(true); });
+  backAction_ = format->addAction(tr("Send to &Back"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
+                                  [this] { ZOrder(false); });
+  format->addAction(tr("Apply Form &Font"), this, [this] { browser_->ApplyFormFont(); })
+      ->setToolTip(tr("Give the form's font to the selected buttons, or to all of them"));
   format->addSeparator();
   tabOrderAction_ = format->addAction(tr("&Tab Order"), QKeySequence(Qt::CTRL | Qt::Key_T));
   tabOrderAction_->setCheckable(true);
@@ -278,9 +294,10 @@ void MainWindow::BuildActions() {
     connect(a, &QAction::toggled, this, [this] {
       canvas_->SetGrid(canvas_->GridSize(), snapAction_->isChecked(), gridAction_->isChecked());
     });
-  format->addAction(tr("Grid &Settings..."), this, &MainWindow::GridSettings);
+  gridSettingsAction_ = format->addAction(tr("Grid &Settings..."), this, &MainWindow::GridSettings);
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
+  view->addAction(findChild<QDockWidget*>("historyDock")->toggleViewAction());
   QAction* alphabetical = view->addAction(tr("Properties &Alphabetically"));
   alphabetical->setCheckable(true);
   connect(alphabetical, &QAction::toggled, this,
@@ -301,43 +318,62 @@ void MainWindow::BuildActions() {
 // ---------------------------------------------------------------------------------------------
 void MainWindow::SetDocument(std::unique_ptr<Document> document) {
   StopRun();
-  undo_.clear();
   document_ = std::move(document);
-  current_ = document_->Snapshot();
+  history_->Reset([document = document_.get()] { return FormText::Split(document->Snapshot()); });
   pasteCount_ = 0;
   canvas_->SetDocument(document_.get(), this);
   UpdateSelection();
   UpdateTitle();
 }
 
-void MainWindow::Change(const QString& label, const std::function<void()>& change) {
-  const std::string before = current_;
+void MainWindow::Change(const QString& label, const std::function<void()>& change,
+                        const QString& merge) {
+  const FormText before = history_->Current();
   try {
     change();
   } catch (...) {
     // Whatever part of the change happened is taken back.
-    RestoreText(before);
+    Restore(before);
     throw;
   }
-  Changed(label, before);
-}
-
-void MainWindow::Changed(const QString& label, const std::string& before) {
-  std::string after = document_->Snapshot();
-  if (after == before) {
-    current_ = std::move(after);
-    return;
+  if (history_->Record(label, before, FormText::Split(document_->Snapshot()), merge)) {
+    browser_->Reload();
+    UpdateTitle();
   }
-  current_ = after;
-  undo_.push(new Step(this, before, std::move(after), label));
-  browser_->Reload();
-  UpdateTitle();
 }
 
-void MainWindow::RestoreText(const std::string& text) {
+void MainWindow::Changed(const QString& label, const FormText& before) {
+  if (history_->Record(label, before, FormText::Split(document_->Snapshot()))) {
+    browser_->Reload();
+    UpdateTitle();
+  }
+}
+
+// A step taken back or again. A text the document cannot take (a picture file it names was
+// removed or changed since) leaves the form as it is; the history then starts anew from it,
+// once the step that failed is over.
+bool MainWindow::Undone(const FormText& text) {
+  try {
+    Restore(text);
+    return true;
+  } catch (const std::exception& e) {
+    const QString why = QString::fromUtf8(e.what());
+    QTimer::singleShot(0, this, [this, why] {
+      history_->Reset([document = document_.get()] { return FormText::Split(document->Snapshot()); });
+      undo_.resetClean();  // what is on disk may differ from the form now
+      UpdateTitle();
+      QMessageBox::warning(this, tr("Undo"),
+                           tr("The form cannot be put back as it was: %1\n\nThe form stays as it "
+                              "is, and the history starts again from it.")
+                               .arg(why));
+    });
+    return false;
+  }
+}
+
+void MainWindow::Restore(const FormText& text) {
   const std::vector<std::string> selection = canvas_->Selection();
-  document_->Restore(text);
-  current_ = text;
+  document_->Restore(text.Join());
   canvas_->Refresh();
   std::vector<std::string> kept;
   for (const std::string& name : selection)
@@ -373,6 +409,9 @@ bool MainWindow::OpenFile(const QString& file) {
   try {
     SetDocument(std::make_unique<Document>(std::filesystem::path(file.toStdString())));
   } catch (const std::exception& e) {
+    // Standard error hears it too, for a designer started from a shell or a script.
+    std::fprintf(stderr, "larkspur-designer: %s\n", e.what());
+    std::fflush(stderr);
     QMessageBox::critical(this, tr("Open form"), QString::fromUtf8(e.what()));
     return false;
   }
@@ -382,21 +421,60 @@ bool MainWindow::OpenFile(const QString& file) {
 
 bool MainWindow::Save() {
   if (document_->File().empty()) {
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save form"), QString(),
-                                                      tr("Form files (*.json)"));
+    const QString name = AskSaveName();
     return !name.isEmpty() && SaveAs(name);
   }
   return SaveAs(QString::fromStdString(document_->File().string()));
 }
 
+QString MainWindow::AskSaveName() {
+  QString suggested = QString::fromStdString(document_->File().string());
+  if (suggested.isEmpty()) {
+    const std::filesystem::path folder = document_->Folder();
+    std::filesystem::path name = folder / "form.json";
+    for (int n = 2; std::filesystem::exists(name); ++n)
+      name = folder / ("form" + std::to_string(n) + ".json");
+    suggested = QString::fromStdString(name.string());
+  }
+  QFileDialog dialog(this, tr("Save form"), suggested, tr("Form files (*.json)"));
+  dialog.setObjectName("saveDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("json");
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
 bool MainWindow::SaveAs(const QString& file) {
+  const std::filesystem::path path(file.toStdString());
+  std::error_code ec;
+  if (!document_->File().empty() && std::filesystem::equivalent(path, document_->File(), ec) &&
+      document_->ChangedOnDisk()) {
+    QMessageBox box(QMessageBox::Warning, tr("Save form"),
+                    tr("%1 was changed by another program since it was opened or saved here. "
+                       "Saving replaces those changes with this form.")
+                        .arg(QFileInfo(file).fileName()),
+                    QMessageBox::Cancel, this);
+    box.setObjectName("changedOnDisk");
+    QPushButton* overwrite = box.addButton(tr("Save over It"), QMessageBox::DestructiveRole);
+    QPushButton* reload = box.addButton(tr("Reload It, Losing These Changes"), QMessageBox::ResetRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == reload) {
+      OpenFile(QString::fromStdString(document_->File().string()));
+      return false;
+    }
+    if (box.clickedButton() != overwrite) return false;
+  }
   try {
-    document_->Save(std::filesystem::path(file.toStdString()));
+    document_->Save(path);
   } catch (const std::exception& e) {
     // The previous file is as it was; the form stays modified.
     QMessageBox::critical(this, tr("Save form"), QString::fromUtf8(e.what()));
     return false;
   }
+  // Pictures copied into the form's folder are named from there now: no step to undo.
+  history_->Replace(FormText::Split(document_->Snapshot()));
   undo_.setClean();
   AddRecent(file);
   UpdateTitle();
@@ -416,8 +494,9 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // Docks get their sizes once the window has one: most of it goes to the form.
   if (std::exchange(firstShow_, false)) {
-    resizeDocks({findChild<QDockWidget*>("eventsDock")}, {90}, Qt::Vertical);
-    resizeDocks({findChild<QDockWidget*>("propertiesDock")}, {320}, Qt::Horizontal);
+    resizeDocks({findChild<QDockWidget*>("eventsDock")}, {std::min(180, height() / 4)}, Qt::Vertical);
+    resizeDocks({findChild<QDockWidget*>("propertiesDock")}, {std::min(340, width() * 2 / 5)},
+                Qt::Horizontal);
   }
 }
 
@@ -460,11 +539,21 @@ void MainWindow::CopySelection() {
   pasteCount_ = 0;
 }
 
+void MainWindow::Cut() {
+  if (canvas_->Selection().empty()) return;
+  CopySelection();
+  DeleteSelection(tr("Cut"));
+  // What was cut goes back to its own place on the first paste.
+  pasteCount_ = -1;
+}
+
 void MainWindow::Paste() {
   const std::string text = QApplication::clipboard()->text().toStdString();
   std::optional<std::vector<std::string>> names;
+  // Each paste of the same copy lands a grid step further, up to a form's width.
+  const int offset = canvas_->GridSize() * std::min(pasteCount_ + 1, kMaxSide / canvas_->GridSize());
   try {
-    Change(tr("Paste"), [&] { names = document_->Paste(text, canvas_->GridSize() * ++pasteCount_); });
+    Change(tr("Paste"), [&] { names = document_->Paste(text, offset); });
   } catch (const std::exception& e) {
     QMessageBox::warning(this, tr("Paste"),
                          tr("The clipboard holds no buttons that can be pasted: %1").arg(e.what()));
@@ -474,14 +563,15 @@ void MainWindow::Paste() {
     status_->setText(tr("The clipboard holds no buttons."));
     return;
   }
+  ++pasteCount_;
   canvas_->Refresh();
   canvas_->Select(*names);
 }
 
-void MainWindow::DeleteSelection() {
+void MainWindow::DeleteSelection(const QString& label) {
   const auto sites = canvas_->SelectedSites();
   if (sites.empty()) return;
-  Change(tr("Delete"), [&] {
+  Change(label, [&] {
     for (headless::Site* site : sites) document_->Remove(*site);
   });
   canvas_->Refresh();
@@ -506,6 +596,75 @@ void MainWindow::Align(int how) {
     }
   });
   canvas_->Refresh();
+}
+
+// The selection as a whole, its distances kept, moved to the middle of the form.
+void MainWindow::CenterInForm(bool horizontally) {
+  const auto sites = canvas_->SelectedSites();
+  if (sites.empty()) return;
+  QRect box;
+  for (headless::Site* site : sites) {
+    const Rect r = Document::Bounds(*site);
+    box |= QRect(r.left, r.top, r.width, r.height);
+  }
+  const headless::Form& form = document_->form();
+  const int shift = horizontally ? (form.Width() - box.width()) / 2 - box.left()
+                                 : (form.Height() - box.height()) / 2 - box.top();
+  Change(tr("Center in form"), [&] {
+    for (headless::Site* site : sites) {
+      Rect r = Document::Bounds(*site);
+      (horizontally ? r.left : r.top) += shift;
+      document_->SetBounds(*site, r);
+    }
+  });
+  canvas_->Refresh();
+}
+
+// Equal gaps between three or more buttons, the outermost two staying where they are.
+void MainWindow::Distribute(bool horizontally) {
+  auto sites = canvas_->SelectedSites();
+  if (sites.size() < 3) return;
+  const auto start = [horizontally](headless::Site* s) { return horizontally ? s->Left() : s->Top(); };
+  const auto length = [horizontally](headless::Site* s) {
+    return horizontally ? s->Width() : s->Height();
+  };
+  std::stable_sort(sites.begin(), sites.end(),
+                   [&](headless::Site* a, headless::Site* b) { return start(a) < start(b); });
+  int total = 0;
+  for (headless::Site* s : sites) total += length(s);
+  const int span = start(sites.back()) + length(sites.back()) - start(sites.front());
+  const int gaps = int(sites.size()) - 1;
+  const int space = span - total;
+  Change(tr("Distribute"), [&] {
+    int at = start(sites.front());
+    for (size_t i = 0; i < sites.size(); ++i) {
+      Rect r = Document::Bounds(*sites[i]);
+      // The remainder of an uneven space goes to the first gaps, a pixel each.
+      if (i > 0) at += space / gaps + (int(i) <= space % gaps ? 1 : 0);
+      (horizontally ? r.left : r.top) = at;
+      document_->SetBounds(*sites[i], r);
+      at += length(sites[i]);
+    }
+  });
+  canvas_->Refresh();
+}
+
+QMenu* MainWindow::ContextMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName("contextMenu");
+  if (!canvas_->Selection().empty()) {
+    menu->addActions({cutAction_, copyAction_, pasteAction_, deleteAction_});
+    menu->addSeparator();
+    menu->addActions({frontAction_, backAction_});
+    menu->addMenu(alignMenu_);
+    menu->addSeparator();
+    menu->addActions({tabOrderAction_, propertiesAction_, pagesAction_});
+  } else {
+    menu->addActions({pasteAction_, selectAllAction_});
+    menu->addSeparator();
+    menu->addActions({tabOrderAction_, gridSettingsAction_, propertiesAction_});
+  }
+  return menu;
 }
 
 void MainWindow::SameSize(bool width, bool height) {
@@ -588,9 +747,9 @@ void MainWindow::StartRun() {
     run_->raise();
     return;
   }
-  events_->clear();
+  events_->Clear();
   std::string error;
-  run_ = RunWindow::Start(*document_, events_,
+  run_ = RunWindow::Start(*document_, this, events_,
                           [this] { QTimer::singleShot(0, this, &MainWindow::StopRun); }, &error);
   if (!run_) {
     QMessageBox::warning(this, tr("Run"), QString::fromStdString(error));

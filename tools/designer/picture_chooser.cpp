@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <fstream>
-#include <iterator>
 
 #include "platform/picture_io.h"
 
@@ -17,14 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPreviewSide = 160;
-
-bool SameContent(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
-  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-  return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -66,15 +56,8 @@ void PictureFileDialog::ShowPreview(const QString& file) {
   preview_->setPixmap(QPixmap::fromImage(image));
 }
 
-fs::path CopyTarget(const fs::path& picture, const fs::path& folder) {
-  const fs::path stem = picture.stem(), extension = picture.extension();
-  fs::path target = folder / picture.filename();
-  for (int n = 2; fs::exists(target) && !SameContent(picture, target); ++n)
-    target = folder / (stem.string() + "-" + std::to_string(n) + extension.string());
-  return target;
-}
-
-PictureRef ChoosePicture(QWidget* parent, const fs::path& folder) {
+PictureRef ChoosePicture(QWidget* parent, Document& document) {
+  const fs::path folder = document.Folder();
   PictureFileDialog dialog(parent, folder);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return nullptr;
   const QString file = dialog.selectedFiles().front();
@@ -85,24 +68,17 @@ PictureRef ChoosePicture(QWidget* parent, const fs::path& folder) {
   const fs::path relative = chosen.lexically_relative(fs::absolute(folder));
   if (relative.empty() || *relative.begin() == "..") {
     QMessageBox box(QMessageBox::Question, QObject::tr("Picture outside the form's folder"),
-                    QObject::tr("%1 is outside the form's folder. Copy it into the folder, or "
-                                "embed it in the form?")
+                    QObject::tr("%1 is outside the form's folder. Copy it into the folder when "
+                                "the form is saved, or embed it in the form?")
                         .arg(file),
                     QMessageBox::Cancel, parent);
     QPushButton* copy = box.addButton(QObject::tr("Copy into the folder"), QMessageBox::AcceptRole);
     QPushButton* embedIt = box.addButton(QObject::tr("Embed"), QMessageBox::AcceptRole);
     box.exec();
     if (box.clickedButton() == copy) {
-      const fs::path target = CopyTarget(chosen, fs::absolute(folder));
-      std::error_code ec;
-      if (!fs::exists(target)) fs::copy_file(chosen, target, ec);
-      if (ec) {
-        QMessageBox::warning(parent, QObject::tr("Picture"),
-                             QObject::tr("The picture cannot be copied: %1")
-                                 .arg(QString::fromStdString(ec.message())));
-        return nullptr;
-      }
-      chosen = target;
+      // Copied by the save, and only while the form still shows it: a picture taken back
+      // (undone, replaced) leaves no file behind.
+      document.CopyOnSave(chosen);
     } else if (box.clickedButton() == embedIt) {
       embed = true;
     } else {

@@ -7,6 +7,8 @@
 
 #include <larkspur/ole.h>
 
+#include "tools/designer/document.h"
+
 class QLabel;
 
 namespace larkspur::designer {
@@ -26,14 +28,9 @@ class PictureFileDialog : public QFileDialog {
   QLabel* preview_;
 };
 
-// Asks for a picture file (and, for one outside `folder`, whether to copy it in or embed it);
-// null when the user gave up or the file cannot be read (after saying why).
-PictureRef ChoosePicture(QWidget* parent, const std::filesystem::path& folder);
-
-// Where a picture copied into `folder` goes: its own name, or when a different file already
-// has that name, the first free "name-2.ext", "name-3.ext", ...; a file of the same content is
-// reused.
-std::filesystem::path CopyTarget(const std::filesystem::path& picture,
-                                 const std::filesystem::path& folder);
+// Asks for a picture file (and, for one outside the document's folder, whether a save copies it
+// in or the form embeds it); null when the user gave up or the file cannot be read (after
+// saying why).
+PictureRef ChoosePicture(QWidget* parent, Document& document);
 
 }  // namespace larkspur::designer

@@ -1,11 +1,11 @@
 #include "tools/designer/property_pages.h"
 
 #include <QDialogButtonBox>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -14,8 +14,9 @@
 #include <larkspur/dispatch.h>
 
 #include "tools/designer/color_chooser.h"
+#include "tools/designer/font_chooser.h"
 #include "tools/designer/picture_chooser.h"
-#include "tools/designer/property_browser.h"
+#include "tools/designer/property_rows.h"
 #include "tools/designer/values.h"
 
 namespace larkspur::designer {
@@ -109,24 +110,47 @@ QWidget* PropertyPages::FontPage() {
     const std::string property = page.list->currentItem()->text().toStdString();
     const Variant v = Value(property);
     const FontRef* f = std::get_if<FontRef>(&v);
-    bool ok = false;
-    const QFont q = QFontDialog::getFont(&ok, f && *f ? ToQFont(**f) : QFont(), this);
-    if (!ok) return;
-    pending_.push_back({property, Variant(FromQFont(q, f ? f->get() : nullptr))});
-    show();
+    if (const std::optional<Font> chosen = FontChooser::Choose(this, f && *f ? **f : Font())) {
+      pending_.push_back({property, Variant(std::make_shared<Font>(*chosen))});
+      show();
+    }
   });
   show();
   return page.widget;
 }
 
+// Each colour as a colour: a swatch beside every property of the list and the value shown in
+// it, with what the button draws where that is another colour.
 QWidget* PropertyPages::ColorPage() {
   Page page = MakePage(PropertiesOf(typelib::ValueType::Color));
-  const auto show = [this, page] {
+  page.value->setWordWrap(true);
+  const auto swatches = [this, page] {
+    for (int i = 0; i < page.list->count(); ++i) {
+      QListWidgetItem* item = page.list->item(i);
+      const Variant v = Value(item->text().toStdString());
+      const int32_t* c = std::get_if<int32_t>(&v);
+      QPixmap swatch(16, 16);
+      const QColor shown = c ? ShownColor(uint32_t(*c)) : QColor();
+      swatch.fill(shown.isValid() ? shown : QColor(Qt::transparent));
+      QPainter(&swatch).drawRect(0, 0, 15, 15);
+      item->setIcon(QIcon(swatch));
+    }
+  };
+  const auto show = [this, page, swatches] {
+    swatches();
     if (!page.list->currentItem()) return;
-    const Variant v = Value(page.list->currentItem()->text().toStdString());
+    const std::string property = page.list->currentItem()->text().toStdString();
+    const Variant v = Value(property);
     const int32_t* c = std::get_if<int32_t>(&v);
     const QColor shown = c ? ShownColor(uint32_t(*c)) : QColor();
-    page.value->setText(c ? ColorText(uint32_t(*c)) : QString());
+    QString text = c ? ColorText(uint32_t(*c)) : QString();
+    if (c)
+      if (const auto drawn = DrawnOtherwise(property, uint32_t(*c)))
+        text += "\n" + tr("draws as red %1, green %2, blue %3")
+                           .arg(*drawn & 0xFF)
+                           .arg((*drawn >> 8) & 0xFF)
+                           .arg((*drawn >> 16) & 0xFF);
+    page.value->setText(text);
     page.value->setStyleSheet(shown.isValid() ? QString("background: %1; color: %2")
                                                     .arg(shown.name(),
                                                          shown.lightness() < 128 ? "white" : "black")
@@ -152,20 +176,22 @@ QWidget* PropertyPages::PicturePage() {
   Page page = MakePage(PropertiesOf(typelib::ValueType::Picture));
   const auto show = [this, page] {
     if (!page.list->currentItem()) return;
-    const Variant v = Value(page.list->currentItem()->text().toStdString());
+    const std::string property = page.list->currentItem()->text().toStdString();
+    const Variant v = Value(property);
     const PictureRef* p = std::get_if<PictureRef>(&v);
-    page.value->setText(IsNoObject(v)                  ? "(None)"
-                        : p && (*p)->Type() == PICTYPE_NONE ? "(Empty)"
-                        : p ? tr("%1 x %2 pixels").arg((*p)->PixelWidth()).arg((*p)->PixelHeight())
-                            : QString());
+    QString text = designer::ValueText(*typelib::FindMember(property), v);
+    if (p && *p && (*p)->Type() != PICTYPE_NONE)
+      text += "\n" + tr("%1 x %2 pixels").arg((*p)->PixelWidth()).arg((*p)->PixelHeight());
+    page.value->setText(text);
   };
   auto* browse = new QPushButton(tr("Browse..."), page.widget);
   auto* clear = new QPushButton(tr("Clear"), page.widget);
+  clear->setToolTip(tr("No picture: a state picture then shows Picture"));
   page.actions->addWidget(browse);
   page.actions->addWidget(clear);
   connect(page.list, &QListWidget::currentRowChanged, this, show);
   connect(browse, &QPushButton::clicked, this, [this, page, show] {
-    if (PictureRef picture = ChoosePicture(this, document_->Folder())) {
+    if (PictureRef picture = ChoosePicture(this, *document_)) {
       pending_.push_back({page.list->currentItem()->text().toStdString(), Variant(picture)});
       show();
     }
@@ -196,6 +222,10 @@ void PropertyPages::Apply() {
             failure = DispatchMessage(hr, excep.description);
             throw std::runtime_error(failure.toStdString());
           }
+          // As in the browser: a Picture set on a new button shows in every state.
+          const auto* picture = std::get_if<PictureRef>(&value);
+          if (p.property == "Picture" && picture && *picture && (*picture)->Type() != PICTYPE_NONE)
+            ClearNewStatePictures(site->As<Button>());
         }
       }
     });

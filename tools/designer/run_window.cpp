@@ -1,12 +1,16 @@
 #include "tools/designer/run_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <larkspur/headless/property_bag.h>
 
+#include "tools/designer/events_pane.h"
 #include "tools/designer/values.h"
 
 #if LARKSPUR_DESIGNER_RUN_MODE
@@ -15,20 +19,53 @@
 
 namespace larkspur::designer {
 
+namespace {
+constexpr int kGap = 8;  // between the designer's frame and the running form's
+}  // namespace
+
+QPoint RunWindow::Beside(const QRect& beside, const QSize& size, const QRect& screen) {
+  // Edges as coordinates one past the last pixel, so that sizes add up.
+  const int left = beside.x(), right = beside.x() + beside.width();
+  const int top = beside.y(), bottom = beside.y() + beside.height();
+  const int screenRight = screen.x() + screen.width(), screenBottom = screen.y() + screen.height();
+  const int alignedTop = std::clamp(top, screen.y(), std::max(screen.y(), screenBottom - size.height()));
+  const int alignedLeft = std::clamp(left, screen.x(), std::max(screen.x(), screenRight - size.width()));
+  if (right + kGap + size.width() <= screenRight) return {right + kGap, alignedTop};
+  if (left - kGap - size.width() >= screen.x()) return {left - kGap - size.width(), alignedTop};
+  if (bottom + kGap + size.height() <= screenBottom) return {alignedLeft, bottom + kGap};
+  if (top - kGap - size.height() >= screen.y()) return {alignedLeft, top - kGap - size.height()};
+  return {std::max(screen.x(), screenRight - size.width()), screen.y()};
+}
+
 #if LARKSPUR_DESIGNER_RUN_MODE
 namespace {
 
-// The running form's top-level window: tells the designer when the user closes it.
+// The running form's top-level window: tells the designer when the user closes it, or presses
+// Shift+F5 in it. That key is the designer's: the form hears of neither its press nor its
+// release (a shortcut would still let the release through).
 class RunFrame : public QWidget {
  public:
   explicit RunFrame(std::function<void()> closed) : closed_(std::move(closed)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    qApp->installEventFilter(this);
   }
+  ~RunFrame() override { qApp->removeEventFilter(this); }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
     event->accept();
     if (closed_) closed_();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+      return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F5 || !(key->modifiers() & Qt::ShiftModifier)) return false;
+    if (type == QEvent::KeyPress && !key->isAutoRepeat() && closed_) closed_();
+    return true;
   }
 
  private:
@@ -41,8 +78,9 @@ QString Number(float v) {
 
 }  // namespace
 
-std::unique_ptr<QWidget> RunWindow::Start(Document& document, QPlainTextEdit* events,
-                                          std::function<void()> closed, std::string* error) {
+std::unique_ptr<QWidget> RunWindow::Start(Document& document, QWidget* designer,
+                                          EventsPane* events, std::function<void()> closed,
+                                          std::string* error) {
   auto frame = std::make_unique<RunFrame>(std::move(closed));
   frame->setWindowTitle(QObject::tr("%1 - running")
                             .arg(document.File().empty()
@@ -71,9 +109,9 @@ std::unique_ptr<QWidget> RunWindow::Start(Document& document, QPlainTextEdit* ev
                                             site->Width(), site->Height(), &store);
       const QString name = QString::fromStdString(site->Name());
       const auto log = [events, clock, name](const QString& event, const QString& args) {
-        events->appendPlainText(QStringLiteral("%1  %2  %3%4")
-                                    .arg(double(clock->elapsed()) / 1000.0, 8, 'f', 3)
-                                    .arg(name, event, args.isEmpty() ? "" : "  " + args));
+        events->Add(event, QStringLiteral("%1  %2  %3%4")
+                               .arg(double(clock->elapsed()) / 1000.0, 8, 'f', 3)
+                               .arg(name, event, args.isEmpty() ? "" : "  " + args));
       };
       const auto keys = [log](const char* event) {
         return [log, event](int keyCode, int shift) {
@@ -113,13 +151,19 @@ std::unique_ptr<QWidget> RunWindow::Start(Document& document, QPlainTextEdit* ev
     return nullptr;
   }
   frame->adjustSize();
+  // Beside the designer, so its events pane stays in view.
+  if (designer && designer->screen()) {
+    const QRect room = designer->screen()->availableGeometry();
+    const QSize outer = frame->frameGeometry().size().expandedTo(frame->size());
+    frame->move(Beside(designer->frameGeometry(), outer, room));
+  }
   frame->show();
   return frame;
 }
 
 #else
 
-std::unique_ptr<QWidget> RunWindow::Start(Document&, QPlainTextEdit*, std::function<void()>,
+std::unique_ptr<QWidget> RunWindow::Start(Document&, QWidget*, EventsPane*, std::function<void()>,
                                           std::string* error) {
   if (error) *error = "This designer was built without the desktop host, so forms cannot run.";
   return nullptr;

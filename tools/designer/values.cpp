@@ -1,6 +1,7 @@
 #include "tools/designer/values.h"
 
 #include <array>
+#include <filesystem>
 
 #include <larkspur/dispatch.h>
 #include <larkspur/enums.h>
@@ -57,6 +58,26 @@ QString ChoiceText(const EnumMember& member) {
   return QString::number(member.value) + " - " + ToQString(member.name);
 }
 
+bool IsStatePicture(std::string_view member) {
+  return member == "PictureOver" || member == "PictureDown" || member == "PictureFocus" ||
+         member == "PictureDisabled";
+}
+
+std::optional<COLORREF> DrawnOtherwise(std::string_view member, OLE_COLOR value) {
+  if (member != "ForeColor" || (value & 0xFF000000u) != 0x80000000u) return std::nullopt;
+  return value & 0x00FFFFFFu;
+}
+
+QString PictureText(const Picture& picture) {
+  if (picture.Type() == PICTYPE_NONE) return "(Empty)";
+  if (!picture.SourcePath.empty())
+    return ToQString(std::filesystem::path(picture.SourcePath).filename().string());
+  return QStringLiteral("(embedded %1, %2 x %3)")
+      .arg(picture.Type() == PICTYPE_ICON ? "icon" : "bitmap")
+      .arg(picture.PixelWidth())
+      .arg(picture.PixelHeight());
+}
+
 QString FontText(const Font& font) {
   return ToQString(font.Name) + ", " + QString::number(font.Size) + " pt" +
          (font.Bold ? ", bold" : "") + (font.Italic ? ", italic" : "");
@@ -83,16 +104,15 @@ QString ValueText(const typelib::Member& member, const Variant& value) {
       if (IsNoObject(value)) return "(None)";
       if (auto* f = std::get_if<FontRef>(&value)) return FontText(**f);
       break;
-    case ValueType::Picture:
-      if (IsNoObject(value)) return "(None)";
-      if (auto* p = std::get_if<PictureRef>(&value)) {
-        switch ((*p)->Type()) {
-          case PICTYPE_NONE: return "(Empty)";
-          case PICTYPE_ICON: return "(Icon)";
-          default: return "(Bitmap)";
-        }
+    case ValueType::Picture: {
+      const bool state = IsStatePicture(member.name);
+      if (IsNoObject(value)) return state ? "(use Picture)" : "(None)";
+      if (auto* p = std::get_if<PictureRef>(&value); p && *p) {
+        if ((*p)->Type() == PICTYPE_NONE && state) return "(no picture in this state)";
+        return PictureText(**p);
       }
       break;
+    }
     default:
       break;
   }
@@ -113,18 +133,6 @@ QFont ToQFont(const Font& font) {
   q.setUnderline(font.Underline);
   q.setStrikeOut(font.Strikethrough);
   return q;
-}
-
-FontRef FromQFont(const QFont& q, const Font* base) {
-  auto font = std::make_shared<Font>();
-  if (base) *font = *base;
-  font->Name = ToString16(q.family());
-  font->Size = q.pointSizeF() > 0 ? q.pointSizeF() : font->Size;
-  font->Bold = q.bold();
-  font->Italic = q.italic();
-  font->Underline = q.underline();
-  font->Strikethrough = q.strikeOut();
-  return font;
 }
 
 QString DispatchMessage(HRESULT result, const std::string& description) {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -38,13 +39,23 @@ std::span<const SystemColor> SystemColors();
 // "2 - XP Standard": the display text of a choice.
 QString ChoiceText(const EnumMember& member);
 
-// A value as the browser shows it.
+// A value as the browser shows it. A picture shows its file's name; the two kinds of "no
+// picture" are named for what they do (a state picture's "(use Picture)" and "(no picture in
+// this state)").
 QString ValueText(const typelib::Member& member, const Variant& value);
 QString FontText(const Font& font);
+QString PictureText(const Picture& picture);
+
+// PictureOver, PictureDown, PictureFocus and PictureDisabled: each shows instead of Picture in
+// its state.
+bool IsStatePicture(std::string_view member);
+
+// The colour a colour property is drawn in where that is not the colour its value names (the
+// caption takes ForeColor as stored, so a system colour is not looked up), as RGB; nothing
+// where the two are the same.
+std::optional<COLORREF> DrawnOtherwise(std::string_view member, OLE_COLOR value);
 
 QFont ToQFont(const Font& font);
-// A font object from a chosen font, the charset kept from `base`.
-FontRef FromQFont(const QFont& font, const Font* base);
 
 // A result code of the dispatch layer as the sentence it gives for it (with the member's own
 // message for a failure raised inside it).

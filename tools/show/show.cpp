@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QShortcut>
 #include <QTimer>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "larkspur/formfile.h"
@@ -12,17 +14,19 @@
 #include "tools/canvas.h"
 #include "tools/commands.h"
 #include "tools/event_line.h"
+#include "tools/qt_start.h"
 
 namespace larkspur::cli {
 
 namespace {
 
 // Each line goes out at once, so a program reading the output sees events as they happen.
-void PrintEvents(qt::FormWidget& form, const QElapsedTimer& clock) {
+void PrintEvents(qt::FormWidget& form, const QElapsedTimer& clock, const EventNames& events) {
   for (qt::ButtonWidget* b : form.Buttons()) {
     const std::string name = b->name();
-    auto print = [&clock, name](std::string_view event, const nlohmann::json& args) {
-      std::cout << EventLine(clock.elapsed(), name, event, args) << std::endl;
+    auto print = [&clock, &events, name](std::string_view event, const nlohmann::json& args) {
+      if (Prints(events, event))
+        std::cout << EventLine(clock.elapsed(), name, event, args) << std::endl;
     };
     using W = qt::ButtonWidget;
     QObject::connect(b, &W::Click, [print] { print("Click", nlohmann::json::object()); });
@@ -78,11 +82,23 @@ int RunShow(const ShowOptions& options, int argc, char** argv) {
       !std::getenv("WAYLAND_DISPLAY"))
     throw CommandError("no display: set DISPLAY, or QT_QPA_PLATFORM=offscreen for none");
 
-  QApplication app(argc, argv);
+  std::unique_ptr<QApplication> app;
+  {
+    tools::DisplayGuard guard("larkspur");
+    app = std::make_unique<QApplication>(argc, argv);
+  }
   qt::FormWidget form(options.form);
   QElapsedTimer clock;
   clock.start();
-  PrintEvents(form, clock);
+  PrintEvents(form, clock, options.events);
+  // Ctrl+W closes the window as the window manager's close does; the last window closed ends
+  // the program.
+  QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+  if (!closeKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+    closeKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_W));
+  auto* close = new QShortcut(&form);
+  close->setKeys(closeKeys);
+  QObject::connect(close, &QShortcut::activated, &form, &QWidget::close);
   form.show();
 
   std::string failure;
@@ -95,10 +111,10 @@ int RunShow(const ShowOptions& options, int argc, char** argv) {
           failure = e.what();
         }
       }
-      app.quit();
+      app->quit();
     });
   }
-  app.exec();
+  app->exec();
   if (!failure.empty()) throw CommandError(failure);
   return 0;
 }
