@@ -186,25 +186,16 @@ void FontCycle(benchmark::State& state, bool draw) {
 }
 
 // The pen or brush a figure of a repaint makes, selects, gives back and deletes, as DrawLine and
-// DrawBox do dozens of times per repaint.
-void PenCycle(benchmark::State& state) {
+// DrawBox do dozens of times per repaint; `make` makes one of a colour.
+template <typename Make>
+void ObjectCycle(benchmark::State& state, Make make) {
   Surface surface(kSmall);
   uint32_t colour = 0;
   for (auto _ : state) {
-    const HPEN pen = CreatePen(PS_SOLID, 1, colour++ & 0xFFFFFF);
-    const HPEN old = SelectObject(surface.dc(), pen);
+    const auto object = make(colour++ & 0xFFFFFF);
+    const auto old = SelectObject(surface.dc(), object);
     SelectObject(surface.dc(), old);
-    benchmark::DoNotOptimize(DeleteObject(pen));
-  }
-}
-void BrushCycle(benchmark::State& state) {
-  Surface surface(kSmall);
-  uint32_t colour = 0;
-  for (auto _ : state) {
-    const HBRUSH brush = CreateSolidBrush(colour++ & 0xFFFFFF);
-    const HBRUSH old = SelectObject(surface.dc(), brush);
-    SelectObject(surface.dc(), old);
-    benchmark::DoNotOptimize(DeleteObject(brush));
+    benchmark::DoNotOptimize(DeleteObject(object));
   }
 }
 
@@ -249,8 +240,10 @@ int Register() {
     benchmark::RegisterBenchmark(("Surface/create+delete/" + Dim(s)).c_str(), SurfaceCycle, s);
   }
   benchmark::RegisterBenchmark("DrawTextA/&Open/120x32", Text);
-  benchmark::RegisterBenchmark("Pen/create+select+delete", PenCycle);
-  benchmark::RegisterBenchmark("Brush/create+select+delete", BrushCycle);
+  benchmark::RegisterBenchmark("Pen/create+select+delete", ObjectCycle<HPEN (*)(COLORREF)>,
+                               [](COLORREF c) { return CreatePen(PS_SOLID, 1, c); });
+  benchmark::RegisterBenchmark("Brush/create+select+delete", ObjectCycle<HBRUSH (*)(COLORREF)>,
+                               [](COLORREF c) { return CreateSolidBrush(c); });
   benchmark::RegisterBenchmark("Font/create+select+delete", FontCycle, false);
   benchmark::RegisterBenchmark("Font/create+select+draw+delete", FontCycle, true);
   return 0;
