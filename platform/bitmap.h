@@ -91,6 +91,10 @@ struct Bitmap {
   // figures back; a smaller one is written out whole at its first partial write, which costs
   // less than keeping track.
   static constexpr size_t kTrackRowsFrom = 4096;
+  // From this size on (8 MB, a quarter of the last-level cache of the processors the platform
+  // is measured on) a surface holds even whole rows back, so that copying it to the host needs
+  // no second buffer of its size.
+  static constexpr size_t kHoldWholeRowsFrom = size_t(1) << 21;
 
   int width = 0;
   int height = 0;
@@ -112,8 +116,8 @@ struct Bitmap {
   bool Deferred() const { return held_ != 0; }
   // Whether rows are pending (and figures perhaps held back over them).
   bool HoldsBack() const { return (held_ & kPending) != 0; }
-  // Whether figures are held back over pending rows.
-  bool HoldsFigures() const { return figures_ != nullptr; }
+  // Whether figures are held back over pending rows, most rows still pending.
+  bool HoldsFigures() const { return figures_ != nullptr && 2 * pendingCount_ >= height; }
   // Whether another bitmap holds this one's block now.
   bool SharesBlock() const { return (held_ & kShared) != 0 && block_->Shared(); }
   bool SharesBlockWith(const Bitmap& other) const {
@@ -153,6 +157,10 @@ struct Bitmap {
   // paints it (through ForPainting or ForEditing, as with any other bitmap).
   bool HoldBackBlock(const Clip& c, uint32_t pixel) {
     if ((held_ & kPending) == 0 || !mayHoldFigures_) return false;
+    // Whole rows of a surface that fits the cache twice over are painted at once: that writes
+    // them as few times, with nothing to work out later (a gradient's rows).
+    if (c.left == 0 && c.right == width && Count() < kHoldWholeRowsFrom && !Covers(c))
+      return false;
     // The common case of a repaint: more figures over a surface whose every row still waits.
     if (figures_ != nullptr && pendingRows_.empty() && figures_->figures.size() < maxFigures_ &&
         !Covers(c)) {

@@ -246,12 +246,45 @@ void RenderHeldRows(const HeldFigures* held, uint32_t base, int width, int y0, i
       recount(y);
     }
     // The band of equal rows ends where a figure starts, or an active one ends or changes shape.
-    const int32_t bandEnd = std::min({s.nextStart[bucket + 1], minBottom, roundChange});
+    int32_t bandEnd = std::min({s.nextStart[bucket + 1], minBottom, roundChange});
     for (int32_t r = y; r < bandEnd; ++r) {
       if (isPending(r)) {
         WriteRuns(s.runs, rowOut(r));
       } else {
         copySettled(r);
+      }
+    }
+    // A gradient: each next row one block of the same columns, one row high, taking the last
+    // one's place while nothing else starts, ends or changes shape. Its rows go straight on.
+    if (joinedAt >= 0 && bandEnd < y1) {
+      const Figure& first = figures[size_t(s.active[size_t(joinedAt)])];
+      const int32_t others = minKept;  // the first row where a figure that stays ends
+      const size_t at = size_t(joinedAt);
+      const int32_t before = at == 0 ? -1 : s.active[at - 1];
+      const int32_t after = at + 1 == s.active.size() ? INT32_MAX : s.active[at + 1];
+      if (first.bottom == bandEnd && first.round < 0) {
+        int32_t r = bandEnd;
+        while (r < y1 && r < others && r < roundChange) {
+          const size_t b = size_t(r - y0);
+          if (s.bucketStart[b + 1] - s.bucketStart[b] != 1) break;
+          const int32_t next = s.order[size_t(s.bucketStart[b])];
+          const Figure& f = figures[size_t(next)];
+          if (f.round >= 0 || f.left != first.left || f.right != first.right || f.bottom != r + 1 ||
+              next <= before || next >= after)
+            break;
+          s.active[at] = next;
+          s.bottoms[at] = f.bottom;
+          for (Run& run : s.runs)
+            if (run.source == joinedAt) run.pixel = f.pen;
+          if (isPending(r)) {
+            WriteRuns(s.runs, rowOut(r));
+          } else {
+            copySettled(r);
+          }
+          ++r;
+        }
+        minBottom = std::min(others, s.bottoms[at]);
+        bandEnd = r;
       }
     }
     y = bandEnd;
