@@ -19,12 +19,14 @@ namespace larkspur {
 // [SECTION] State
 // =============================================================================================
 struct HostBase::State {
-  HostProperties props;
-  COLORREF fill;
+  // What every host call reads comes first, within one cache line.
+  bool hooked = true;  // BeforeHostCall runs
   int dpi;
   int width = 0, height = 0;
   gdi::HDC dc;
   gdi::HBITMAP bitmap, oldBitmap;
+  COLORREF fill;
+  HostProperties props;
 
   // The shape cache: valid for one mask picture, mask colour, back style and size.
   std::vector<uint8_t> shape;
@@ -36,9 +38,8 @@ struct HostBase::State {
   int16_t shapeBackStyle = 1;
   bool shapeValid = false;
   uint64_t shapeVersion = 1;
-  bool hooked = true;  // BeforeHostCall runs
 
-  State(COLORREF f, int d) : fill(f), dpi(d) {}
+  State(COLORREF f, int d) : dpi(d), fill(f) {}
 
   void CreateSurface(int w, int h);
   void ReleaseSurface();
