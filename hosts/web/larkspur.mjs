@@ -274,15 +274,15 @@ function listenToCanvas(site, canvas) {
     call('pointer', 'number', site, kind, button, held, shiftOf(e), x, y, e.timeStamp, slopOf[e.pointerType] ?? 2);
   };
   const press = (e, button) => {
-    const bit = button;
+    const held = e.buttons & ~button & 7;  // the buttons down before this one
     // The first button down holds the pointer for this window until every button is up (a
     // pointer the browser no longer counts as active cannot be held, and is not).
-    if ((e.buttons & ~bit & 7) === 0) {
+    if (held === 0) {
       try {
         canvas.setPointerCapture(e.pointerId);
       } catch {}
     }
-    send(1, e, button, e.buttons & ~bit & 7);
+    send(1, e, button, held);
   };
   canvas.addEventListener('pointerdown', (e) => {
     const button = buttonOf[e.button];

@@ -27,7 +27,8 @@ struct EventArgs {
   Kind kind = Kind::NoArgs;  ///< which of the members below count
   int16_t code = 0;        ///< KeyCode, KeyAscii or Button
   int16_t shift = 0;       ///< Shift
-  float x = 0, y = 0;      ///< X and Y
+  float x = 0;             ///< X
+  float y = 0;             ///< Y
 };
 
 /// The arguments of each kind.
