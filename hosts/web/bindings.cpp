@@ -8,13 +8,17 @@
 // [SECTION] Properties and methods
 // [SECTION] Input
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <variant>
 
 #include <larkspur/bundled_fonts.h>
 #include <larkspur/dispatch.h>
@@ -175,8 +179,16 @@ EMSCRIPTEN_KEEPALIVE const char* larkspur_error() {
   return answer.c_str();
 }
 
+// Closed from inside one of its own events (a listener of Click closing the dialog), the form
+// goes once those have returned; it takes no input and no tick meanwhile.
 EMSCRIPTEN_KEEPALIVE void larkspur_form_close(int form) {
-  Forms().erase(form);
+  const auto it = Forms().find(form);
+  if (it == Forms().end()) return;
+  std::unique_ptr<WebForm> closing = std::move(it->second);
+  Forms().erase(it);
+  if (!closing->Busy()) return;  // destroyed here
+  closing->Quiesce();
+  emscripten_set_timeout([](void* f) { delete static_cast<WebForm*>(f); }, 0, closing.release());
 }
 
 // {"value": the form file's text} or {"error": ...}.

@@ -79,12 +79,16 @@ WebForm::~WebForm() {
   Close();
 }
 
-// The buttons go first, each terminated while the form still answers what it asks; no timer
-// outlives the form.
-void WebForm::Close() {
+void WebForm::Quiesce() {
   closing_ = true;
   if (timeout_) emscripten_clear_timeout(timeout_);
   timeout_ = 0;
+}
+
+// The buttons go first, each terminated while the form still answers what it asks; no timer
+// outlives the form.
+void WebForm::Close() {
+  Quiesce();
   for (auto& site : sites_) site->Terminate();
   sites_.clear();
   larkspur_dom_remove_form(id_);

@@ -335,13 +335,15 @@ const pageHost = {
     element.dataset.larkspurForm = String(id);
     Object.assign(element.style, {
       position: 'relative', width: `${width}px`, height: `${height}px`, overflow: 'hidden',
-      background: css(backColor), touchAction: 'none', userSelect: 'none',
+      background: css(backColor), userSelect: 'none',
     });
   },
   site(formId, site, name, left, top, width, height, z) {
     const canvas = document.createElement('canvas');
     canvas.dataset.larkspurSite = String(site);
     canvas.setAttribute('role', 'button');
+    // The button draws its own focus; a finger on it is the button's (a press, a drag off it),
+    // not the page's to scroll.
     Object.assign(canvas.style, {
       position: 'absolute', left: `${left}px`, top: `${top}px`, width: `${width}px`,
       height: `${height}px`, zIndex: String(z), display: 'none', outline: 'none',
@@ -596,6 +598,11 @@ export class Form extends EventTarget {
   // Ends every button and takes the form's element out of the page.
   close() {
     if (!this.id || !forms.has(this.id)) return;
+    // Gone from the page at once, though the host ends its buttons only once the event that
+    // closed the form (if one did) has returned.
+    forms.delete(this.id);
+    for (const button of this.#buttons) buttons.delete(button.site);
+    this.element.remove();
     call('form_close', 'number', this.id);
   }
 

@@ -184,7 +184,7 @@ void WebSite::SetTabStop(bool tabStop) {
 }
 
 bool WebSite::TakesInput() const {
-  return visible_ && IsEnabled() && Started() && !Terminated();
+  return visible_ && IsEnabled() && Started() && !Terminated() && !form_.Closing();
 }
 
 bool WebSite::Focused() const {

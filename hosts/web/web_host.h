@@ -158,6 +158,11 @@ class WebForm final : public KeyboardForm {
 
   // Runs what the page reported, then the focus moves the keystroke service queued meanwhile.
   void Run(const std::function<void()>& work);
+  // Whether something the form runs is under way (an event's listener is running).
+  bool Busy() const { return running_ > 0; }
+  // No input and no ticks any more: the form is about to go.
+  void Quiesce();
+  bool Closing() const { return closing_; }
 
   // ---- Focus -----------------------------------------------------------------------------------
   WebSite* Focused() const { return focused_; }

@@ -201,6 +201,19 @@ test('a closed form\'s buttons say they are gone', async () => {
   assert.equal(await page.evaluate(`document.querySelectorAll('#host canvas').length`), 0);
 });
 
+test('a form closed by its own button\'s Click goes once the click is through', async () => {
+  await fresh(example('dialog.json'), '/examples/dialog.json');
+  await page.evaluate(`${button('OK')}.addEventListener('Click', () => form.close())`);
+  await page.mouse.move(FORM_LEFT + 60, FORM_TOP + 65);
+  await page.mouse.down();
+  await page.mouse.up();
+  assert.deepEqual(await page.takeEvents(), ['OK.MouseMove 0 0 30 9', 'OK.MouseDown 1 0 30 9', 'OK.MouseUp 1 0 30 9', 'OK.Click']);
+  assert.equal(await page.evaluate(`document.querySelectorAll('#host canvas').length`), 0);
+  await page.advance(100);  // the host ends the buttons, and no timer of theirs ticks
+  await page.mouse.move(FORM_LEFT + 61, FORM_TOP + 65);
+  assert.deepEqual(await page.takeEvents(), []);
+});
+
 test('the form follows the screen to twice the resolution', async () => {
   const other = await session.page({ clock: true });
   await other.openForm(example('toggles.json'), '/examples/toggles.json');
