@@ -193,11 +193,18 @@ class Mouse {
   }
 }
 
-// The pixels of the canvas an expression of the page gives, as {width, height, rgba}.
+// The pixels of the opaque canvas an expression of the page gives, as {width, height, rgba}. They
+// are read from a copy, made for reading: reading the page's own canvas again and again would
+// have the browser warn the page that it should have made it for reading.
 export async function canvasPixels(page, canvas) {
   const { width, height, data } = await page.evaluate(`(() => {
-    const c = ${canvas};
-    const pixels = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const source = ${canvas};
+    const c = document.createElement('canvas');
+    c.width = source.width;
+    c.height = source.height;
+    const context = c.getContext('2d', { willReadFrequently: true });
+    context.drawImage(source, 0, 0);
+    const pixels = context.getImageData(0, 0, c.width, c.height).data;
     let text = '';
     for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
     return { width: c.width, height: c.height, data: btoa(text) };

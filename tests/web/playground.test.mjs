@@ -27,8 +27,8 @@ after(async () => {
   if (out) fs.rmSync(out, { recursive: true, force: true });
 });
 
-async function playground(query = '') {
-  const page = await session.page({ width: 1280, height: 900, url: `/playground.html${query}` });
+async function playground(query = '', { clock = false } = {}) {
+  const page = await session.page({ width: 1280, height: 900, url: `/playground.html${query}`, clock });
   await waitFor(page, 'window.playgroundReady || document.getElementById("status").classList.contains("error")');
   assert.equal(await page.evaluate('document.getElementById("status").classList.contains("error")'), false,
                await page.evaluate('document.getElementById("status").textContent'));
@@ -50,6 +50,36 @@ async function click(page, selector) {
 async function key(page, name, code, modifiers = 0) {
   for (const type of ['rawKeyDown', 'keyUp'])
     await page.send('Input.dispatchKeyEvent', { type, key: name, code: name, windowsVirtualKeyCode: code, modifiers });
+}
+
+// Chooses files for the file input `selector` as a user does in the browser's file dialog.
+async function choose(page, selector, files) {
+  const { result } = await page.send('Runtime.evaluate', { expression: `document.querySelector(${JSON.stringify(selector)})` });
+  await page.send('DOM.setFileInputFiles', { objectId: result.objectId, files });
+}
+
+// A copy of a form file in `folder`, its controls' states left out (they are for `render` and
+// `play` to bring about; the page opens the form as it is saved) and `change` made to its
+// controls; the pictures beside it. Its path.
+function formCopy(folder, name, change = () => {}) {
+  const form = JSON.parse(fs.readFileSync(path.join(root, 'examples', name), 'utf8'));
+  form.controls = form.controls.map(({ state, ...c }) => c);
+  for (const c of form.controls) change(c);
+  fs.mkdirSync(folder, { recursive: true });
+  fs.cpSync(path.join(root, 'examples/pictures'), path.join(folder, 'pictures'), { recursive: true });
+  const file = path.join(folder, name);
+  fs.writeFileSync(file, JSON.stringify(form));
+  return file;
+}
+
+// Clicks "Download form file" and waits for the file in `folder`: its path.
+async function download(page, folder) {
+  await page.connection.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
+  const done = page.connection.waitFor('Browser.downloadProgress', undefined, (p) => p.state === 'completed');
+  await click(page, '#download');
+  const { filePath } = await done;
+  assert.equal(path.dirname(filePath), folder);
+  return filePath;
 }
 
 // The picture the playground's canvas #form holds.
@@ -103,12 +133,7 @@ test('Appearance, Caption and BackColor changed through the playground show on t
   // The downloaded form file draws the same.
   const folder = path.join(out, 'downloads');
   fs.mkdirSync(folder);
-  await page.connection.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, eventsEnabled: true });
-  const done = page.connection.waitFor('Browser.downloadProgress', undefined, (p) => p.state === 'completed');
-  await click(page, '#download');
-  const { filePath } = await done;
-  assert.equal(path.dirname(filePath), folder);
-  assertSame('the downloaded form file', expected, render(filePath));
+  assertSame('the downloaded form file', expected, render(await download(page, folder)));
   assert.deepEqual(page.problems(), [], 'the playground reported problems');
   await page.close();
 });
@@ -116,11 +141,7 @@ test('Appearance, Caption and BackColor changed through the playground show on t
 test('?form=URL reports each event as `larkspur play` prints it and draws the form into #form', async () => {
   const page = await playground('?form=examples/toggles.json');
   const toggles = JSON.parse(fs.readFileSync(path.join(root, 'examples/toggles.json'), 'utf8'));
-  // The file's "state" is for `render` and `play` to bring about; the page opens the form as
-  // it is saved.
-  const stateless = path.join(out, 'toggles.json');
-  fs.writeFileSync(stateless, JSON.stringify({ ...toggles, controls: toggles.controls.map(({ state, ...c }) => c) }));
-  assertSame('the form as opened', render(stateless), await formCanvas(page));
+  assertSame('the form as opened', render(formCopy(path.join(out, 'toggles'), 'toggles.json')), await formCanvas(page));
   const italic = toggles.controls[1];
   const at = await page.evaluate(`(() => { const r = document.querySelector('#live canvas').parentElement.getBoundingClientRect(); return [r.left, r.top]; })()`);
   const x = italic.left + Math.trunc(italic.width / 2), y = italic.top + Math.trunc(italic.height / 2);
@@ -140,6 +161,58 @@ test('?form=URL reports each event as `larkspur play` prints it and draws the fo
   const element = (await page.evaluate('document.getElementById("events").textContent')).trim().split('\n');
   assert.deepEqual(element, await page.evaluate('window.larkspurEvents'));
   assert.equal(await page.evaluate(`larkspurForm.button('Italic').get('ToggleValue')`), true);
+  assert.deepEqual(page.problems(), [], 'the playground reported problems');
+  await page.close();
+});
+
+test('a form file chosen with its pictures opens, a picture chosen for a property shows, and the download keeps it', async () => {
+  const page = await playground();
+  const pictures = path.join(root, 'examples/pictures');
+  await choose(page, '#open', [path.join(root, 'examples/toolbar.json'),
+                               ...fs.readdirSync(pictures).filter((f) => f.endsWith('.png')).map((f) => path.join(pictures, f))]);
+  await waitFor(page, `window.larkspurForm?.fileName === 'toolbar.json'`);
+  assertSame('the chosen form', render(formCopy(path.join(out, 'chosen'), 'toolbar.json')), await formCanvas(page));
+
+  // The Open button's Picture, from a file chosen in its row.
+  await click(page, '#button');
+  await key(page, 'Escape', 27);
+  await key(page, 'ArrowDown', 40);
+  await waitFor(page, `document.getElementById('button').value === 'Open'`);
+  await choose(page, '#property-Picture input[type=file]', [path.join(pictures, 'cut.png')]);
+  await waitFor(page, `larkspurForm.button('Open').get('Picture')?.base64`);
+  const cut = formCopy(path.join(out, 'cut'), 'toolbar.json', (c) => {
+    if (c.name === 'Open') c.properties.Picture = 'pictures/cut.png';
+  });
+  const expected = render(cut);
+  assertSame('the chosen picture on the live form', expected, await formCanvas(page));
+  // The other pictures stay the files they were, by their paths: the download goes beside them.
+  const folder = path.join(out, 'cut-downloads');
+  fs.cpSync(pictures, path.join(folder, 'pictures'), { recursive: true });
+  assertSame('the downloaded form file', expected, render(await download(page, folder)));
+  assert.deepEqual(page.problems(), [], 'the playground reported problems');
+  await page.close();
+});
+
+test('the event log hides hover polls unless asked, and its filter applies to what it logged', async () => {
+  const page = await playground('?form=examples/dialog.json', { clock: true });
+  const logged = () => page.evaluate(`[...document.querySelectorAll('#log li')].map((li) =>
+    li.textContent.slice(li.querySelector('.time').textContent.length))`);
+  const ok = await page.evaluate(`(() => {
+    const r = larkspurForm.button('OK').element.getBoundingClientRect();
+    return [r.left + 30, r.top + 9];
+  })()`);
+  await page.mouse.move(...ok);
+  await page.advance(50);
+  await page.mouse.move(1200, 880);
+  await page.advance(10);
+  const overs = (await page.evaluate('window.larkspurEvents')).filter((l) => l.includes('"event":"MouseOver"')).length;
+  assert.ok(overs > 1, `${overs} MouseOver: the hover poll never ticked again`);
+  const move = 'OK.MouseMove Button=0 Shift=0 X=30 Y=9';
+  assert.deepEqual(await logged(), [move, 'OK.MouseOver', 'OK.MouseOut'], 'by default');
+  await click(page, '#filters input[name=polls]');
+  assert.deepEqual(await logged(), [move, ...Array(overs).fill('OK.MouseOver'), 'OK.MouseOut'], 'with the polls');
+  await click(page, '#filters input[name=MouseMove]');
+  assert.deepEqual(await logged(), [...Array(overs).fill('OK.MouseOver'), 'OK.MouseOut'], 'without MouseMove');
   assert.deepEqual(page.problems(), [], 'the playground reported problems');
   await page.close();
 });

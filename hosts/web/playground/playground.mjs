@@ -83,6 +83,7 @@ async function show(opening, what) {
     status(`${what}: ${e.message}`, true);
     return;
   }
+  over = new Set();
   status(`${form.fileName}: ${form.buttons.length} button${form.buttons.length === 1 ? '' : 's'}`);
   for (const name of eventNames) form.addEventListener(name, logEvent);
   form.addEventListener('paint', drawPicture);
@@ -139,32 +140,55 @@ async function openFiles(files) {
 // =============================================================================================
 const shown = Object.fromEntries(eventNames.map((n) => [n, true]));
 let showPolls = false;
-const lastEvent = new Map();  // control -> the event it raised last
+// What the log holds, filtered or not, so a change of the filter shows what it let through
+// before: {time, control, type, args, poll}. A hover poll is a MouseOver of a control the
+// pointer is already over, raised every 10 ms while it stays.
+const logged = [];
+const KEEP = 5000, SHOW = 500;
+let over = new Set();  // the controls a MouseOver said the pointer is over
 
 function filters() {
   const box = $('#filters');
-  for (const name of eventNames)
-    box.append(element('label', {}, element('input', {
-      type: 'checkbox', checked: true, onchange: (e) => { shown[name] = e.target.checked; },
-    }), ` ${name}`));
-  box.append(element('label', {}, element('input', {
-    type: 'checkbox', checked: false, onchange: (e) => { showPolls = e.target.checked; },
-  }), ' hover polls (MouseOver again and again)'));
-  box.append(element('button', { type: 'button', textContent: 'Clear', onclick: () => $('#log').replaceChildren() }));
+  const filter = (name, label, checked, change) => box.append(element('label', {}, element('input', {
+    type: 'checkbox', name, checked, onchange: (e) => { change(e.target.checked); showLog(); },
+  }), ` ${label}`));
+  for (const name of eventNames) filter(name, name, true, (on) => { shown[name] = on; });
+  filter('polls', 'hover polls (MouseOver again and again)', false, (on) => { showPolls = on; });
+  box.append(element('button', { type: 'button', textContent: 'Clear', onclick: () => {
+    logged.length = 0;
+    showLog();
+  } }));
+}
+
+const passes = (entry) => shown[entry.type] && (!entry.poll || showPolls);
+
+function logItem({ time, control, type, args }) {
+  const text = Object.entries(args).map(([k, v]) => `${k}=${v}`).join(' ');
+  return element('li', {}, element('span', { class: 'time', textContent: `${time}` }), `${control}.`,
+                 element('span', { class: 'event', textContent: type }), text ? ` ${text}` : '');
+}
+
+// The log's last SHOW entries the filter lets through.
+function showLog() {
+  const log = $('#log');
+  log.replaceChildren(...logged.filter(passes).slice(-SHOW).map(logItem));
+  log.scrollTop = log.scrollHeight;
 }
 
 function logEvent(e) {
   window.larkspurEvents.push(e.line);
   $('#events').append(`${e.line}\n`);
   const control = e.button.name;
-  const poll = e.type === 'MouseOver' && lastEvent.get(control) === 'MouseOver';
-  lastEvent.set(control, e.type);
-  if (!shown[e.type] || (poll && !showPolls)) return;
-  const args = Object.entries(e.args).map(([k, v]) => `${k}=${v}`).join(' ');
+  const poll = e.type === 'MouseOver' && over.has(control);
+  if (e.type === 'MouseOver') over.add(control);
+  else if (e.type === 'MouseOut') over.delete(control);
+  const entry = { time: e.time, control, type: e.type, args: { ...e.args }, poll };
+  logged.push(entry);
+  if (logged.length > KEEP) logged.splice(0, logged.length - KEEP);
+  if (!passes(entry)) return;
   const log = $('#log');
-  log.append(element('li', {}, element('span', { class: 'time', textContent: `${e.time}` }), `${control}.`,
-                     element('span', { class: 'event', textContent: e.type }), args ? ` ${args}` : ''));
-  while (log.childElementCount > 500) log.firstElementChild.remove();
+  log.append(logItem(entry));
+  while (log.childElementCount > SHOW) log.firstElementChild.remove();
   log.scrollTop = log.scrollHeight;
 }
 
