@@ -205,8 +205,11 @@ class Browser {
     const started = this.pid !== undefined;
     if (started && this.child.exitCode === null && this.child.signalCode === null) {
       this.connection.send('Browser.close').catch(() => {});
-      const timeout = new Promise((resolve) => setTimeout(resolve, 5000, 'timeout'));
-      if ((await Promise.race([this.exited, timeout])) === 'timeout') {
+      let timer;
+      const timeout = new Promise((resolve) => { timer = setTimeout(resolve, 5000, 'timeout'); });
+      const outcome = await Promise.race([this.exited, timeout]);
+      clearTimeout(timer);
+      if (outcome === 'timeout') {
         try {
           process.kill(this.pid, 'SIGKILL');
         } catch {}
@@ -240,7 +243,11 @@ export async function launchChromium({ executable = findChromium(), extraArgs = 
   const connection = new Connection(child.stdio[3], child.stdio[4]);
   const why = () => (printed.trim() ? `; it printed:\n${printed.trim().split('\n').slice(-15).join('\n')}` : '');
   const failed = new Promise((_, reject) => {
-    child.once('error', (e) => reject(new Error(`cannot start ${executable}: ${e.message}`)));
+    child.once('error', (e) => {
+      // A program that never started has no exit to end the commands waiting for it.
+      reject(new Error(`cannot start ${executable}: ${e.message}`));
+      connection.close(`the browser did not start (${e.message})`);
+    });
     child.once('exit', (code, signal) => {
       // First the reason for the start, then for any command still waiting.
       reject(new Error(`${executable} ended before it answered (${signal ?? `exit ${code}`})${why()}`));
