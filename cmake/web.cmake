@@ -12,10 +12,11 @@ if(NOT EXISTS "${LARKSPUR_WEB_DEPS}/lib/libfreetype.a")
                       "build them with scripts/web-deps.sh, or the whole web build with scripts/web.sh")
 endif()
 
-# Exceptions are how host failures travel; the runtime's own (JavaScript) unwinding is the one
-# its prebuilt C++ library supports.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Exceptions are how host failures travel: WebAssembly's own, whose C++ runtime comes prebuilt
+# with the compiler (libc++abi-except). The runtime's JavaScript unwinding would take every call
+# made where a destructor must run if it throws out through JavaScript and back.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # WebAssembly's 128-bit vectors, which the compiler uses for plain loops and the SSE2 paths of
 # the platform's pixel loops compile to.
 add_compile_options(-msimd128 -msse2)

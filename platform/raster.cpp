@@ -282,20 +282,24 @@ bool ShapeRowWasm(const uint32_t* in, uint8_t* out, size_t count, COLORREF key) 
 
 void ToRgbaWasm(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count) {
   const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000u));
-  const v128_t zero = wasm_i32x4_splat(0);
+  const v128_t zero = wasm_i8x16_splat(0);
   size_t x = 0;
   if (!shape) {
     for (; x + 4 <= count; x += 4) wasm_v128_store(out + x, wasm_v128_or(wasm_v128_load(in + x), opaque));
   } else {
     for (; x + 16 <= count; x += 16) {
-      // Sixteen shape bytes widened to one 32-bit lane a pixel: all ones where it is not 0.
-      const v128_t bytes = wasm_v128_load(shape + x);
-      const v128_t lo = wasm_u16x8_extend_low_u8x16(bytes), hi = wasm_u16x8_extend_high_u8x16(bytes);
-      const v128_t keep[4] = {wasm_u32x4_extend_low_u16x8(lo), wasm_u32x4_extend_high_u16x8(lo),
-                              wasm_u32x4_extend_low_u16x8(hi), wasm_u32x4_extend_high_u16x8(hi)};
+      // Sixteen shape bytes as all ones where not 0, each spread over its pixel's four bytes
+      // (one shuffle a pixel group: cheaper here than widening twice and comparing).
+      const v128_t kept = wasm_i8x16_ne(wasm_v128_load(shape + x), zero);
+      const v128_t keep[4] = {
+          wasm_i8x16_shuffle(kept, kept, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3),
+          wasm_i8x16_shuffle(kept, kept, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7),
+          wasm_i8x16_shuffle(kept, kept, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11),
+          wasm_i8x16_shuffle(kept, kept, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15,
+                             15)};
       for (size_t k = 0; k < 4; ++k) {
         const v128_t pixels = wasm_v128_or(wasm_v128_load(in + x + 4 * k), opaque);
-        wasm_v128_store(out + x + 4 * k, wasm_v128_andnot(pixels, wasm_i32x4_eq(keep[k], zero)));
+        wasm_v128_store(out + x + 4 * k, wasm_v128_and(pixels, keep[k]));
       }
     }
   }

@@ -2,11 +2,12 @@
 // headless host in the same run: the size of what a page loads, the time from navigation to the
 // first frame of the dialog example, and a repaint of a 120 x 32 XP Standard button.
 //
-//   node bench/web/browser_bench.mjs        (after scripts/web.sh and the native Release build)
+//   taskset -c 2,3 node bench/web/browser_bench.mjs   (after scripts/web.sh and the Release build)
 //
-// Times are medians. The repaint is Refresh called from the page, which redraws the button and
+// Pinned to two processors, as on a shared machine it should be. Times are medians. The repaint is Refresh called from the page, which redraws the button and
 // puts the new pixels into its canvas; the native figure is larkspur_bench's
-// Redraw/XPStandard/120x32/released, the same button, picture and caption, from the same run.
+// Redraw/XPStandard/120x32/released, the same button, picture and caption, measured in turns with
+// the browser in the same run.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -105,24 +106,35 @@ try {
   console.log(`navigation to the first frame of the dialog example: median ${median(cold).toFixed(1)} ms ` +
               `in a new browser, ${median(warm).toFixed(1)} ms opened again (goal: at most 300 ms)`);
 
+  // The repaint, in turns with the native figure, so both see the same machine: each round a
+  // median of the browser's batches, then of larkspur_bench's repetitions, and their ratio.
+  const bench = path.join(root, 'build/release/bench/larkspur_bench');
+  const nativeRepaint = () => {
+    const json = JSON.parse(execFileSync(bench, [
+      '--benchmark_filter=^Redraw/XPStandard/120x32/released$', '--benchmark_repetitions=5',
+      '--benchmark_report_aggregates_only=true', '--benchmark_format=json'], { encoding: 'utf8' }));
+    return json.benchmarks.find((b) => b.aggregate_name === 'median').real_time;
+  };
   const browser = await launchChromium();
-  let browserNs;
+  const rounds = [];
   try {
     const page = await browser.newPage({ width: 400, height: 300 });
     await page.navigate(`${server.url}/repaint.html`);
     await waitFor(page, 'window.ready');
-    browserNs = median(await page.evaluate('window.measure(25, 2000)'));
+    for (let round = 0; round < 7; ++round) {
+      const browserNs = median(await page.evaluate('window.measure(9, 2000)'));
+      const nativeNs = nativeRepaint();
+      rounds.push({ browserNs, nativeNs, ratio: browserNs / nativeNs });
+    }
   } finally {
     await browser.close();
   }
-  const bench = path.join(root, 'build/release/bench/larkspur_bench');
-  const json = JSON.parse(execFileSync(bench, [
-    '--benchmark_filter=^Redraw/XPStandard/120x32/released$', '--benchmark_repetitions=9',
-    '--benchmark_report_aggregates_only=true', '--benchmark_format=json'], { encoding: 'utf8' }));
-  const nativeNs = json.benchmarks.find((b) => b.aggregate_name === 'median').real_time;
-  console.log(`a 120 x 32 XP Standard repaint: ${browserNs.toFixed(0)} ns in the browser (Refresh, ` +
-              `canvas included), ${nativeNs.toFixed(0)} ns native headless: ${(browserNs / nativeNs).toFixed(2)}x ` +
-              `(goal: at most 3x)`);
+  const of = (key) => median(rounds.map((r) => r[key]));
+  const ratios = rounds.map((r) => r.ratio).sort((a, b) => a - b);
+  console.log(`a 120 x 32 XP Standard repaint, median of ${rounds.length} rounds in turns: ` +
+              `${of('browserNs').toFixed(0)} ns in the browser (Refresh, canvas included), ` +
+              `${of('nativeNs').toFixed(0)} ns native headless: ${of('ratio').toFixed(2)}x ` +
+              `(rounds ${ratios[0].toFixed(2)}x to ${ratios[ratios.length - 1].toFixed(2)}x; goal: at most 3x)`);
 } finally {
   await server.close();
 }

@@ -335,9 +335,14 @@ void WebSite::Paint(const RECT& area) {
   // over (the page keeps one ImageData over it while it stays where it is).
   rgba_.resize(size_t(p.width) * size_t(p.height));
   const uint8_t* shape = Props().backStyle == 0 ? Shape().data() : nullptr;
-  for (int y = y0; y < y1; ++y) {
-    const size_t at = size_t(y) * size_t(p.width) + size_t(x0);
-    CopyToRgba(p.data + at, shape ? shape + at : nullptr, rgba_.data() + at, size_t(x1 - x0));
+  const auto copy = [&](int x, int y, size_t count) {
+    const size_t at = size_t(y) * size_t(p.width) + size_t(x);
+    CopyToRgba(p.data + at, shape ? shape + at : nullptr, rgba_.data() + at, count);
+  };
+  if (x0 == 0 && x1 == p.width) {
+    copy(0, y0, size_t(p.width) * size_t(y1 - y0));  // whole rows: one run of pixels
+  } else {
+    for (int y = y0; y < y1; ++y) copy(x0, y, size_t(x1 - x0));
   }
   larkspur_dom_paint(id_, p.width, p.height, reinterpret_cast<const uint8_t*>(rgba_.data()), x0, y0,
                      x1 - x0, y1 - y0);
