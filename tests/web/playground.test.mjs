@@ -165,6 +165,34 @@ test('?form=URL reports each event as `larkspur play` prints it and draws the fo
   await page.close();
 });
 
+test('a font set through the playground\'s font editor shows on the live button', async () => {
+  const page = await playground();
+  const typeOver = async (selector, text) => {
+    await click(page, selector);
+    await key(page, 'a', 65, 2);
+    await page.send('Input.insertText', { text });
+    await key(page, 'Enter', 13);
+  };
+  await typeOver('#property-Font input[aria-label="Font name"]', 'Times New Roman');
+  await waitFor(page, `larkspurForm.button('OK').get('Font').name === 'Times New Roman'`);
+  await typeOver('#property-Font input[aria-label="Font size"]', '10');
+  await waitFor(page, `larkspurForm.button('OK').get('Font').size === 10`);
+  await click(page, '#property-Font input[aria-label="Font italic"]');
+  await waitFor(page, `larkspurForm.button('OK').get('Font').italic === true`);
+  await page.mouse.move(1200, 880);
+  const font = await page.evaluate(`larkspurForm.button('OK').get('Font')`);
+  assert.deepEqual([font.name, font.size, font.bold, font.italic], ['Times New Roman', 10, false, true]);
+
+  const script = path.join(out, 'font.play');
+  fs.writeFileSync(script, `set OK Font ${JSON.stringify(font)}\nsnap\n`);
+  const frames = path.join(out, 'font-frames');
+  runNative(['play', path.join(root, 'examples/dialog.json'), script, '--frames', frames]);
+  assertSame('the live form, read back', readPng(fs.readFileSync(path.join(frames, 'snap-001.png'))),
+             await formCanvas(page));
+  assert.deepEqual(page.problems(), [], 'the playground reported problems');
+  await page.close();
+});
+
 test('a form file chosen with its pictures opens, a picture chosen for a property shows, and the download keeps it', async () => {
   const page = await playground();
   const pictures = path.join(root, 'examples/pictures');

@@ -223,7 +223,7 @@ function select(button) {
 function refresh(name) {
   const r = rows.get(name);
   if (!r || !selected) return;
-  if (r.element.contains(document.activeElement) && r.element.dataset.editing) return;  // the user's own edit
+  if (r.element.contains(document.activeElement) && document.activeElement.dataset.editing) return;  // the user's own edit
   try {
     r.show(selected.get(name));
   } catch (e) {
@@ -312,18 +312,31 @@ function swap(value) {
 
 function fontEditor(p, wrap, error) {
   const list = element('datalist', { id: `faces-${p.name}` }, ...faces.map((f) => element('option', { value: f })));
-  const name = element('input', { type: 'text', 'aria-label': `${p.name} name`, onchange: () => put(p.name, { name: name.value }, error) });
+  // A typed name or size is set when the field is left or Enter is pressed (a list of faces may
+  // be open, which takes the Enter without a change).
+  let current = {};
+  const committed = (input, member, value) => {
+    const commit = () => {
+      if (input.value !== '' && value() !== current[member]) put(p.name, { [member]: value() }, error);
+    };
+    input.addEventListener('change', commit);
+    input.addEventListener('keydown', (e) => e.key === 'Enter' && commit());
+    return input;
+  };
+  const name = committed(element('input', { type: 'text', 'aria-label': `${p.name} name` }), 'name', () => name.value);
   name.setAttribute('list', list.id);
-  const size = element('input', { type: 'number', step: 0.25, min: 1, 'aria-label': `${p.name} size`,
-                                  onchange: () => put(p.name, { size: Number(size.value) }, error) });
+  const size = committed(element('input', { type: 'number', step: 0.25, min: 1, 'aria-label': `${p.name} size` }),
+                         'size', () => Number(size.value));
   const styles = ['bold', 'italic', 'underline', 'strikethrough'].map((s) => {
-    const box = element('input', { type: 'checkbox', onchange: () => put(p.name, { [s]: box.checked }, error) });
+    const box = element('input', { type: 'checkbox', 'aria-label': `${p.name} ${s}`,
+                                   onchange: () => put(p.name, { [s]: box.checked }, error) });
     return [s, box, element('label', {}, box, ` ${s}`)];
   });
   return {
     element: wrap(name, list, size, ...styles.map(([, , label]) => label)),
     show: (v) => {
       if (!v) return;
+      current = v;
       name.value = v.name ?? '';
       size.value = String(v.size ?? '');
       for (const [s, box] of styles) box.checked = Boolean(v[s]);
