@@ -1,10 +1,11 @@
 // The playground and the example page, used as a user uses them in Chromium: changing
-// Appearance, Caption and BackColor through the playground's own controls changes the live
-// button to the headless render of the same properties; the downloaded form file renders in
-// `larkspur render` to what the page shows; playground.html?form=URL reports every event as
+// Appearance, Caption, BackColor and Font through the playground's own controls, and Picture
+// from the file dialog, changes the live button to the headless render of the same properties;
+// a form file chosen with its pictures opens as `larkspur render` draws it, and the downloaded
+// form file renders to what the page shows; playground.html?form=URL reports every event as
 // `larkspur play` prints it, in #events and window.larkspurEvents, and draws the form into the
-// canvas #form; ?property=NAME selects the property; the example page works; and no page says
-// anything on its console.
+// canvas #form; the log hides hover polls unless asked; ?property=NAME selects the property;
+// the example page works; and no page says anything on its console.
 //
 //   node --test tests/web/playground.test.mjs    (tests/web/browser.mjs: what it needs)
 import assert from 'node:assert/strict';
