@@ -36,6 +36,7 @@ struct HostBase::State {
   int16_t shapeBackStyle = 1;
   bool shapeValid = false;
   uint64_t shapeVersion = 1;
+  bool detached = false;  // the window is gone (Detach)
 
   State(COLORREF f, int d) : fill(f), dpi(d) {}
 
@@ -129,20 +130,34 @@ SurfacePixels HostBase::Pixels() const {
 }
 
 float HostBase::ScaleWidth() {
-  BeforeHostCall("ScaleWidth");
+  HostCall("ScaleWidth");
   return float(state_->width);
 }
 float HostBase::ScaleHeight() {
-  BeforeHostCall("ScaleHeight");
+  HostCall("ScaleHeight");
   return float(state_->height);
 }
 gdi::HDC HostBase::hDC() {
-  BeforeHostCall("hDC");
+  HostCall("hDC");
   return state_->dc;
 }
 
 void HostBase::SurfaceUpdated(const RECT& area) {
-  SurfaceChanged(area);
+  if (!state_->detached) SurfaceChanged(area);
+}
+
+void HostBase::HostCall(std::string_view member) {
+  if (state_->detached)
+    throw HostError(std::string(member) + ": the control's window is gone", E_UNEXPECTED);
+  BeforeHostCall(member);
+}
+
+bool HostBase::Detached() const {
+  return state_->detached;
+}
+
+void HostBase::Detach() {
+  state_->detached = true;
 }
 
 int HostBase::Dpi() {
@@ -189,11 +204,11 @@ float Convert(float value, int16_t from, int16_t to, int dpi, bool vertical, con
 }  // namespace
 
 float HostBase::ScaleX(float width, int16_t fromScale, int16_t toScale) {
-  BeforeHostCall("ScaleX");
+  HostCall("ScaleX");
   return Convert(width, fromScale, toScale, Dpi(), false, "ScaleX");
 }
 float HostBase::ScaleY(float height, int16_t fromScale, int16_t toScale) {
-  BeforeHostCall("ScaleY");
+  HostCall("ScaleY");
   return Convert(height, fromScale, toScale, Dpi(), true, "ScaleY");
 }
 
@@ -209,7 +224,7 @@ void HostBase::Assign(HostProperty which, T HostProperties::*field, T value) {
   }
   const HostProperties before = props;
   props.*field = std::move(value);
-  HostPropertyChanged(which, before);
+  if (!state_->detached) HostPropertyChanged(which, before);
 }
 
 const HostProperties& HostBase::Props() const {
@@ -227,80 +242,80 @@ void HostBase::SetEnabledState(Bool16 value) {
 }
 
 Bool16 HostBase::Enabled() {
-  BeforeHostCall("Enabled");
+  HostCall("Enabled");
   return state_->props.enabled;
 }
 void HostBase::SetEnabled(Bool16 value) {
-  BeforeHostCall("SetEnabled");
+  HostCall("SetEnabled");
   SetEnabledState(value);
 }
 int16_t HostBase::MousePointer() {
-  BeforeHostCall("MousePointer");
+  HostCall("MousePointer");
   return state_->props.mousePointer;
 }
 void HostBase::SetMousePointer(int16_t value) {
-  BeforeHostCall("SetMousePointer");
+  HostCall("SetMousePointer");
   Assign(HostProperty::MousePointer, &HostProperties::mousePointer, value);
 }
 PictureRef HostBase::MouseIcon() {
-  BeforeHostCall("MouseIcon");
+  HostCall("MouseIcon");
   return state_->props.mouseIcon;
 }
 void HostBase::SetMouseIcon(PictureRef value) {
-  BeforeHostCall("SetMouseIcon");
+  HostCall("SetMouseIcon");
   Assign(HostProperty::MouseIcon, &HostProperties::mouseIcon, std::move(value));
 }
 Bool16 HostBase::RightToLeft() {
-  BeforeHostCall("RightToLeft");
+  HostCall("RightToLeft");
   return state_->props.rightToLeft;
 }
 void HostBase::SetRightToLeft(Bool16 value) {
-  BeforeHostCall("SetRightToLeft");
+  HostCall("SetRightToLeft");
   Assign(HostProperty::RightToLeft, &HostProperties::rightToLeft, value);
 }
 String HostBase::AccessKeys() {
-  BeforeHostCall("AccessKeys");
+  HostCall("AccessKeys");
   return state_->props.accessKeys;
 }
 void HostBase::SetAccessKeys(StringView value) {
-  BeforeHostCall("SetAccessKeys");
+  HostCall("SetAccessKeys");
   Assign(HostProperty::AccessKeys, &HostProperties::accessKeys, String(value));
 }
 Bool16 HostBase::AutoRedraw() {
-  BeforeHostCall("AutoRedraw");
+  HostCall("AutoRedraw");
   return state_->props.autoRedraw;
 }
 void HostBase::SetAutoRedraw(Bool16 value) {
-  BeforeHostCall("SetAutoRedraw");
+  HostCall("SetAutoRedraw");
   Assign(HostProperty::AutoRedraw, &HostProperties::autoRedraw, value);
 }
 int16_t HostBase::BackStyle() {
-  BeforeHostCall("BackStyle");
+  HostCall("BackStyle");
   return state_->props.backStyle;
 }
 void HostBase::SetBackStyle(int16_t value) {
-  BeforeHostCall("SetBackStyle");
+  HostCall("SetBackStyle");
   Assign(HostProperty::BackStyle, &HostProperties::backStyle, value);
 }
 OLE_COLOR HostBase::MaskColor() {
-  BeforeHostCall("MaskColor");
+  HostCall("MaskColor");
   return state_->props.maskColor;
 }
 void HostBase::SetMaskColor(OLE_COLOR value) {
-  BeforeHostCall("SetMaskColor");
+  HostCall("SetMaskColor");
   Assign(HostProperty::MaskColor, &HostProperties::maskColor, value);
 }
 PictureRef HostBase::MaskPicture() {
-  BeforeHostCall("MaskPicture");
+  HostCall("MaskPicture");
   return state_->props.maskPicture;
 }
 void HostBase::SetMaskPicture(PictureRef value) {
-  BeforeHostCall("SetMaskPicture");
+  HostCall("SetMaskPicture");
   Assign(HostProperty::MaskPicture, &HostProperties::maskPicture, std::move(value));
 }
 
 PictureRef HostBase::Image() {
-  BeforeHostCall("Image");
+  HostCall("Image");
   if (state_->props.autoRedraw == kFalse) return MakeEmptyPicture();
   const SurfacePixels p = Pixels();
   if (!p) return MakeEmptyPicture();

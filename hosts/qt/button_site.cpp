@@ -121,7 +121,6 @@ void ButtonSite::Start(PropertyBag* store) {
 void ButtonSite::Finish() {
   finishing_ = true;  // nothing is left to tell of a going button
   Terminate();
-  DestroyControl();
 }
 
 // =============================================================================================
@@ -316,23 +315,29 @@ void ButtonSite::ApplyCursor() {
 // =============================================================================================
 // [SECTION] Host: ambient properties, reports, window system
 // =============================================================================================
+// Each of these first asks HostCall, which fails once the widget is gone (a handler deleted
+// it, or its form, while the button was at work): none of them may touch the widget then.
 FontRef ButtonSite::AmbientFont() {
+  HostCall("AmbientFont");
   if (form_) return form_->Font();
   static const FontRef font = MakeFont(u"MS Sans Serif", 8.25);
   return font;
 }
 
 Bool16 ButtonSite::AmbientDisplayAsDefault() {
+  HostCall("AmbientDisplayAsDefault");
   return ToBool16(form_ && form_->Default() == &widget_);
 }
 
 void ButtonSite::PropertyChanged(std::string_view key) {
+  HostCall("PropertyChanged");
   const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
   if (key == "Caption") ReportAccessibleName(widget_);
   emit widget_.PropertyReported(name);
 }
 
 POINT ButtonSite::GetCursorPos() {
+  HostCall("GetCursorPos");
   const QPoint p = QCursor::pos(widget_.screen());
   return {p.x(), p.y()};
 }
@@ -340,6 +345,7 @@ POINT ButtonSite::GetCursorPos() {
 // The top-most visible widget under the point; a disabled one gives way to its parent, as a
 // disabled window is never the answer.
 gdi::HWND ButtonSite::WindowFromPoint(POINT screenPoint) {
+  HostCall("WindowFromPoint");
   QWidget* w = QApplication::widgetAt(QPoint(screenPoint.x, screenPoint.y));
   while (w && (!w->isEnabled() || !w->isVisible())) w = w->parentWidget();
   return HandleFor(w);
@@ -347,6 +353,7 @@ gdi::HWND ButtonSite::WindowFromPoint(POINT screenPoint) {
 
 // The keystroke service: the focus moves once the notification that asked has returned.
 void ButtonSite::SendKeys(StringView keys) {
+  HostCall("SendKeys");
   const bool forward = keys == u"{Tab}", backward = keys == u"+{Tab}";
   if (!forward && !backward) return;  // other sequences are not supported and ignored
   QPointer<ButtonWidget> guard(&widget_);

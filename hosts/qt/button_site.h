@@ -37,7 +37,7 @@ class ButtonSite final : public SiteBase {
 
   // Makes the Button and initialises it: InitProperties, or ReadProperties from `store`.
   void Start(PropertyBag* store);
-  // Terminates the button (failures swallowed) and destroys it.
+  // Terminates the button (failures swallowed); SiteBase::Dispose destroys it.
   void Finish();
 
   // The window: its size in device pixels and the screen's resolution follow the widget.

@@ -45,9 +45,12 @@ ButtonWidget::ButtonWidget(const std::string& name, QWidget* parent, PropertyBag
   site_->Start(store);
 }
 
+// A slot may delete this widget from inside one of its button's events: the site then outlives
+// it, detached, until the notification under way has returned (SiteBase::Dispose).
 ButtonWidget::~ButtonWidget() {
   if (FormWidget* form = site_->Form()) form->Forget(*this);
   site_->Finish();
+  SiteBase::Dispose(std::move(site_));
 }
 
 QSize ButtonWidget::sizeHint() const {
@@ -125,6 +128,26 @@ gdi::HWND ButtonWidget::Handle() const {
 // =============================================================================================
 // [SECTION] Qt's events
 // =============================================================================================
+// Every handler that reaches the button may find, when a notification returns, that a slot
+// deleted this widget (or its form) meanwhile. Each holds the site for its length and asks it,
+// after every step that may have raised an event, whether the widget is still there; once it is
+// not, the handler touches nothing of it again (the site, held, stays valid to the end).
+namespace {
+
+class Guard {
+ public:
+  explicit Guard(ButtonSite& site) : site_(site), hold_(site) {}
+  ButtonSite* operator->() const { return &site_; }
+  ButtonSite& site() const { return site_; }
+  bool Gone() const { return site_.Detached(); }
+
+ private:
+  ButtonSite& site_;
+  SiteBase::Hold hold_;
+};
+
+}  // namespace
+
 bool ButtonWidget::event(QEvent* event) {
   // Alt+character and Enter/Escape must be seen before Qt's shortcut handling takes them.
   if (event->type() == QEvent::ShortcutOverride) {
@@ -140,8 +163,10 @@ bool ButtonWidget::event(QEvent* event) {
 void ButtonWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;  // a window coming back from minimised is an expose only
-  site_->FollowWidget();
-  site_->NotifyShow();
+  const Guard site(*site_);
+  site->FollowWidget();
+  if (site.Gone()) return;
+  site->NotifyShow();
 }
 
 void ButtonWidget::hideEvent(QHideEvent* event) {
@@ -167,7 +192,8 @@ void ButtonWidget::changeEvent(QEvent* event) {
 }
 
 void ButtonWidget::timerEvent(QTimerEvent* event) {
-  if (site_->TimerFired(event->timerId())) return;
+  const Guard site(*site_);
+  if (site->TimerFired(event->timerId()) || site.Gone()) return;
   QWidget::timerEvent(event);
 }
 
@@ -195,11 +221,14 @@ void ButtonWidget::mousePressEvent(QMouseEvent* event) {
   const int16_t b = MouseButtonCode(event->button());
   if (b == 0) return;
   const int16_t s = ShiftState(event->modifiers());
-  site_->PointerBefore(event->position().toPoint(), HeldButtons(event->buttons() & ~event->button()),
-                       s);
+  const Guard site(*site_);
+  const float x = site->ToSurface(event->position().x()), y = site->ToSurface(event->position().y());
+  site->PointerBefore(event->position().toPoint(), HeldButtons(event->buttons() & ~event->button()),
+                      s);
+  if (site.Gone()) return;
   if (b == kLeftButton && !hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
-  site_->MouseDown(b, s, site_->ToSurface(event->position().x()),
-                   site_->ToSurface(event->position().y()));
+  if (site.Gone()) return;
+  site->MouseDown(b, s, x, y);
 }
 
 // Qt reports the second press of a double click as a double-click event: the button hears of
@@ -207,19 +236,24 @@ void ButtonWidget::mousePressEvent(QMouseEvent* event) {
 void ButtonWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   const int16_t b = MouseButtonCode(event->button());
   if (b == 0) return;
+  const Guard site(*site_);
   if (b == kLeftButton && !hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
-  site_->DoubleClick(b);
+  if (site.Gone()) return;
+  site->DoubleClick(b);
 }
 
 void ButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
   const int16_t b = MouseButtonCode(event->button());
   if (b == 0) return;
-  // A click needs the release over this window (its shape, nothing on top of it).
+  // A click needs the release over this window (its shape, nothing on top of it). The site
+  // asks only while the widget is there.
   const QPoint global = event->globalPosition().toPoint();
-  site_->MouseUp(b, ShiftState(event->modifiers()), site_->ToSurface(event->position().x()),
-                 site_->ToSurface(event->position().y()), [&] {
-                   return site_->WindowFromPoint(POINT{global.x(), global.y()}) == Handle();
-                 });
+  const Guard site(*site_);
+  ButtonSite& s = site.site();
+  s.MouseUp(b, ShiftState(event->modifiers()), s.ToSurface(event->position().x()),
+            s.ToSurface(event->position().y()), [&s, global] {
+              return s.WindowFromPoint(POINT{global.x(), global.y()}) == s.WindowHandle();
+            });
 }
 
 // =============================================================================================
@@ -232,20 +266,23 @@ void ButtonWidget::keyPressEvent(QKeyEvent* event) {
   const int16_t shift = ShiftState(event->modifiers());
   const QString text = event->text();
   const char16_t typed = text.isEmpty() ? CharOfKey(code) : char16_t(text.at(0).unicode());
-  FormWidget* form = site_->Form();
+  const Guard site(*site_);
+  FormWidget* form = site->Form();
   if ((shift & kAltMask) && typed != 0 && !event->isAutoRepeat()) {
     if (form ? form->AltKey(typed) : HoldsAccessKey(Props().accessKeys, typed)) {
-      if (!form) site_->AccessKeyPress(int16_t(typed));
+      if (!form) site->AccessKeyPress(int16_t(typed));
       return;
     }
   }
   if (form && form->TakeKey(code, shift)) return;
+  if (site.Gone()) return;
   if (code == 0) {
     QWidget::keyPressEvent(event);
     return;
   }
-  site_->KeyDown(code, shift);
-  if (!text.isEmpty() && !site_->Terminated()) site_->KeyPress(int16_t(text.at(0).unicode()));
+  site->KeyDown(code, shift);
+  if (!text.isEmpty() && !site->Terminated() && !site.Gone())
+    site->KeyPress(int16_t(text.at(0).unicode()));
 }
 
 void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
@@ -260,12 +297,12 @@ void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
 
 void ButtonWidget::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  site_->GotFocus();
+  if (site_) site_->GotFocus();  // focus can reach a widget while it is destroyed
 }
 
 void ButtonWidget::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  if (site_->Terminated()) return;
+  if (!site_ || site_->Terminated()) return;
   site_->LostFocus();
 }
 
@@ -392,8 +429,11 @@ void ConvertForScreen(QImage& shown, qreal dpr, const SurfacePixels& p, const QR
 }  // namespace
 
 void ButtonWidget::paintEvent(QPaintEvent* event) {
-  site_->FollowWidget();  // a move to a screen of another ratio arrives as a paint
-  site_->PaintForExpose();
+  const Guard site(*site_);
+  site->FollowWidget();  // a move to a screen of another ratio arrives as a paint
+  if (site.Gone()) return;
+  site->PaintForExpose();
+  if (site.Gone()) return;
   const SurfacePixels p = Pixels();
   if (!p) return;
   const qreal dpr = site_->SurfaceRatio();
