@@ -126,17 +126,43 @@ void ButtonSite::Finish() {
 // =============================================================================================
 // [SECTION] The window: size, resolution, the pointer
 // =============================================================================================
-float ButtonSite::ToSurface(qreal logical) const {
-  return float(std::floor(logical * widget_.devicePixelRatioF()));
+QPointF ButtonSite::ToSurface(QPointF logical) const {
+  const qreal dpr = widget_.devicePixelRatioF();
+  if (!PaintsUnscaled(dpr)) return {std::floor(logical.x() * dpr), std::floor(logical.y() * dpr)};
+  const QPointF device = (logical + windowOffset_) * dpr;
+  return {std::floor(device.x()) - deviceOrigin_.x(), std::floor(device.y()) - deviceOrigin_.y()};
+}
+
+QRect ButtonSite::ToLogical(const QRect& surface) const {
+  const qreal dpr = surfaceRatio_;
+  const QPoint from = surface.topLeft() + deviceOrigin_;
+  const QPoint to = surface.bottomRight() + QPoint(1, 1) + deviceOrigin_;  // exclusive
+  return QRect(QPoint(int(std::floor(from.x() / dpr)), int(std::floor(from.y() / dpr))),
+               QPoint(int(std::ceil(to.x() / dpr)) - 1, int(std::ceil(to.y() / dpr)) - 1))
+      .translated(-windowOffset_);
 }
 
 // The surface is the widget's size in device pixels, so at a ratio above 1 one-pixel lines
-// stay one device pixel; fonts and scale units follow the screen the widget is on.
+// stay one device pixel; fonts and scale units follow the screen the widget is on. Below 1 the
+// widget covers the device pixels between its edges in the window, each rounded, as Qt clips it
+// (PaintsUnscaled): a widget moved by a fraction of a device pixel may gain or lose one.
 void ButtonSite::FollowWidget() {
   const qreal dpr = widget_.devicePixelRatioF();
   const qreal logical = widget_.logicalDpiY() > 0 ? widget_.logicalDpiY() : gdi::kDefaultDpi;
   const int dpi = std::clamp(int(std::lround(logical * dpr)), gdi::kMinDpi, gdi::kMaxDpi);
-  const int w = int(std::lround(widget_.width() * dpr)), h = int(std::lround(widget_.height() * dpr));
+  int w = int(std::lround(widget_.width() * dpr)), h = int(std::lround(widget_.height() * dpr));
+  if (PaintsUnscaled(dpr)) {
+    windowOffset_ = widget_.isWindow() ? QPoint() : widget_.mapTo(widget_.window(), QPoint());
+    deviceOrigin_ = DeviceOrigin(windowOffset_, dpr);
+    const QPoint end = DeviceOrigin(windowOffset_ + QPoint(widget_.width(), widget_.height()), dpr);
+    w = end.x() - deviceOrigin_.x();
+    h = end.y() - deviceOrigin_.y();
+  } else {
+    windowOffset_ = deviceOrigin_ = QPoint();
+  }
+  // Qt fills nothing under an opaque widget; below 1 whatever a paint leaves (a grab a pixel
+  // larger than the surface) shows the form behind it, never a black band.
+  widget_.setAttribute(Qt::WA_OpaquePaintEvent, !PaintsUnscaled(dpr));
   const bool newRatio = dpr != surfaceRatio_;
   surfaceRatio_ = dpr;
   const Followed followed = SurfaceToWindow(w, h, dpi);
@@ -146,7 +172,8 @@ void ButtonSite::FollowWidget() {
 
 void ButtonSite::MovedTo(QPoint logical, int16_t held, int16_t shift) {
   ++movesHeard_;
-  MouseMove(held, shift, ToSurface(logical.x()), ToSurface(logical.y()));
+  const QPointF at = ToSurface(logical);
+  MouseMove(held, shift, float(at.x()), float(at.y()));
 }
 
 // Qt reports an entry without a move when the pointer jumps onto the window (a warp, a window
@@ -160,9 +187,9 @@ void ButtonSite::PointerEntered(QPoint logical) {
       [this, guard, heard, logical] {
         if (!guard || heard != movesHeard_ || !widget_.underMouse() || !widget_.isEnabled())
           return;
+        const QPointF at = ToSurface(logical);
         PointerAt(HeldButtons(QGuiApplication::mouseButtons()),
-                  ShiftState(QGuiApplication::keyboardModifiers()), ToSurface(logical.x()),
-                  ToSurface(logical.y()));
+                  ShiftState(QGuiApplication::keyboardModifiers()), float(at.x()), float(at.y()));
       },
       Qt::QueuedConnection);
 }
@@ -171,13 +198,14 @@ void ButtonSite::PointerEntered(QPoint logical) {
 // hidden) is no leave of the pointer's: its next move there at the same place is none.
 void ButtonSite::PointerLeft() {
   const QPoint at = widget_.mapFromGlobal(QCursor::pos(widget_.screen()));
-  const int x = int(ToSurface(at.x())), y = int(ToSurface(at.y()));
-  if (widget_.rect().contains(at) && ShapeContains(x, y)) return;
+  const QPointF on = ToSurface(at);
+  if (widget_.rect().contains(at) && ShapeContains(int(on.x()), int(on.y()))) return;
   SiteBase::PointerLeft();
 }
 
 void ButtonSite::PointerBefore(QPoint logical, int16_t held, int16_t shift) {
-  PointerAt(held, shift, ToSurface(logical.x()), ToSurface(logical.y()));
+  const QPointF at = ToSurface(logical);
+  PointerAt(held, shift, float(at.x()), float(at.y()));
 }
 
 // =============================================================================================
@@ -189,10 +217,7 @@ void ButtonSite::SurfaceChanged(const RECT& area) {
   ReportAccessibleChanges(widget_, accessibleBits_);
   if (painting_) return;  // the paint under way shows these pixels
   surfaceFresh_ = true;
-  const qreal dpr = surfaceRatio_;
-  widget_.update(QRect(QPoint(int(std::floor(area.left / dpr)), int(std::floor(area.top / dpr))),
-                       QPoint(int(std::ceil(area.right / dpr)), int(std::ceil(area.bottom / dpr))))
-                     .adjusted(0, 0, -1, -1));
+  widget_.update(ToLogical(QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1))));
 }
 
 void ButtonSite::PaintForExpose() {
@@ -282,11 +307,8 @@ void ButtonSite::ApplyMask() {
   appliedShapeRatio_ = dpr;
   QRegion region;
   // The runs in widget (logical) coordinates.
-  for (const ShapeRun& run : ShapeRuns()) {
-    const int lx = int(std::floor(run.x0 / dpr)), rx = int(std::ceil(run.x1 / dpr));
-    const int ty = int(std::floor(run.y / dpr)), by = int(std::ceil((run.y + 1) / dpr));
-    region += QRect(lx, ty, rx - lx, by - ty);
-  }
+  for (const ShapeRun& run : ShapeRuns())
+    region += ToLogical(QRect(run.x0, run.y, run.x1 - run.x0, 1));
   // An empty region would mean "no mask" to Qt; a region outside the widget keeps it see-through.
   if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
   if (region != widget_.mask()) widget_.setMask(region);

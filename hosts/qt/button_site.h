@@ -7,6 +7,8 @@
 #include <QBasicTimer>
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
+#include <QRect>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +22,17 @@
 namespace larkspur::qt {
 
 class FormWidget;
+
+// Qt scales a painter by the device-pixel ratio only when the ratio is above 1. Below 1 it paints
+// one logical pixel on one device pixel, and clips a widget to its rectangle in device pixels,
+// each edge rounded (qRound): there the surface covers that rectangle and is copied unscaled.
+inline bool PaintsUnscaled(qreal dpr) {
+  return dpr < 1;
+}
+// The device pixel that logical point `p` of a window falls on, below a ratio of 1.
+inline QPoint DeviceOrigin(QPoint p, qreal dpr) {
+  return {qRound(p.x() * dpr), qRound(p.y() * dpr)};
+}
 
 class ButtonSite final : public SiteBase {
  public:
@@ -43,7 +56,10 @@ class ButtonSite final : public SiteBase {
   // The window: its size in device pixels and the screen's resolution follow the widget.
   void FollowWidget();
   qreal SurfaceRatio() const { return surfaceRatio_; }
-  float ToSurface(qreal logical) const;
+  // Where a logical position of the widget lies on the surface, and the logical pixels a
+  // rectangle of surface pixels touches.
+  QPointF ToSurface(QPointF logical) const;
+  QRect ToLogical(const QRect& surface) const;
   // The pointer over the window without a move for it: Qt reports an entry, and a press after a
   // jump, without one. `held` are the buttons down before the press.
   void PointerEntered(QPoint logical);
@@ -90,6 +106,10 @@ class ButtonSite final : public SiteBase {
   uint64_t appliedShapeVersion_ = 0;  // the shape the window mask was made from (0: none)
   qreal appliedShapeRatio_ = 0;       // and the device-pixel ratio it was made at
   qreal surfaceRatio_ = 0;            // the device-pixel ratio the surface was last sized for
+  // Below a ratio of 1 (PaintsUnscaled): the widget's top-left in its window, logical, and the
+  // device pixel it falls on. Both zero otherwise.
+  QPoint windowOffset_;
+  QPoint deviceOrigin_;
   // The moves the control heard, counted, so an entry's own move is sent only when none came.
   uint64_t movesHeard_ = 0;
   QImage shown_;  // the general paint path's copy of the surface in the screen's pixel order

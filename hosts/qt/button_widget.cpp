@@ -15,6 +15,7 @@
 #include <QTimerEvent>
 #include <QTransform>
 #include <cmath>
+#include <optional>
 
 #include "hosts/qt/accessible.h"
 #include "hosts/qt/button_site.h"
@@ -222,7 +223,8 @@ void ButtonWidget::mousePressEvent(QMouseEvent* event) {
   if (b == 0) return;
   const int16_t s = ShiftState(event->modifiers());
   const Guard site(*site_);
-  const float x = site->ToSurface(event->position().x()), y = site->ToSurface(event->position().y());
+  const QPointF at = site->ToSurface(event->position());
+  const float x = float(at.x()), y = float(at.y());
   site->PointerBefore(event->position().toPoint(), HeldButtons(event->buttons() & ~event->button()),
                       s);
   if (site.Gone()) return;
@@ -250,10 +252,10 @@ void ButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint global = event->globalPosition().toPoint();
   const Guard site(*site_);
   ButtonSite& s = site.site();
-  s.MouseUp(b, ShiftState(event->modifiers()), s.ToSurface(event->position().x()),
-            s.ToSurface(event->position().y()), [&s, global] {
-              return s.WindowFromPoint(POINT{global.x(), global.y()}) == s.WindowHandle();
-            });
+  const QPointF at = s.ToSurface(event->position());
+  s.MouseUp(b, ShiftState(event->modifiers()), float(at.x()), float(at.y()), [&s, global] {
+    return s.WindowFromPoint(POINT{global.x(), global.y()}) == s.WindowHandle();
+  });
 }
 
 // =============================================================================================
@@ -371,6 +373,21 @@ void CopyThroughClip(QImage& image, const QRegion& clip, QPoint origin, const Su
   }
 }
 
+// The scale a painter on a device of ratio `dpr` applies (PaintsUnscaled).
+qreal PainterScale(qreal dpr) {
+  return PaintsUnscaled(dpr) ? 1.0 : dpr;
+}
+
+// Where the surface's top-left pixel goes for a widget `offset` logical pixels into the device,
+// or nothing when that falls between device pixels (the paint then takes a painter's general
+// path). Below a ratio of 1 it is the device pixel Qt's clip starts the widget at.
+std::optional<QPoint> DeviceOriginOf(QPointF offset, qreal dpr) {
+  if (PaintsUnscaled(dpr)) return DeviceOrigin(offset.toPoint(), dpr);
+  const qreal left = offset.x() * dpr, top = offset.y() * dpr;
+  if (left != std::floor(left) || top != std::floor(top)) return std::nullopt;
+  return QPoint(int(left), int(top));
+}
+
 // Without a painter of our own. During a paint the widget is redirected to the device it
 // paints on, whose engine holds the paint's clip in device pixels; a painter opened now would
 // place the widget at the redirection offset, scaled by the device's ratio. QWidget::render
@@ -388,14 +405,15 @@ bool CopyToDevice(QPaintDevice* device, QPoint redirection, const QPainter* shar
   if (shared) {
     if (!shared->isActive() || shared->paintEngine() != engine || !DrawsUnchanged(*shared))
       return false;
-    if (!redirection.isNull() || shared->deviceTransform() != QTransform::fromScale(dpr, dpr))
+    const qreal scale = PainterScale(dpr);
+    if (!redirection.isNull() || shared->deviceTransform() != QTransform::fromScale(scale, scale))
       return false;
   } else if (engine->isActive()) {
     return false;  // another painter has the device: a painter of ours would get nowhere
   }
-  const qreal left = -redirection.x() * dpr, top = -redirection.y() * dpr;
-  if (left != std::floor(left) || top != std::floor(top)) return false;
-  CopyThroughClip(*image, engine->systemClip(), QPoint(int(left), int(top)), p);
+  const std::optional<QPoint> origin = DeviceOriginOf(-redirection, dpr);
+  if (!origin) return false;
+  CopyThroughClip(*image, engine->systemClip(), *origin, p);
   return true;
 }
 
@@ -406,10 +424,11 @@ bool CopyToRaster(QPainter& painter, qreal dpr, const SurfacePixels& p) {
   QImage* image = DirectImage(engine->paintDevice());
   if (!image || !DrawsUnchanged(painter)) return false;
   const QTransform t = painter.deviceTransform();
-  if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr ||
-      t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
-    return false;
-  CopyThroughClip(*image, engine->systemClip(), QPoint(int(t.dx()), int(t.dy())), p);
+  const qreal scale = PainterScale(dpr);
+  if (t.type() > QTransform::TxScale || t.m11() != scale || t.m22() != scale) return false;
+  const std::optional<QPoint> origin = DeviceOriginOf(QPointF(t.dx(), t.dy()) / scale, dpr);
+  if (!origin) return false;
+  CopyThroughClip(*image, engine->systemClip(), *origin, p);
   return true;
 }
 
@@ -446,11 +465,19 @@ void ButtonWidget::paintEvent(QPaintEvent* event) {
   // The exposed rectangle in surface pixels, rounded outwards (and a pixel more at a fractional
   // ratio) so that every device pixel the clip lets through is converted.
   const int margin = dpr == std::floor(dpr) ? 0 : 1;
-  ConvertForScreen(site_->Shown(), dpr, p,
-                   QRect(QPoint(int(std::floor(exposed.left() * dpr)) - margin,
-                                int(std::floor(exposed.top() * dpr)) - margin),
-                         QPoint(int(std::ceil((exposed.right() + 1) * dpr)) + margin,
-                                int(std::ceil((exposed.bottom() + 1) * dpr)) + margin)));
+  const QRect area(QPoint(int(std::floor(exposed.left() * dpr)) - margin,
+                          int(std::floor(exposed.top() * dpr)) - margin),
+                   QPoint(int(std::ceil((exposed.right() + 1) * dpr)) + margin,
+                          int(std::ceil((exposed.bottom() + 1) * dpr)) + margin));
+  const QTransform t = painter.deviceTransform();
+  if (PaintsUnscaled(dpr) && t.type() <= QTransform::TxTranslate) {
+    // One surface pixel on one device pixel, at the device pixel the widget starts on.
+    ConvertForScreen(site_->Shown(), 1, p, QRect(0, 0, p.width, p.height));
+    const QPoint origin = DeviceOrigin(QPointF(t.dx(), t.dy()).toPoint(), dpr);
+    painter.drawImage(QPointF(origin.x() - t.dx(), origin.y() - t.dy()), site_->Shown());
+    return;
+  }
+  ConvertForScreen(site_->Shown(), dpr, p, area);
   painter.drawImage(QPointF(0, 0), site_->Shown());  // the paint's clip keeps it to the exposed part
 }
 

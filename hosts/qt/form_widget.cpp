@@ -94,7 +94,7 @@ FormWidget::~FormWidget() {
 // The file's geometry is pixels at 96 dpi; on a screen of another logical resolution it is
 // scaled as the platform scales twips.
 int FormWidget::Dpi() const {
-  return std::clamp(logicalDpiY() > 0 ? logicalDpiY() : gdi::kDefaultDpi, gdi::kMinDpi,
+  return std::clamp(logicalDpiY() > 0 ? logicalDpiY() : gdi::kDefaultDpi, gdi::kMinFormDpi,
                     gdi::kMaxDpi);
 }
 
@@ -196,7 +196,10 @@ OLE_COLOR FormWidget::BackColor() const {
 
 void FormWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), ToQColor(d_->backColor));
+  // Below a ratio of 1 the painter draws logical pixels on device pixels: the whole form covers
+  // every device pixel, and the paint's clip keeps it to the exposed ones.
+  painter.fillRect(PaintsUnscaled(devicePixelRatioF()) ? rect() : event->rect(),
+                   ToQColor(d_->backColor));
 }
 
 bool FormWidget::TakeKey(int16_t keyCode, int16_t shift) {
