@@ -20,8 +20,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fontconfig
   libx11-dev doxygen
-  # The real-window tests: an X server of their own, real input, and screenshots.
-  xvfb xdotool imagemagick
+  # The real-window tests: an X server of their own, real input, screenshots, and the cursor read
+  # back (XFixes).
+  xvfb xdotool imagemagick libxfixes-dev
   # The Qt host (hosts/qt), its tests and `larkspur show`.
   qt6-base-dev
   # The clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes).

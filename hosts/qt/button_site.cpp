@@ -323,7 +323,7 @@ void ButtonSite::ApplyCursor() {
       return;
     case Cursor::Custom:
       if (const CursorImage image = CursorImageOf(Props().mouseIcon)) {
-        widget_.setCursor(CursorFrom(image));
+        widget_.setCursor(CursorFrom(FitCursorImage(image, CursorSize(widget_))));
         return;
       }
       break;

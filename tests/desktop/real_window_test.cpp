@@ -23,6 +23,10 @@
 #include "platform/png.h"
 #include "tests/support/process.h"
 
+// Last: Xlib's macros (None, Status, ...) would collide with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
 namespace larkspur::desktop {
 namespace {
 
@@ -87,6 +91,7 @@ class RealWindow : public ::testing::Test {
     std::vector<std::string> env{display_->Env(), "QT_QPA_PLATFORM=xcb",
                                  "QT_FONT_DPI=" + std::to_string(dpi_)};
     if (!scale_.empty()) env.push_back("QT_SCALE_FACTOR=" + scale_);
+    if (!cursorSize_.empty()) env.push_back("XCURSOR_SIZE=" + cursorSize_);
     return env;
   }
 
@@ -226,6 +231,7 @@ class RealWindow : public ::testing::Test {
   std::string window_;
   fs::path form_ = kDialog;  // the form Open showed
   std::string scale_;        // QT_SCALE_FACTOR, when set
+  std::string cursorSize_;   // XCURSOR_SIZE, when set
   std::pair<int, int> origin_;
   std::map<std::string, std::tuple<int, int, int, int>> controls_;
   size_t mark_ = 0;
@@ -441,6 +447,40 @@ TEST_F(RealWindow, BelowARatioOfOneEveryButtonShowsWholeInItsPlace) {
     EXPECT_FALSE(show_->Ended()) << "larkspur show ended: " << show_->Errors();
     show_.reset();
   }
+}
+
+// A MouseIcon of 2,048 x 2,048 pixels (a few kilobytes of PNG) with MousePointer 99: the cursor is
+// made at the size of the screen's cursor theme, and the window system keeps its connection.
+TEST_F(RealWindow, AHugeMouseIconBecomesACursorOfTheThemesSize) {
+  std::vector<uint32_t> pixels(size_t(2048) * 2048, 0x0000C0FF);
+  ASSERT_TRUE(platform::WritePngFile((dir_ / "huge.png").string(), 2048, 2048, pixels.data()));
+  const fs::path form = dir_ / "cursor.json";
+  std::ofstream(form) << R"({"form": {"width": 200, "height": 80},
+    "controls": [
+      {"type": "Larkspur.Button", "name": "A", "left": 20, "top": 20, "width": 160, "height": 40,
+       "properties": {"MousePointer": 99, "MouseIcon": "huge.png"}}]})";
+  cursorSize_ = "48";
+  Open(form);
+  if (HasFatalFailure()) return;
+  MoveTo(On("A"));
+  Mark();
+  MoveTo(On("A", 5, 3));
+  EXPECT_TRUE(WaitEvent("A", "MouseOver")) << show_->Errors();
+  Settle();
+  EXPECT_FALSE(show_->Ended()) << "larkspur show ended: " << show_->Errors();
+
+  // The cursor the X server shows over the button (XFixes reads it back).
+  Display* x = XOpenDisplay(display_->Name().c_str());
+  ASSERT_NE(x, nullptr) << "the test's own display cannot be opened";
+  int event = 0, error = 0;
+  ASSERT_TRUE(XFixesQueryExtension(x, &event, &error)) << "the X server has no XFixes";
+  XFixesCursorImage* cursor = XFixesGetCursorImage(x);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->width, 48);
+  EXPECT_EQ(cursor->height, 48);
+  EXPECT_EQ(cursor->pixels[24 * 48 + 24] & 0xFFFFFFFF, 0xFFFFC000u) << "the picture's colour";
+  XFree(cursor);
+  XCloseDisplay(x);
 }
 
 // What a user who cannot start the display is told.

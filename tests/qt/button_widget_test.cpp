@@ -17,6 +17,8 @@
 #include "larkspur/formfile.h"
 #include "larkspur/headless/form.h"
 #include "larkspur/qt/form_widget.h"
+#include "platform/picture_io.h"
+#include "platform/png.h"
 #include "qt_app.h"
 
 namespace larkspur::qt_test {
@@ -284,6 +286,16 @@ TEST_F(DialogForm, MousePointerSetsTheWidgetsCursor) {
     ok.button().put_MousePointer(unset);  // 99 without a MouseIcon has no picture to show
     EXPECT_FALSE(ok.testAttribute(Qt::WA_SetCursor)) << unset;
   }
+
+  // A MouseIcon as large as a picture may be: a cursor of the platform's size (without a
+  // cursor theme, 32 pixels at this ratio), not a cursor of 2,048 x 2,048.
+  std::vector<uint32_t> pixels(size_t(2048) * 2048, 0x00FF8000);
+  std::string png;
+  ASSERT_TRUE(platform::EncodePng(2048, 2048, pixels.data(), png));
+  ok.button().putref_MouseIcon(platform::LoadPictureFromMemory(png));
+  ok.button().put_MousePointer(99);
+  ASSERT_TRUE(ok.testAttribute(Qt::WA_SetCursor));
+  EXPECT_EQ(ok.cursor().pixmap().size(), QSize(32, 32));
 }
 
 }  // namespace
