@@ -3,14 +3,16 @@
 //   RoundRect/pen<W>/corner<C>/<W>x<H>     a box covering the whole surface, pen and brush selected
 //   LineTo/<direction>/<W>x<H>             one line across the surface, width 1 (or w2: width 2)
 //   FillRect/<W>x<H>                       a full-surface fill, then read
-//   Floor/memset/<W>x<H>                   memset of the same bytes
 //   DrawFocusRect/<W>x<H>                  the dotted rectangle inset by 3
 //   DrawTextA/&Open/120x32                 the caption, centred, in an 11-pixel sans face
+//   Pen/create+select+delete               a pen made, selected, given back and deleted
+//   Brush/create+select+delete             the same with a brush
 //   Font/create+select+delete              a font the platform has met before
 //   Font/create+select+draw+delete         the same, drawing "&Open" once
 //   Surface/create+delete/<W>x<H>          memory context and compatible bitmap, as a repaint
 //
-// Quote ratios against the floor of the same size from the same run.
+// Quote ratios against the floor of the same size from the same run (Floor/memset/<W>x<H>, in
+// redraw_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -62,20 +64,6 @@ class Surface {
 
 void SetBytes(benchmark::State& state, Size s) {
   state.SetBytesProcessed(int64_t(state.iterations()) * s.width * s.height * 4);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Floors
-// ---------------------------------------------------------------------------------------------
-void Floor(benchmark::State& state, Size s) {
-  std::vector<uint32_t> pixels(size_t(s.width) * s.height);
-  int value = 0;
-  for (auto _ : state) {
-    std::memset(pixels.data(), ++value & 0xFF, pixels.size() * sizeof(uint32_t));
-    benchmark::DoNotOptimize(pixels.data());
-    benchmark::ClobberMemory();
-  }
-  SetBytes(state, s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -197,6 +185,20 @@ void FontCycle(benchmark::State& state, bool draw) {
   }
 }
 
+// The pen or brush a figure of a repaint makes, selects, gives back and deletes, as DrawLine and
+// DrawBox do dozens of times per repaint; `make` makes one of a colour.
+template <typename Make>
+void ObjectCycle(benchmark::State& state, Make make) {
+  Surface surface(kSmall);
+  uint32_t colour = 0;
+  for (auto _ : state) {
+    const auto object = make(colour++ & 0xFFFFFF);
+    const auto old = SelectObject(surface.dc(), object);
+    SelectObject(surface.dc(), old);
+    benchmark::DoNotOptimize(DeleteObject(object));
+  }
+}
+
 // The off-screen surface a repaint makes and drops.
 void SurfaceCycle(benchmark::State& state, Size s) {
   const HDC screen = GetDC({});
@@ -217,7 +219,6 @@ void SurfaceCycle(benchmark::State& state, Size s) {
 // ---------------------------------------------------------------------------------------------
 int Register() {
   for (Size s : {kTile, kSmall, kScreen}) {
-    benchmark::RegisterBenchmark(("Floor/memset/" + Dim(s)).c_str(), Floor, s);
     benchmark::RegisterBenchmark(("FillRect/" + Dim(s)).c_str(), Fill, s);
   }
   for (Size s : {kSmall, kScreen}) {
@@ -239,6 +240,10 @@ int Register() {
     benchmark::RegisterBenchmark(("Surface/create+delete/" + Dim(s)).c_str(), SurfaceCycle, s);
   }
   benchmark::RegisterBenchmark("DrawTextA/&Open/120x32", Text);
+  benchmark::RegisterBenchmark("Pen/create+select+delete", ObjectCycle<HPEN (*)(COLORREF)>,
+                               [](COLORREF c) { return CreatePen(PS_SOLID, 1, c); });
+  benchmark::RegisterBenchmark("Brush/create+select+delete", ObjectCycle<HBRUSH (*)(COLORREF)>,
+                               [](COLORREF c) { return CreateSolidBrush(c); });
   benchmark::RegisterBenchmark("Font/create+select+delete", FontCycle, false);
   benchmark::RegisterBenchmark("Font/create+select+draw+delete", FontCycle, true);
   return 0;

@@ -1,11 +1,12 @@
 // Full repaints of one button on the headless host, against the floor of touching the same
-// pixels: a memset and a memcpy of a surface of the button's size.
+// pixels: a memset, and a memset and a memcpy, of a surface of the button's size.
 //
-//   Redraw/<style>/120x32/released|hover   every style, caption "&Open", a 16 x 16 bitmap
-//   Redraw/<style>/240x64/...              XP Standard and Office 2003 (120 x 32 at twice the
-//                                          resolution)
-//   Redraw/<style>/400x100/...             XP Standard and Office 2003
-//   Redraw/<style>/1920x1080/...           XP Standard and Office 2003
+//   Redraw/<style>/<W>x<H>/released        every style at 16x16, 120x32, 400x100, 1920x1080 and
+//                                          3840x2160; caption "&Open", a 16 x 16 bitmap
+//   Redraw/<style>/<W>x<H>/hover           XP Standard and Office 2003 at 120x32, 240x64 (120 x 32
+//                                          at twice the resolution), 400x100 and 1920x1080; every
+//                                          style at 120x32
+//   Floor/memset/<W>x<H>                   the surface's bytes written once
 //   Floor/memset+memcpy/<W>x<H>            the same bytes written twice, once read
 //   Layer/<style>/120x32/<layer>           one layer alone: background, border, picture,
 //                                          caption, focus
@@ -25,53 +26,13 @@
 #include <string>
 #include <vector>
 
-#include "larkspur/button.h"
-#include "larkspur/headless/form.h"
-#include "platform/objects.h"
-#include "tests/support/button_probe.h"
+#include "bench/rig.h"
 
 namespace larkspur {
 namespace {
 
-const char* const kStyleNames[] = {
-    "3d",
-    "Flat",
-    "XPStandard",
-    "XPOffice",
-    "Mac",
-    "XPStrong",
-    "Office2003",
-    "Office2003WithBorder",
-    "Office2003LeftBorder",
-    "Office2003RightBorder",
-};
-
-PictureRef Bitmap16() {
-  std::vector<uint32_t> pixels(256);
-  for (int i = 0; i < 256; ++i) pixels[size_t(i)] = (i % 17 == 0) ? 0xFFFF00 : RGB(60, 180, 90);
-  return Picture::FromBitmap(platform::CreateBitmap32(16, 16, pixels.data()), 16, 16);
-}
-
-// A new-instance button of the given style, size and hover state on a form of its own.
-struct Rig {
-  Rig(int32_t style, int width, int height, bool hover)
-      : form(width, height), site(form.AddControl<Button>("Command1", 0, 0, width, height)) {
-    site.InitNew();
-    Button& button = site.As<Button>();
-    button.put_Appearance(style);
-    button.put_Caption(u"&Open");
-    // PictureOver and PictureFocus too: a new instance's empty pictures there would be chosen
-    // while hovered or focused and show nothing.
-    const PictureRef picture = Bitmap16();
-    button.putref_Picture(picture);
-    button.putref_PictureOver(picture);
-    button.putref_PictureFocus(picture);
-    probe.MouseIsOver() = ToBool16(hover);
-  }
-  headless::Form form;
-  headless::Site& site;
-  ButtonProbe probe{site.As<Button>()};
-};
+using bench::kStyleNames;
+using bench::Rig;
 
 void BM_Redraw(benchmark::State& state, int32_t style, int width, int height, bool hover) {
   Rig rig(style, width, height, hover);
@@ -126,8 +87,23 @@ void BM_Layer(benchmark::State& state, int32_t style, int width, int height, Lay
   gdi::DeleteDC(dc);
 }
 
-// The floor: a surface's bytes set once and copied once, as the least a repaint must do (fill
-// the off-screen surface, copy it to the host).
+// The floors: a surface's bytes set once, as the least any repaint of the surface writes; and
+// set once and copied once, as the least a repaint through an off-screen surface does (fill it,
+// copy it to the host).
+void BM_FloorMemset(benchmark::State& state, int width, int height) {
+  const size_t bytes = size_t(width) * size_t(height) * 4;
+  std::vector<uint8_t> a(bytes);
+  uint8_t value = 0;
+  for (auto _ : state) {
+    std::memset(a.data(), value++, bytes);
+    benchmark::DoNotOptimize(a.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns/pixel"] =
+      benchmark::Counter(double(width) * height, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
 void BM_Floor(benchmark::State& state, int width, int height) {
   const size_t bytes = size_t(width) * size_t(height) * 4;
   std::vector<uint8_t> a(bytes), b(bytes);
@@ -150,13 +126,17 @@ std::string Size(int w, int h) {
 int Register() {
   struct Case {
     int w, h;
-    std::vector<int32_t> styles;
+    std::vector<int32_t> released;  // styles drawn released
+    std::vector<int32_t> hover;     // styles drawn hovered
   };
+  const std::vector<int32_t> every = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   const Case cases[] = {
-      {120, 32, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {240, 64, {2, 6}},
-      {400, 100, {2, 6}},
-      {1920, 1080, {2, 6}},
+      {16, 16, every, {}},
+      {120, 32, every, every},
+      {240, 64, {2, 6}, {2, 6}},
+      {400, 100, every, {2, 6}},
+      {1920, 1080, every, {2, 6}},
+      {3840, 2160, every, {}},
   };
   const std::pair<const char*, Layer> layers[] = {{"background", Layer::Background},
                                                   {"border", Layer::Border},
@@ -169,15 +149,17 @@ int Register() {
           (std::string("Layer/") + kStyleNames[style] + "/120x32/" + name).c_str(), BM_Layer, style,
           120, 32, layer);
   for (const Case& c : cases) {
+    benchmark::RegisterBenchmark(("Floor/memset/" + Size(c.w, c.h)).c_str(), BM_FloorMemset, c.w,
+                                 c.h);
     benchmark::RegisterBenchmark(("Floor/memset+memcpy/" + Size(c.w, c.h)).c_str(), BM_Floor, c.w,
                                  c.h);
-    for (int32_t style : c.styles) {
-      for (bool hover : {false, true}) {
-        const std::string name = std::string("Redraw/") + kStyleNames[style] + "/" +
-                                 Size(c.w, c.h) + (hover ? "/hover" : "/released");
-        benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, style, c.w, c.h, hover);
-      }
-    }
+    auto add = [&](int32_t style, bool hover) {
+      const std::string name = std::string("Redraw/") + kStyleNames[style] + "/" +
+                               Size(c.w, c.h) + (hover ? "/hover" : "/released");
+      benchmark::RegisterBenchmark(name.c_str(), BM_Redraw, style, c.w, c.h, hover);
+    };
+    for (int32_t style : c.released) add(style, false);
+    for (int32_t style : c.hover) add(style, true);
   }
   return 0;
 }

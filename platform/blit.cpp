@@ -305,9 +305,9 @@ bool ResolveTransfer(gdi::HDC dest, gdi::HDC src, gdi::DWORD rop, Transfer& t) {
   return true;
 }
 
-// A plain copy of a whole bitmap onto another of its size shares the buffer instead: the
-// destination borrows the pixels and takes the buffer over when the source is deleted, as an
-// off-screen surface is right after it is copied to the screen. True when done so.
+// A plain copy of a whole bitmap onto another of its size shares the block instead, as an
+// off-screen surface is right after it is copied to the screen: the destination keeps the
+// pixels when the source is deleted. True when done so.
 bool ShareWholeCopy(const Transfer& t) {
   Bitmap* source = t.source;
   Bitmap* target = t.target;
@@ -316,9 +316,15 @@ bool ShareWholeCopy(const Transfer& t) {
       target->stock || !target->Covers(Clip{span.x0, span.y0, span.x1, span.y1}) || span.dx != 0 ||
       span.dy != 0 || source->width != target->width || source->height != target->height)
     return false;
-  if (target->BorrowsFrom(*source)) return true;  // already its copy
-  if (source->Linked()) return false;
-  ShareBitmap(*target, *source);
+  // A surface still holding its figures back over most of its rows works them out straight into
+  // the copy, which then keeps a block of its own: the off-screen surface of a large repaint is
+  // written once, into the host's surface, and the two never need two full buffers between
+  // them. Any other is written out and shared, which copies nothing.
+  if (source->HoldsFigures()) {
+    source->CopyWholeTo(*target);
+  } else {
+    ShareBitmap(*target, *source);
+  }
   return true;
 }
 
@@ -356,23 +362,26 @@ SourceRows CopyOfSource(const Bitmap& surface, const Span& span) {
 }
 
 // Settles what the transfer reads and writes: the source is only read, and a plain copy writes
-// every pixel of its span without reading it. Two bitmaps sharing one buffer are separated
-// first. Returns where the source rows are (nothing for an operation without a source).
-SourceRows SettleForTransfer(const Transfer& t) {
+// every pixel of its span without reading it. The target becomes the bitmap to write (a
+// placeholder's stand-in). A target sharing its block with the source writes into a block of
+// its own, so the source still reads the shared one as it was. Returns where the source rows
+// are (nothing for an operation without a source).
+SourceRows SettleForTransfer(Transfer& t) {
   Bitmap* source = t.source;
-  Bitmap* target = t.target;
   const Span& span = t.span;
   const Clip area{span.x0, span.y0, span.x1, span.y1};
-  if (source && source != target && source->SharesBufferWith(*target)) target->ForEditing();
-  if (t.PlainCopy() && source != target) {
-    target->ForPainting(area);
-  } else {
-    target->ForEditing();
-  }
-  if (!source) return {};
-  if (source == target) return CopyOfSource(*target, span);
-  const Bitmap& read = source->ForReading();
+  const bool self = source == t.target;
   const int sx = int(span.x0 + span.dx), sy = int(span.y0 + span.dy);
+  if (self) {
+    // Within one surface the rows read and the rows written are settled together.
+    const Clip both{0, std::min(span.y0, sy), t.target->width,
+                    std::max(span.y1, sy + span.Rows())};
+    t.target = &t.target->ForEditing(both);
+    return CopyOfSource(*t.target, span);
+  }
+  t.target = t.PlainCopy() ? &t.target->ForPainting(area) : &t.target->ForEditing(area);
+  if (!source) return {};
+  const Bitmap& read = source->ForReading(Clip{sx, sy, sx + span.Columns(), sy + span.Rows()});
   SourceRows from{nullptr, nullptr, read.Mono(), size_t(read.width), span.y0};
   if (read.Mono()) {
     from.bits = read.MonoRows(sy, sy + span.Rows()) + sx;
@@ -710,11 +719,8 @@ bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigne
                                                      : IconMode::kImage;
   // Every pixel of the rectangle is written; the icon reads what is there first, unless a brush
   // fills it before or the image is only copied.
-  if (brush || mode == IconMode::kImage) {
-    surface->ForPainting(clip);
-  } else {
-    surface->ForEditing();
-  }
+  surface =
+      brush || mode == IconMode::kImage ? &surface->ForPainting(clip) : &surface->ForEditing(clip);
   if (brush) {
     platform::FillBlock(*surface, clip.left, clip.top, clip.right, clip.bottom,
                         platform::InkOf(brush->color));

@@ -12,7 +12,9 @@
 // Given a palette, a successful translation comes back as a palette-relative reference
 // (0x02 in the top byte), which is how a caller asks for a colour matched through that palette.
 #include <array>
+#include <atomic>
 #include <optional>
+#include <utility>
 
 #include "larkspur/ole.h"
 #include "platform/objects.h"
@@ -61,26 +63,39 @@ constexpr Scheme DefaultScheme() {
   }};
 }
 
-Scheme& CurrentScheme() {
-  static Scheme scheme = DefaultScheme();
-  return scheme;
+// The scheme in force, read by every thread's colour translation: one word per number, so a
+// change made on one thread while another translates is seen whole or not at all.
+constexpr uint32_t kUnassigned = 0xFFFFFFFF;  // no COLORREF of the scheme has a top byte
+constexpr uint32_t Word(std::optional<COLORREF> color) {
+  return color ? *color & 0xFFFFFF : kUnassigned;
 }
+struct LiveScheme {
+  std::array<std::atomic<uint32_t>, kSystemColorCount> words;
+};
+template <size_t... I>
+constexpr LiveScheme MakeLiveScheme(std::index_sequence<I...>) {
+  return LiveScheme{{std::atomic<uint32_t>(Word(DefaultScheme()[I]))...}};
+}
+constinit LiveScheme liveScheme = MakeLiveScheme(std::make_index_sequence<kSystemColorCount>());
 
 }  // namespace
 
 void SetSystemColor(int index, std::optional<COLORREF> color) {
   if (index < 0 || index >= kSystemColorCount) return;
-  CurrentScheme()[size_t(index)] =
-      color ? std::optional<COLORREF>(*color & 0xFFFFFF) : std::nullopt;
+  liveScheme.words[size_t(index)].store(Word(color), std::memory_order_relaxed);
 }
 
 void ResetSystemColors() {
-  CurrentScheme() = DefaultScheme();
+  const Scheme scheme = DefaultScheme();
+  for (size_t i = 0; i < scheme.size(); ++i)
+    liveScheme.words[i].store(Word(scheme[i]), std::memory_order_relaxed);
 }
 
 std::optional<COLORREF> SystemColor(int index) {
   if (index < 0 || index >= kSystemColorCount) return std::nullopt;
-  return CurrentScheme()[size_t(index)];
+  const uint32_t word = liveScheme.words[size_t(index)].load(std::memory_order_relaxed);
+  if (word == kUnassigned) return std::nullopt;
+  return word;
 }
 
 }  // namespace larkspur::platform

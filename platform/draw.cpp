@@ -31,6 +31,7 @@
 #include <cstdlib>
 
 #include "larkspur/gdi.h"
+#include "platform/figures.h"
 #include "platform/objects.h"
 #include "platform/raster.h"
 
@@ -80,114 +81,6 @@ inline void PaintFigureRow(Bitmap& surface, int64_t y, int64_t left, int64_t inn
   if (b < c) FillPixels(row + b, size_t(c - b), brush.pixel);
   if (c < d) FillPixels(row + c, size_t(d - c), pen.pixel);
 }
-
-// The first value in [lo, hi] for which a monotone predicate (false ... false true ... true)
-// holds; hi + 1 when it never does.
-template <typename Pred>
-int64_t FirstTrue(int64_t lo, int64_t hi, Pred pred) {
-  int64_t count = hi - lo + 1;
-  while (count > 0) {
-    const int64_t step = count / 2;
-    if (!pred(lo + step)) {
-      lo += step + 1;
-      count -= step + 1;
-    } else {
-      count = step;
-    }
-  }
-  return lo;
-}
-
-// =============================================================================================
-// [SECTION] Rounded corners
-// =============================================================================================
-// The rows of a box whose four corners are rounded by quarter ellipses. Inset(j) is how many
-// columns row j leaves out on each side; the shape is symmetric about both centre lines.
-class RoundedBox {
- public:
-  RoundedBox(int64_t width, int64_t height, int64_t ellipseWidth, int64_t ellipseHeight)
-      : height_(height) {
-    ellipseWidth = std::clamp<int64_t>(ellipseWidth, 0, width);
-    ellipseHeight = std::clamp<int64_t>(ellipseHeight, 0, height);
-    // An ellipse of two pixels or less rounds nothing away.
-    rounded_ = ellipseWidth > 2 && ellipseHeight > 2;
-    a_ = double(ellipseWidth - 1) / 2;
-    b_ = double(ellipseHeight - 1) / 2;
-    a2_ = a_ * a_;
-    b2_ = b_ * b_;
-    columns_ = int64_t(std::ceil(a_));  // the corner's columns are 0 .. columns_ - 1
-    maxRow_ = int64_t(b_) + 1;
-    maxColumn_ = int64_t(a_) + 1;
-    // The corner rows of the small corners buttons have, worked out once per figure.
-    cornerRows_ = rounded_ ? int64_t(std::ceil(b_)) : 0;
-    cached_ = std::min<int64_t>(cornerRows_, kCached);
-    for (int64_t j = 0; j < cached_; ++j) cache_[size_t(j)] = Compute(j);
-  }
-
-  // False when no row leaves anything out: the box is a plain rectangle.
-  bool Rounded() const { return cornerRows_ > 0; }
-
-  int64_t Inset(int64_t j) const {
-    j = std::min(j, height_ - 1 - j);
-    if (j >= cornerRows_) return 0;
-    return j < cached_ ? cache_[size_t(j)] : Compute(j);
-  }
-
- private:
-  static constexpr int64_t kCached = 32;
-
-  int64_t Compute(int64_t j) const {
-    int64_t inset = std::min(columns_, RowStart(j));
-    // Columns whose own start row is at or above j also reach row j.
-    const int64_t first =
-        FirstTrue(0, columns_ - 1, [&](int64_t i) { return ColumnStart(i) <= j; });
-    return std::min(inset, first);
-  }
-
-  // The implicit ellipse equation at a pixel of the top-left corner.
-  double F(int64_t i, int64_t j) const {
-    const double dx = double(i) - a_, dy = double(j) - b_;
-    return b2_ * dx * dx + a2_ * dy * dy - a2_ * b2_;
-  }
-
-  // The candidate nearest the ellipse among a few around the exact crossing `guess`, on the
-  // range [0, max]; the smaller coordinate wins a tie.
-  template <typename Eval>
-  static int64_t Nearest(double guess, int64_t max, Eval eval) {
-    const int64_t base = int64_t(std::floor(guess));
-    const int64_t lo = std::clamp<int64_t>(base - 1, 0, max);
-    const int64_t hi = std::clamp<int64_t>(base + 2, 0, max);
-    int64_t best = lo;
-    double bestValue = std::fabs(eval(lo));
-    for (int64_t v = lo + 1; v <= hi; ++v) {
-      const double value = std::fabs(eval(v));
-      if (value < bestValue) {
-        best = v;
-        bestValue = value;
-      }
-    }
-    return best;
-  }
-
-  int64_t ColumnStart(int64_t i) const {
-    const double t = (double(i) - a_) / a_;
-    const double crossing = b_ - b_ * std::sqrt(std::max(0.0, 1 - t * t));
-    return Nearest(crossing, maxRow_, [&](int64_t y) { return F(i, y); });
-  }
-
-  int64_t RowStart(int64_t j) const {
-    const double t = (double(j) - b_) / b_;
-    const double crossing = a_ - a_ * std::sqrt(std::max(0.0, 1 - t * t));
-    return Nearest(crossing, maxColumn_, [&](int64_t x) { return F(x, j); });
-  }
-
-  int64_t height_;
-  bool rounded_ = false;
-  double a_ = 0, b_ = 0, a2_ = 0, b2_ = 0;
-  int64_t columns_ = 0, maxRow_ = 0, maxColumn_ = 0;
-  int64_t cornerRows_ = 0, cached_ = 0;
-  int64_t cache_[kCached];
-};
 
 // The pen's disc: what a wide pen paints on a single point. Its box starts half the width
 // before the point.
@@ -371,8 +264,13 @@ void WideLine(Bitmap& surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1, i
 // Any line from `from` to (x, y) with `pen`: the general road, out of line so that the straight
 // one-pixel lines buttons draw stay a short call.
 [[gnu::noinline]] void AnyLine(Bitmap& surface, const Pen& pen, POINT from, int x, int y) {
-  // A line leaves most pixels of the rows it crosses as they were.
-  Bitmap& target = surface.ForEditing();
+  // A line leaves most pixels of the rows it crosses as they were; a wide one reaches its
+  // width beyond its ends.
+  const int64_t reach = pen.width;
+  const Clip rows = ClipToSurface(surface.width, surface.height, 0,
+                                  int64_t(std::min(from.y, y)) - reach, surface.width,
+                                  int64_t(std::max(from.y, y)) + reach + 1);
+  Bitmap& target = surface.ForEditing(rows);
   const Ink ink = InkOf(pen.color);
   if (pen.width <= 1) {
     ThinLine(target, from.x, from.y, x, y, ink);
@@ -413,24 +311,24 @@ bool LineTo(HDC dc, int x, int y) {
   const platform::Pen* pen = context->penObject;
   const POINT from = context->position;
   context->position = POINT{x, y};
-  if (pen->width <= 1 && !surface->Mono() &&
-      (from.y == y || (from.x == x && !surface->Deferred()))) {
-    // A one-pixel straight line, as buttons draw their bevels and gradients: a horizontal one
-    // is one span straight into its row (the row's deferred contents settled first, or, when
-    // the line covers it, dropped), a vertical one on pixels in place a column of pixels.
+  if (pen->width <= 1 && !surface->Mono() && (from.y == y || from.x == x)) {
+    // A one-pixel straight line, as buttons draw their bevels and gradients: a block one row
+    // high or one column wide, held back over pending rows or painted straight into its row or
+    // down its column.
     if (from.y == y) {
       if (from.x != x && y >= 0 && y < surface->height) {
         const int64_t x0 = std::max<int64_t>(from.x < x ? from.x : int64_t(x) + 1, 0);
         const int64_t x1 = std::min<int64_t>(from.x < x ? x : int64_t(from.x) + 1, surface->width);
-        if (x0 < x1) {
-          Bitmap& target = surface->ForPainting(Clip{int(x0), y, int(x1), y + 1});
-          platform::FillPixels(target.Row(y) + x0, size_t(x1 - x0), pen->color);
-        }
+        const Clip c{int(x0), y, int(x1), y + 1};
+        if (x0 < x1 && !surface->HoldBackBlock(c, pen->color))
+          platform::FillPixels(surface->ForPainting(c).Row(y) + x0, size_t(x1 - x0), pen->color);
       }
     } else if (x >= 0 && x < surface->width) {
       const int64_t y0 = std::max<int64_t>(from.y < y ? from.y : int64_t(y) + 1, 0);
       const int64_t y1 = std::min<int64_t>(from.y < y ? y : int64_t(from.y) + 1, surface->height);
-      platform::FillColumn(*surface, x, y0, y1, pen->color);
+      const Clip c{x, int(y0), x + 1, int(y1)};
+      if (y0 < y1 && !surface->HoldBackBlock(c, pen->color))
+        platform::FillColumn(surface->ForPainting(c), x, y0, y1, pen->color);
     }
     return true;
   }
@@ -467,55 +365,25 @@ bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
   const int64_t ew = std::llabs(int64_t(ellipseWidth)), eh = std::llabs(int64_t(ellipseHeight));
 
   const Ink penInk = InkOf(pen->color), brushInk = InkOf(brush->color);
-  const int64_t y0 = std::max<int64_t>(t, 0), y1 = std::min<int64_t>(b, surface->height);
+  if (box.Empty()) return true;
 
-  // Row j: pen on [outer, edge) at each end, brush between.
-  auto paintRow = [&](int64_t j, int64_t outer, int64_t edge) {
-    const int64_t y = t + j;
-    if (2 * edge >= width) edge = width - outer;
-    platform::PaintFigureRow(*surface, y, l + outer, l + edge, r - edge, r - outer, penInk,
-                             brushInk);
-  };
-
-  if (w <= 1) {
-    // The outline is every pixel of the figure next to a pixel outside it.
-    const platform::RoundedBox shape(width, height, ew, eh);
-    if (!shape.Rounded() && penInk.pixel == brushInk.pixel && penInk.bit == brushInk.bit) {
-      // Outline and inside in one colour: every pixel of the box, as one block.
-      if (!box.Empty()) platform::PaintBlock(*surface, box, penInk);
-      return true;
-    }
-    surface->ForEditing();  // rounded corners keep what was under them
-    for (int64_t y = y0; y < y1; ++y) {
-      const int64_t j = y - t;
-      const int64_t inset = shape.Inset(j);
-      if (j == 0 || j == height - 1) {
-        paintRow(j, inset, width);
-        continue;
-      }
-      const int64_t edge = std::max({inset + 1, shape.Inset(j - 1), shape.Inset(j + 1)});
-      paintRow(j, inset, edge);
-    }
+  const platform::RoundFigure figure{l, t, r, platform::RoundRectRows(width, height, ew, eh, w)};
+  if (w <= 1 && !figure.rows.Rounded() && penInk.pixel == brushInk.pixel &&
+      penInk.bit == brushInk.bit) {
+    // Outline and inside in one colour: every pixel of the box, as one block.
+    platform::PaintBlock(*surface, box, penInk);
     return true;
   }
-
-  // A wide pen: the ring between the figure and the figure shrunk by the pen's width on every
-  // side. The inner corners are rounded like the pen's centre line (ellipse less one pen
-  // width), and square corners are rounded by the pen's own disc on the outside.
-  surface->ForEditing();
-  const platform::RoundedBox outer(width, height, std::max(ew, w), std::max(eh, w));
-  const int64_t innerWidth = width - 2 * w, innerHeight = height - 2 * w;
-  const platform::RoundedBox inner(std::max<int64_t>(innerWidth, 0),
-                                   std::max<int64_t>(innerHeight, 0), std::max<int64_t>(ew - w, 0),
-                                   std::max<int64_t>(eh - w, 0));
-  for (int64_t y = y0; y < y1; ++y) {
-    const int64_t j = y - t;
-    const int64_t inset = outer.Inset(j);
-    if (innerWidth <= 0 || j < w || j >= height - w) {
-      paintRow(j, inset, width);
-    } else {
-      paintRow(j, inset, w + inner.Inset(j - w));
-    }
+  if (!surface->Mono() &&
+      surface->HoldBackRoundRect(figure, box.top, box.bottom, penInk.pixel, brushInk.pixel))
+    return true;
+  // Rounded corners keep what was under them.
+  Bitmap& target = surface->ForEditing(box);
+  for (int64_t y = box.top; y < box.bottom; ++y) {
+    int64_t outer = 0, edge = 0;
+    figure.rows.Row(y - t, outer, edge);
+    platform::PaintFigureRow(target, y, l + outer, l + edge, r - edge, r - outer, penInk,
+                             brushInk);
   }
   return true;
 }
@@ -535,8 +403,7 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
   // Top and bottom rows, then the columns between them.
   auto fill = [&](int64_t l, int64_t t, int64_t r, int64_t btm) {
     const Clip c = ClipToSurface(*surface, l, t, r, btm);
-    if (!c.Empty())
-      platform::FillBlock(surface->ForPainting(c), c.left, c.top, c.right, c.bottom, ink);
+    if (!c.Empty()) platform::PaintBlock(*surface, c, ink);
   };
   fill(left, top, right, top + 1);
   fill(left, bottom - 1, right, bottom);
@@ -564,14 +431,17 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 bool SetPixelV(HDC dc, int x, int y, COLORREF color) {
   Bitmap* surface = SurfaceOf(dc);
   if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return false;
-  platform::SetPixelAt(surface->ForPainting(Clip{x, y, x + 1, y + 1}), x, y, InkOf(color));
+  const Clip c{x, y, x + 1, y + 1};
+  const Ink ink = InkOf(color);
+  if (!surface->Mono() && surface->HoldBackBlock(c, ink.pixel)) return true;
+  platform::SetPixelAt(surface->ForPainting(c), x, y, ink);
   return true;
 }
 
 COLORREF GetPixel(HDC dc, int x, int y) {
   Bitmap* surface = SurfaceOf(dc);
   if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return CLR_INVALID;
-  return platform::PixelAt(surface->ForReading(), x, y);
+  return platform::PixelAt(surface->ForReading(Clip{x, y, x + 1, y + 1}), x, y);
 }
 
 // =============================================================================================
@@ -585,10 +455,11 @@ COLORREF GetPixel(HDC dc, int x, int y) {
 bool DrawFocusRect(HDC dc, const RECT* rect) {
   Bitmap* found = SurfaceOf(dc);
   if (!found || !rect) return false;
-  Bitmap* surface = &found->ForEditing();  // inverts: reads what it writes
   const int64_t l = std::min(rect->left, rect->right), r = std::max(rect->left, rect->right);
   const int64_t t = std::min(rect->top, rect->bottom), b = std::max(rect->top, rect->bottom);
   if (l >= r || t >= b) return true;
+  // Inverts: reads what it writes, in the rows of its outline.
+  Bitmap* surface = &found->ForEditing(ClipToSurface(*found, 0, t, found->width, b));
   const int64_t originX = r - 1, originY = t;
   auto dotted = [](int64_t v, int64_t origin) { return ((v - origin) & 1) == 0; };
 

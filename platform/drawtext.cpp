@@ -248,7 +248,6 @@ int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format) {
   if (count >= 0 && size_t(count) < text.size()) text = text.substr(0, size_t(count));
   if (const size_t nul = text.find(u'\0'); nul != StringView::npos) text = text.substr(0, nul);
 
-  auto lock = platform::text::TextLock();
   // The resolution is the bitmap's, as it is: measuring settles nothing.
   const int dpi = platform::ResolutionOf(*context, context->bitmapObject).y;
   const FontInstance* font = platform::text::InstanceOf(*fontObject, dpi);
@@ -279,9 +278,8 @@ int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format) {
     return int(std::min<int64_t>(height, INT32_MAX));
   }
 
-  // Glyphs blend into what is under them.
-  Bitmap* bmp = &context->bitmapObject->ForEditing();
-  Clip clip{0, 0, bmp->width, bmp->height};
+  Bitmap* surface = context->bitmapObject;
+  Clip clip{0, 0, surface->width, surface->height};
   if ((format & DT_NOCLIP) == 0) {
     clip.left = std::max(clip.left, rect->left);
     clip.top = std::max(clip.top, rect->top);
@@ -298,6 +296,12 @@ int DrawTextA(HDC dc, StringView text, int count, RECT* rect, uint32_t format) {
     else if ((format & DT_VCENTER) != 0)
       y = rect->top + (int64_t(rect->bottom) - rect->top - lineHeight) / 2;
   }
+  // Glyphs blend into what is under them, in the rows of the lines alone.
+  const int64_t rowsTop = std::max<int64_t>(clip.top, y);
+  const int64_t rowsBottom = std::min<int64_t>(clip.bottom, y + height);
+  if (rowsTop >= rowsBottom) return result;
+  Bitmap* bmp = &surface->ForEditing(platform::Clip{clip.left, int(rowsTop), clip.right,
+                                                    int(rowsBottom)});
   const COLORREF textColor = context->textColor;
   const bool opaque = context->bkMode == OPAQUE;
   const int ascent = font->Ascent();

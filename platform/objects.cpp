@@ -2,7 +2,8 @@
 // creation, selection and deletion of drawing objects.
 //
 // [SECTION] Bitmap storage
-// [SECTION] Stock objects and accounting
+// [SECTION] Each thread's share of the tables
+// [SECTION] Stock objects
 // [SECTION] Held-back contents
 // [SECTION] Making objects from pixels
 // [SECTION] Accounting and test hooks
@@ -13,8 +14,9 @@
 // [SECTION] Device capabilities, MulDiv, attributes
 // [SECTION] Palettes
 //
-// Everything runs on the one user-interface thread, like the control, so the tables take no
-// locks.
+// Any thread may make, use and delete objects; an object is used by one thread at a time. The
+// tables take no lock on the common paths (objects.h says how), and what a bitmap shares with
+// another is a block that neither writes (platform/pixel_pool.h).
 #include "platform/objects.h"
 
 #include <algorithm>
@@ -38,64 +40,55 @@ constinit ObjectTables objectTables;
 // =============================================================================================
 // [SECTION] Bitmap storage
 // =============================================================================================
-// The only code besides Bitmap's own accessors that changes a bitmap's buffers, links or pending
-// rows (the rules are in platform/bitmap.h).
+// The only code besides Bitmap's own accessors that changes a bitmap's block, pending rows or
+// held-back state (the rules are in platform/bitmap.h).
+// Below this size painting at once costs less: its rows are short, so working each out is not
+// paid back, and a surface this small stays in the cache twice over.
+constinit thread_local size_t holdFiguresFrom = kHoldFiguresFrom;
+size_t HoldFiguresFromHere() {
+  return holdFiguresFrom;
+}
+
 namespace detail {
 
 struct BitmapStorage {
-  static Bitmap& Other(uint32_t handle) { return *Resolve(gdi::HBITMAP(handle)); }
-
-  static void Unlink(Bitmap& copy, Bitmap& lender) {
-    copy.lender_ = 0;
-    lender.borrower_ = 0;
-  }
-
-  // The borrower of `lender` takes the buffer, pixels and all.
-  static void HandOver(Bitmap& lender) {
-    Bitmap& copy = Other(lender.borrower_);
-    copy.pixels_ = std::move(lender.pixels_);
-    Unlink(copy, lender);
-  }
-
-  // The borrower gets a buffer of its own, holding the pixels it reads now.
-  static void CopyOut(Bitmap& copy) {
-    Bitmap& lender = Other(copy.lender_);
-    copy.pixels_ = AcquirePixels(lender.pixels_.data(), lender.pixels_.size());
-    Unlink(copy, lender);
-  }
-
+  // Makes `to` hold the block of `from`, whose pending rows are written out first.
   static void Share(Bitmap& to, Bitmap& from) {
     LARKSPUR_CHECK(!to.Mono() && !from.Mono() && to.Count() == from.Count(),
-                   "a shared buffer needs two 32-bit bitmaps of one size");
-    LARKSPUR_CHECK(from.lender_ == 0 && from.borrower_ == 0, "sharing a linked bitmap's buffer");
+                   "a shared block needs two 32-bit bitmaps of one size");
+    LARKSPUR_CHECK(!to.stock && !from.stock, "sharing a placeholder's block");
+    if (to.block_ == from.block_ && to.block_ != nullptr) return;
     from.WriteOutRows(0, from.height, false);
     to.DropPendingRows();
-    if (to.lender_ != 0) Unlink(to, Other(to.lender_));
-    if (to.borrower_ != 0) HandOver(to);
-    ReleasePixels(std::move(to.pixels_));
-    to.pixels_ = {};
-    to.lender_ = from.handle_;
-    from.borrower_ = to.handle_;
+    ReleaseBlock(to.block_);
+    to.block_ = ShareBlock(from.block_);
+    to.pixels_ = to.block_->Data();
+    to.held_ |= Bitmap::kShared;
+    from.held_ |= Bitmap::kShared;
     to.CheckInvariants();
   }
 
   // A new bitmap's buffers, and whether its every row is pending.
-  static void Fill(Bitmap& bitmap, uint32_t handle, std::vector<uint32_t>&& pixels,
-                   std::vector<uint8_t>&& bits, bool pending) {
-    bitmap.handle_ = handle;
-    bitmap.pixels_ = std::move(pixels);
+  static void Fill(Bitmap& bitmap, PixelBlock* block, std::vector<uint8_t>&& bits, bool pending) {
+    bitmap.mayHoldFigures_ = !bitmap.Mono() && bitmap.Count() >= HoldFiguresFromHere();
+    bitmap.block_ = block;
+    bitmap.pixels_ = block ? block->Data() : nullptr;
     bitmap.bits_ = std::move(bits);
-    if (pending) bitmap.pendingCount_ = bitmap.height;
+    if (pending) {
+      bitmap.pendingCount_ = bitmap.height;
+      bitmap.held_ |= Bitmap::kPending;
+    }
   }
+  static void MakePlaceholder(Bitmap& bitmap) { bitmap.held_ |= Bitmap::kPlaceholder; }
   static std::vector<uint8_t>& Bits(Bitmap& bitmap) { return bitmap.bits_; }
 
-  // Before deletion: a borrower takes the buffer over, a lender forgets its borrower.
+  // Before deletion: the block goes to whoever else holds it, or to the pool.
   static void Retire(Bitmap& bitmap) {
     bitmap.CheckInvariants();
-    if (bitmap.borrower_ != 0) HandOver(bitmap);
-    if (bitmap.lender_ != 0) Unlink(bitmap, Other(bitmap.lender_));
-    // A bitmap has one buffer or, borrowing, none.
-    if (bitmap.pixels_.capacity() != 0) ReleasePixels(std::move(bitmap.pixels_));
+    bitmap.DropPendingRows();
+    ReleaseBlock(bitmap.block_);
+    bitmap.block_ = nullptr;
+    bitmap.pixels_ = nullptr;
     if (bitmap.bits_.capacity() != 0) ReleaseBits(std::move(bitmap.bits_));
   }
 };
@@ -108,13 +101,45 @@ using gdi::ObjType;
 
 namespace {
 
+using detail::FreeSlots;
 using detail::kMaxSlots;
 using detail::ObjectTables;
 using detail::SlotTable;
 using detail::TypeOf;
 
 // =============================================================================================
-// [SECTION] Stock objects and accounting
+// [SECTION] Each thread's share of the tables
+// =============================================================================================
+// The free slots a thread keeps of each table, and its test hook's pending failures. Plain data
+// with constant initialisation, so reaching it costs no guard.
+struct Injection {
+  int skip = 0;
+  int count = 0;
+};
+struct ThreadObjects {
+  std::array<FreeSlots, 8> slots;  // by ObjType
+  std::array<Injection, 8> failures;
+};
+constinit thread_local ThreadObjects threadObjects{};
+
+// Gives a thread's free slots back to the tables when it ends, so that threads coming and going
+// leave none behind. Made on the thread's first object.
+struct ThreadEnd {
+  bool armed = false;
+  ThreadEnd() = default;
+  ThreadEnd(const ThreadEnd&) = delete;
+  ThreadEnd& operator=(const ThreadEnd&) = delete;
+  ~ThreadEnd();
+};
+thread_local ThreadEnd threadEnd;
+
+template <typename Table>
+FreeSlots& Mine(const Table&, ObjType type) {
+  return threadObjects.slots[size_t(type)];
+}
+
+// =============================================================================================
+// [SECTION] Stock objects
 // =============================================================================================
 struct Platform {
   // The tables themselves are constant-initialised (objects.h); these name them.
@@ -126,44 +151,44 @@ struct Platform {
   SlotTable<Palette, ObjType::Palette>& palettes = detail::objectTables.palettes;
   SlotTable<Icon, ObjType::Icon>& icons = detail::objectTables.icons;
 
-  ObjectCounts live;  // stock objects not included
-
-  // Stock objects: shared by every context, never deleted, never counted. They are the first
-  // objects of their tables, made before any other, so their handles are constants and
-  // selecting an object needs no look at the platform's state.
+  // Stock objects: shared by every context on every thread, never deleted, never counted, never
+  // written (a placeholder bitmap's drawing goes to a stand-in). They are the first objects of
+  // their tables, made before any other, so their handles are constants and selecting an object
+  // needs no look at the platform's state.
   static constexpr gdi::HBITMAP monoBitmap{detail::MakeHandle(ObjType::Bitmap, 1, 0)};  // 1x1 mono
   static constexpr gdi::HBITMAP screenBitmap{detail::MakeHandle(ObjType::Bitmap, 1, 1)};  // 1x1 32-bit
   static constexpr gdi::HPEN blackPen{detail::MakeHandle(ObjType::Pen, 1, 0)};
   static constexpr gdi::HBRUSH whiteBrush{detail::MakeHandle(ObjType::Brush, 1, 0)};
   static constexpr gdi::HFONT systemFont{detail::MakeHandle(ObjType::Font, 1, 0)};
   static constexpr gdi::HPALETTE defaultPalette{detail::MakeHandle(ObjType::Palette, 1, 0)};
+  // How many slots at the start of each table the stock objects take.
+  static constexpr uint32_t kStockBitmaps = 2;
+  static constexpr uint32_t kStockOthers = 1;
   // The same objects resolved once, for the contexts that start out holding them.
   Bitmap* monoBitmapObject = nullptr;
   Bitmap* screenBitmapObject = nullptr;
   Pen* blackPenObject = nullptr;
   Brush* whiteBrushObject = nullptr;
 
-  struct Injection {
-    int skip = 0;
-    int count = 0;
-  };
-  std::array<Injection, 8> failures{};
+  // Made in place, before any code runs; the stock objects come with the first object any
+  // thread makes (EnsureStock).
+  constexpr Platform() = default;
 
-  Platform() {
+  void MakeStock() {
     AddStockBitmap(1, monoBitmap);
     AddStockBitmap(32, screenBitmap);
 
-    Expect(pens.Add(Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}), blackPen.value);
-    Expect(brushes.Add(Brush{RGB(255, 255, 255), 0, true}), whiteBrush.value);
+    Expect(AddStock(pens, Pen{gdi::PS_SOLID, 1, RGB(0, 0, 0), 0, true}), blackPen.value);
+    Expect(AddStock(brushes, Brush{RGB(255, 255, 255), 0, true}), whiteBrush.value);
 
     FontObject system;
     system.logFont.lfHeight = 16;
     system.logFont.lfWeight = gdi::FW_BOLD;
     std::memcpy(system.logFont.lfFaceName, "System", 7);
     system.stock = true;
-    Expect(fonts.Add(std::move(system)), systemFont.value);
+    Expect(AddStock(fonts, std::move(system)), systemFont.value);
 
-    Expect(palettes.Add(Palette{0, true}), defaultPalette.value);
+    Expect(AddStock(palettes, Palette{0, true}), defaultPalette.value);
 
     monoBitmapObject = bitmaps.Get(monoBitmap.value);
     screenBitmapObject = bitmaps.Get(screenBitmap.value);
@@ -171,42 +196,100 @@ struct Platform {
     whiteBrushObject = brushes.Get(whiteBrush.value);
   }
 
+  // A new object in a free slot of the calling thread's; 0 when every slot is taken.
+  template <typename T, ObjType Type>
+  static uint32_t Add(SlotTable<T, Type>& table, T object) {
+    uint32_t handle = 0;
+    if (T* made = New(table, handle)) *made = std::move(object);
+    return handle;
+  }
+  template <typename T, ObjType Type>
+  static T* New(SlotTable<T, Type>& table, uint32_t& handle, uint8_t tag = 0) {
+    FreeSlots& mine = Mine(table, Type);
+    // A thread without free slots of this table is about to take some: the stock objects come
+    // first, and the thread gives its slots back when it ends.
+    if (mine.head == detail::kNoSlot) Prepare();
+    return table.New(mine, handle, tag);
+  }
+  template <typename T, ObjType Type>
+  static void Remove(SlotTable<T, Type>& table, uint32_t handle) {
+    FreeSlots& mine = Mine(table, Type);
+    if (mine.count == 0) Prepare();  // a thread that only deletes keeps freed slots too
+    table.Remove(mine, handle);
+  }
+  [[gnu::noinline]] static void Prepare();
+
+  template <typename T, ObjType Type>
+  static uint32_t AddStock(SlotTable<T, Type>& table, T object) {
+    uint32_t handle = 0;
+    if (T* made = table.New(Mine(table, Type), handle)) *made = std::move(object);
+    return handle;
+  }
+
   // A black 1x1 bitmap.
   void AddStockBitmap(int bitsPerPixel, gdi::HBITMAP expected) {
     uint32_t handle = 0;
-    Bitmap* bitmap = bitmaps.New(handle);
+    Bitmap* bitmap = bitmaps.New(Mine(bitmaps, ObjType::Bitmap), handle);
     Expect(handle, expected.value);
     bitmap->width = bitmap->height = 1;
     bitmap->bitsPerPixel = bitsPerPixel;
     bitmap->stock = true;
     if (bitsPerPixel == 1) {
-      BitmapStorage::Fill(*bitmap, handle, {}, std::vector<uint8_t>(1, 0), false);
+      BitmapStorage::Fill(*bitmap, nullptr, std::vector<uint8_t>(1, 0), false);
     } else {
-      BitmapStorage::Fill(*bitmap, handle, std::vector<uint32_t>(1, 0), {}, false);
+      const uint32_t black = 0;
+      BitmapStorage::Fill(*bitmap, AcquireBlock(&black, 1), {}, false);
     }
+    BitmapStorage::MakePlaceholder(*bitmap);
   }
 
-  // Every object creation goes through P() first, so nothing can take a stock object's slot.
+  // Every thread prepares before its first slot, so nothing can take a stock object's slot.
   static void Expect(uint32_t made, uint32_t stock) {
     if (made != stock) std::abort();
   }
-
-  // True when an injected failure claims this creation.
-  bool InjectedFailure(ObjType type) {
-    Injection& f = failures[size_t(type)];
-    if (f.count <= 0) return false;
-    if (f.skip > 0) {
-      --f.skip;
-      return false;
-    }
-    --f.count;
-    return true;
-  }
 };
 
+// Constant-initialised: a drawing call reaches the stock objects without a guard. Their
+// pointers are written once, by the first thread to make an object; every other thread reads
+// them only after its own Prepare, which waits for that.
+constinit Platform thePlatform;
+
 Platform& P() {
-  static Platform platform;
-  return platform;
+  return thePlatform;
+}
+
+void Platform::Prepare() {
+  static const bool made = [] {
+    thePlatform.MakeStock();
+    return true;
+  }();
+  (void)made;
+  threadEnd.armed = true;
+}
+
+ThreadEnd::~ThreadEnd() {
+  ThreadObjects& mine = threadObjects;
+  auto& t = detail::objectTables;
+  t.dcs.ReturnAll(mine.slots[size_t(ObjType::DC)]);
+  t.bitmaps.ReturnAll(mine.slots[size_t(ObjType::Bitmap)]);
+  t.pens.ReturnAll(mine.slots[size_t(ObjType::Pen)]);
+  t.brushes.ReturnAll(mine.slots[size_t(ObjType::Brush)]);
+  t.fonts.ReturnAll(mine.slots[size_t(ObjType::Font)]);
+  t.palettes.ReturnAll(mine.slots[size_t(ObjType::Palette)]);
+  t.icons.ReturnAll(mine.slots[size_t(ObjType::Icon)]);
+  for (FreeSlots& slots : mine.slots) slots.ended = true;
+}
+
+// True when an injected failure claims this creation on the calling thread.
+bool InjectedFailure(ObjType type) {
+  Injection& f = threadObjects.failures[size_t(type)];
+  if (f.count <= 0) return false;
+  if (f.skip > 0) {
+    --f.skip;
+    return false;
+  }
+  --f.count;
+  return true;
 }
 
 // Sizes a bitmap may have: positive, at most kMaxSide a side and kMaxPixels in all.
@@ -218,15 +301,14 @@ bool ValidSize(int width, int height) {
 }
 
 // A new bitmap: black, or holding a copy of `pixels` (32 bits per pixel only).
-// With `borrowed`, a 32-bit bitmap without a buffer, for a copy whose pixels are still its
-// lender's.
+// With `borrowed`, a 32-bit bitmap without a block, for a copy that will share its source's.
 gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* pixels = nullptr,
                        bool borrowed = false) {
   Platform& p = P();
-  if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Bitmap)) return {};
+  if (!ValidSize(width, height) || InjectedFailure(ObjType::Bitmap)) return {};
   const size_t count = size_t(width) * size_t(height);
   // The buffer first, so that running out of memory leaves no slot taken.
-  std::vector<uint32_t> buffer;
+  PixelBlock* block = nullptr;
   std::vector<uint8_t> bits;
   // Black only in name until a pixel is read or part of it drawn: a repaint's first fill
   // covers the whole bitmap, so zeroing it would be a pass over memory for nothing.
@@ -234,22 +316,21 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
   if (bitsPerPixel == 1) {
     bits = AcquireBits(count);
   } else if (pixels) {
-    buffer = AcquirePixels(pixels, count);
+    block = AcquireBlock(pixels, count);
   } else if (pending) {
-    buffer = AcquirePixelsToOverwrite(count);
+    block = AcquireBlockToOverwrite(count);
   }
   uint32_t handle = 0;
-  Bitmap* bitmap = p.bitmaps.New(handle);
+  Bitmap* bitmap = p.New(p.bitmaps, handle);
   if (!bitmap) {
-    ReleasePixels(std::move(buffer));
+    ReleaseBlock(block);
     ReleaseBits(std::move(bits));
     return {};
   }
   bitmap->width = width;
   bitmap->height = height;
   bitmap->bitsPerPixel = bitsPerPixel;
-  BitmapStorage::Fill(*bitmap, handle, std::move(buffer), std::move(bits), pending);
-  ++p.live.bitmaps;
+  BitmapStorage::Fill(*bitmap, block, std::move(bits), pending);
   return gdi::HBITMAP(handle);
 }
 
@@ -261,24 +342,18 @@ gdi::HBITMAP NewBitmap(int width, int height, int bitsPerPixel, const uint32_t* 
 
 #ifdef LARKSPUR_CHECKS
 void Bitmap::CheckInvariants() const {
-  LARKSPUR_CHECK(!Mono() || !Deferred(), "a monochrome bitmap holds something back");
-  LARKSPUR_CHECK(!(Linked() && pendingCount_ != 0), "a linked bitmap has pending rows");
-  LARKSPUR_CHECK(lender_ == 0 || borrower_ == 0, "a bitmap both lends and borrows");
-  LARKSPUR_CHECK(lender_ == 0 || pixels_.empty(), "a borrower has a buffer of its own");
-  LARKSPUR_CHECK(lender_ != 0 || Mono() || pixels_.size() == Count(),
-                 "a colour bitmap's buffer is not its size");
-  if (lender_ != 0) {
-    const Bitmap& lender = BitmapStorage::Other(lender_);
-    LARKSPUR_CHECK(lender.borrower_ == handle_, "a borrower's lender lends to another");
-    LARKSPUR_CHECK(lender.pendingCount_ == 0, "a lender has pending rows");
-    LARKSPUR_CHECK(lender.lender_ == 0, "a lender borrows");
-  }
-  if (borrower_ != 0) {
-    const Bitmap& copy = BitmapStorage::Other(borrower_);
-    LARKSPUR_CHECK(copy.lender_ == handle_, "a lender's borrower borrows from another");
-    LARKSPUR_CHECK(copy.borrower_ == 0, "a borrower lends");
-  }
+  LARKSPUR_CHECK(!Mono() || (held_ & ~kPlaceholder) == 0,
+                 "a monochrome bitmap holds something back");
+  LARKSPUR_CHECK(!((held_ & kShared) && pendingCount_ != 0), "a shared block has pending rows");
+  LARKSPUR_CHECK(((held_ & kPending) != 0) == (pendingCount_ != 0),
+                 "the pending flag disagrees with the pending count");
+  LARKSPUR_CHECK(Mono() || (pixels_ != nullptr &&
+                             (block_ == nullptr ||
+                              (block_->Capacity() >= Count() && pixels_ == block_->Data()))),
+                 "a colour bitmap's block does not hold its pixels");
   LARKSPUR_CHECK(pendingCount_ >= 0 && pendingCount_ <= height, "a pending count out of range");
+  LARKSPUR_CHECK(figures_ == nullptr || (pendingCount_ != 0 && !figures_->figures.empty()),
+                 "figures held back without pending rows");
   if (!pendingRows_.empty()) {
     LARKSPUR_CHECK(pendingRows_.size() == size_t(height), "pending flags not one per row");
     LARKSPUR_CHECK(std::count(pendingRows_.begin(), pendingRows_.end(), 1) == pendingCount_,
@@ -294,24 +369,32 @@ void CheckFailed(const char* rule, const char* file, int line) {
 
 void Bitmap::WriteOutRows(int y0, int y1, bool wholeRows) {
   if (pendingCount_ == 0 || y0 >= y1) return;
-  LARKSPUR_CHECK(!Linked(), "writing out rows of a linked bitmap");
+  LARKSPUR_CHECK((held_ & kShared) == 0, "writing out rows of a shared block");
+  // Rows painted whole are only crossed off. Any other need writes out every row of a bitmap
+  // too small to hold figures back: one pass now costs less than keeping track further.
+  if (!wholeRows && !mayHoldFigures_) {
+    y0 = 0;
+    y1 = height;
+  }
   if (pendingRows_.empty()) {
     // Every row pending. A small bitmap is written out at once: keeping track of its rows
     // costs more than filling it.
-    constexpr size_t kTrackRowsFrom = 4096;  // pixels
     const bool all = y0 == 0 && y1 == height;
-    if (all || pixels_.size() < kTrackRowsFrom) {
-      if (!(all && wholeRows)) FillPixels(pixels_.data(), pixels_.size(), pendingColor_);
+    if (all || Count() < kTrackRowsFrom) {
+      if (!(all && wholeRows))
+        RenderHeldRows(figures_, pendingColor_, width, 0, height, nullptr, pixels_, size_t(width),
+                       nullptr);
       DropPendingRows();
       return;
     }
     pendingRows_.assign(size_t(height), 1);
   }
+  if (!wholeRows)
+    RenderHeldRows(figures_, pendingColor_, width, y0, y1, pendingRows_.data(),
+                   pixels_ + size_t(y0) * size_t(width), size_t(width), nullptr);
   for (int y = y0; y < y1; ++y) {
     uint8_t& pending = pendingRows_[size_t(y)];
     if (!pending) continue;
-    if (!wholeRows)
-      FillPixels(pixels_.data() + size_t(y) * size_t(width), size_t(width), pendingColor_);
     pending = 0;
     if (--pendingCount_ == 0) {
       DropPendingRows();
@@ -320,30 +403,180 @@ void Bitmap::WriteOutRows(int y0, int y1, bool wholeRows) {
   }
 }
 
+bool Bitmap::AnyPending(int y0, int y1) const {
+  if (pendingCount_ == 0 || y0 >= y1) return false;
+  if (pendingRows_.empty()) return true;
+  return std::find(pendingRows_.begin() + y0, pendingRows_.begin() + y1, 1) !=
+         pendingRows_.begin() + y1;
+}
+
+// =============================================================================================
+// Held-back figures
+// =============================================================================================
+namespace {
+
+// The figure lists of this thread's bitmaps that hold none now, for the next to hold some: a
+// repaint's off-screen bitmap holds figures back every time. Reached only while it exists.
+constinit thread_local bool spareFiguresEnded = false;
+struct SpareFigures {
+  std::vector<std::unique_ptr<HeldFigures>> lists;
+  SpareFigures() = default;
+  SpareFigures(const SpareFigures&) = delete;
+  SpareFigures& operator=(const SpareFigures&) = delete;
+  ~SpareFigures() { spareFiguresEnded = true; }
+};
+SpareFigures& Spares() {
+  thread_local SpareFigures spares;
+  return spares;
+}
+
+// How many figures a bitmap holds back at most: a gradient is one per row, and the rest of a
+// look a few dozen; past that, drawing goes straight to the pixels.
+size_t MaxFigures(int height) {
+  return 256 + 4 * size_t(height);
+}
+
+}  // namespace
+
+HeldFigures& Bitmap::Figures() {
+  if (!figures_) {
+    maxFigures_ = uint32_t(MaxFigures(height));
+    if (!spareFiguresEnded && !Spares().lists.empty()) {
+      figures_ = Spares().lists.back().release();
+      Spares().lists.pop_back();
+    } else {
+      figures_ = new HeldFigures;
+    }
+  }
+  return *figures_;
+}
+
+void Bitmap::DropFigures() {
+  std::unique_ptr<HeldFigures> list(figures_);
+  figures_ = nullptr;
+  list->figures.clear();
+  list->rounds.clear();
+  if (!spareFiguresEnded && Spares().lists.size() < 4) Spares().lists.push_back(std::move(list));
+}
+
+void HoldFiguresFrom(size_t pixels) {
+  holdFiguresFrom = std::max(pixels, Bitmap::kTrackRowsFrom);
+}
+
+bool Bitmap::MayHoldBack() {
+  if ((held_ & kPending) == 0 || !mayHoldFigures_) return false;
+  if (figures_ && figures_->figures.size() >= MaxFigures(height)) {
+    WriteOutRows(0, height, false);
+    return false;
+  }
+  return true;
+}
+
+void Bitmap::HoldBack(const Figure& figure) {
+  bool pending = false;
+  for (int y = figure.top; y < figure.bottom; ++y) {
+    if (RowPending(y)) {
+      pending = true;
+    } else {
+      PaintFigureOnRow(*figures_, figure, width, y, pixels_ + size_t(y) * size_t(width));
+    }
+  }
+  if (pending) figures_->figures.push_back(figure);
+}
+
+bool Bitmap::HoldBackBlockSlow(const Clip& c, uint32_t pixel) {
+  if (!MayHoldBack()) return false;
+  if (Covers(c)) {
+    HoldBackFill(pixel);
+    return true;
+  }
+  if (c.left == 0 && c.right == width && Count() < kHoldWholeRowsFrom) return false;
+  Figures();
+  HoldBack(Figure{c.top, c.bottom, c.left, c.right, pixel, 0, -1});
+  if (figures_->figures.empty()) DropFigures();
+  return true;
+}
+
+bool Bitmap::HoldBackRoundRectSlow(const RoundFigure& figure, int y0, int y1, uint32_t pen,
+                                   uint32_t brush) {
+  if (!MayHoldBack()) return false;
+  HeldFigures& held = Figures();
+  held.rounds.push_back(figure);
+  const size_t before = held.figures.size();
+  HoldBack(Figure{y0, y1, 0, 0, pen, brush, int32_t(held.rounds.size() - 1)});
+  if (held.figures.size() == before) held.rounds.pop_back();  // every row was written already
+  if (held.figures.empty()) DropFigures();
+  return true;
+}
+
+void Bitmap::CopyWholeTo(Bitmap& target) {
+  LARKSPUR_CHECK(!Mono() && !target.Mono() && target.Count() == Count() && &target != this &&
+                     !target.stock,
+                 "a whole copy needs another 32-bit bitmap of this size");
+  CheckInvariants();
+  Bitmap& to = target.ForOverwrite();
+  if (pendingCount_ == 0) {
+    std::memcpy(to.pixels_, pixels_, Count() * sizeof(uint32_t));
+    return;
+  }
+  RenderHeldRows(figures_, pendingColor_, width, 0, height,
+                 pendingRows_.empty() ? nullptr : pendingRows_.data(), to.pixels_, size_t(width),
+                 pixels_);
+}
+
+void Bitmap::Unshare(bool keep) {
+  if ((held_ & kShared) == 0) return;
+  held_ &= uint8_t(~kShared);
+  if (!block_->Shared()) return;  // the others let go: the block is this bitmap's alone now
+  PixelBlock* own = keep ? AcquireBlock(block_->Data(), Count()) : AcquireBlockToOverwrite(Count());
+  ReleaseBlock(block_);
+  block_ = own;
+  pixels_ = own->Data();
+}
+
+Bitmap& Bitmap::StandIn() const {
+  struct StandIns {
+    uint32_t pixel = 0;
+    Bitmap colour, mono;
+    StandIns() {
+      colour.width = colour.height = mono.width = mono.height = 1;
+      mono.bitsPerPixel = 1;
+      mono.bits_.assign(1, 0);
+    }
+  };
+  thread_local StandIns standIns;
+  Bitmap& standIn = Mono() ? standIns.mono : standIns.colour;
+  // Whatever the last drawing left there is lost: a placeholder reads black.
+  standIns.pixel = 0;
+  standIns.colour.pixels_ = &standIns.pixel;
+  standIns.mono.bits_[0] = 0;
+  return standIn;
+}
+
 const Bitmap& Bitmap::ReadingSlow() {
   CheckInvariants();
   WriteOutRows(0, height, false);
-  return lender_ != 0 ? BitmapStorage::Other(lender_) : *this;
+  return *this;
+}
+
+const Bitmap& Bitmap::ReadingSlow(const Clip& area) {
+  CheckInvariants();
+  WriteOutRows(std::max(area.top, 0), std::min(area.bottom, height), false);
+  return *this;
 }
 
 Bitmap& Bitmap::OverwriteSlow() {
   CheckInvariants();
+  if (held_ & kPlaceholder) return StandIn();
   DropPendingRows();
-  if (lender_ != 0) {
-    BitmapStorage::Unlink(*this, BitmapStorage::Other(lender_));
-    pixels_ = AcquirePixelsToOverwrite(Count());
-  }
-  if (borrower_ != 0) {
-    // The copy keeps the present pixels by taking the buffer they are in.
-    BitmapStorage::HandOver(*this);
-    pixels_ = AcquirePixelsToOverwrite(Count());
-  }
+  Unshare(false);
   return *this;
 }
 
 Bitmap& Bitmap::PaintingSlow(const Clip& area) {
+  if (held_ & kPlaceholder) return StandIn();
   if (Covers(area)) return OverwriteSlow();
-  if (Linked()) return EditingSlow();
+  if (held_ & kShared) return EditingSlow();
   CheckInvariants();
   WriteOutRows(area.top, area.bottom, area.left == 0 && area.right == width);
   return *this;
@@ -351,9 +584,16 @@ Bitmap& Bitmap::PaintingSlow(const Clip& area) {
 
 Bitmap& Bitmap::EditingSlow() {
   CheckInvariants();
+  if (held_ & kPlaceholder) return StandIn();
   WriteOutRows(0, height, false);
-  if (lender_ != 0) BitmapStorage::CopyOut(*this);
-  if (borrower_ != 0) BitmapStorage::CopyOut(BitmapStorage::Other(borrower_));
+  Unshare(true);
+  return *this;
+}
+
+Bitmap& Bitmap::EditingSlow(const Clip& area) {
+  if ((held_ & (kPlaceholder | kShared)) != 0) return EditingSlow();
+  CheckInvariants();
+  WriteOutRows(std::max(area.top, 0), std::min(area.bottom, height), false);
   return *this;
 }
 
@@ -364,14 +604,15 @@ void ShareBitmap(Bitmap& to, Bitmap& from) {
 gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source) {
   Bitmap* from = Resolve(source);
   if (!from) return {};
-  if (from->Mono()) {
+  if (from->Mono() || from->stock) {
     const Bitmap& read = from->ForReading();
-    const gdi::HBITMAP copy = NewBitmap(read.width, read.height, 1);
-    if (copy) BitmapStorage::Bits(*Resolve(copy)) = read.Bits();
-    return copy;
+    if (read.Mono()) {
+      const gdi::HBITMAP copy = NewBitmap(read.width, read.height, 1);
+      if (copy) BitmapStorage::Bits(*Resolve(copy)) = read.Bits();
+      return copy;
+    }
+    return NewBitmap(read.width, read.height, 32, read.Data());
   }
-  // A bitmap already lent or borrowing is settled first: links never form chains.
-  from->ForEditing();
   const gdi::HBITMAP copy = NewBitmap(from->width, from->height, 32, nullptr, true);
   if (!copy) return {};
   ShareBitmap(*Resolve(copy), *from);  // slots never move, so `from` is still valid
@@ -394,7 +635,7 @@ gdi::HBITMAP CreateBitmap32(int width, int height, const uint32_t* pixels) {
 gdi::HICON CreateIcon32(int width, int height, const uint32_t* pixels, const uint8_t* andMask,
                         bool hasAlpha) {
   Platform& p = P();
-  if (!ValidSize(width, height) || p.InjectedFailure(ObjType::Icon)) return {};
+  if (!ValidSize(width, height) || InjectedFailure(ObjType::Icon)) return {};
   const size_t count = size_t(width) * size_t(height);
   Icon icon;
   icon.width = width;
@@ -406,25 +647,38 @@ gdi::HICON CreateIcon32(int width, int height, const uint32_t* pixels, const uin
   if (andMask) {
     for (size_t i = 0; i < count; ++i) icon.mask[i] = andMask[i] ? 1 : 0;
   }
-  const uint32_t handle = p.icons.Add(std::move(icon));
+  const uint32_t handle = p.Add(p.icons, std::move(icon));
   if (handle == 0) return {};
-  ++p.live.icons;
   return gdi::HICON(handle);
 }
 
 bool DestroyIcon32(gdi::HICON icon) {
   Platform& p = P();
   if (!p.icons.Get(icon.value)) return false;
-  p.icons.Remove(icon.value);
-  --p.live.icons;
+  p.Remove(p.icons, icon.value);
   return true;
 }
 
 // =============================================================================================
 // [SECTION] Accounting and test hooks
 // =============================================================================================
+// Counted from the tables themselves, so that making and deleting an object updates no count
+// another thread also writes. Contexts are told apart by the tag they were made with.
+constexpr uint8_t kMemoryContext = 0;
+constexpr uint8_t kScreenContext = 1;
+
 ObjectCounts LiveObjects() {
-  return P().live;
+  Platform& p = P();
+  ObjectCounts c;
+  c.dcs = p.dcs.CountLive(0, kMemoryContext);
+  c.screenDcs = p.dcs.CountLive(0, kScreenContext);
+  c.bitmaps = p.bitmaps.CountLive(Platform::kStockBitmaps, 0);
+  c.pens = p.pens.CountLive(Platform::kStockOthers, 0);
+  c.brushes = p.brushes.CountLive(Platform::kStockOthers, 0);
+  c.fonts = p.fonts.CountLive(Platform::kStockOthers, 0);
+  c.palettes = p.palettes.CountLive(Platform::kStockOthers, 0);
+  c.icons = p.icons.CountLive(0, 0);
+  return c;
 }
 
 std::string Describe(const ObjectCounts& c) {
@@ -437,12 +691,12 @@ std::string Describe(const ObjectCounts& c) {
 }
 
 void FailCreations(gdi::ObjType type, int count, int skip) {
-  Platform& p = P();
+  auto& failures = threadObjects.failures;
   if (type == ObjType::Null) {
-    p.failures.fill({});
+    failures.fill({});
     return;
   }
-  p.failures[size_t(type)] = {std::max(skip, 0), std::max(count, 0)};
+  failures[size_t(type)] = {std::max(skip, 0), std::max(count, 0)};
 }
 
 }  // namespace larkspur::platform
@@ -505,31 +759,30 @@ void UnselectAll(DeviceContext& dc) {
 HDC NewContext(bool screen, platform::Resolution resolution = {}) {
   auto& p = P();
   uint32_t handle = 0;
-  DeviceContext* context = p.dcs.New(handle);
+  DeviceContext* context =
+      p.New(p.dcs, handle, screen ? platform::kScreenContext : platform::kMemoryContext);
   if (!context) return {};
   MakeFresh(*context, screen, resolution);
-  ++(screen ? p.live.screenDcs : p.live.dcs);
   return HDC(handle);
 }
 
 void RemoveContext(HDC handle, DeviceContext& dc) {
   auto& p = P();
   UnselectAll(dc);
-  --(dc.screen ? p.live.screenDcs : p.live.dcs);
-  p.dcs.Remove(handle.value);
+  p.Remove(p.dcs, handle.value);
 }
 
 }  // namespace
 
 HDC CreateCompatibleDC(HDC reference) {
   if (reference && !Resolve(reference)) return {};
-  if (P().InjectedFailure(ObjType::DC)) return {};
+  if (platform::InjectedFailure(ObjType::DC)) return {};
   return NewContext(false, reference ? platform::ResolutionOf(reference) : platform::Resolution{});
 }
 
 HDC CreateCompatibleDCAt(int dpiX, int dpiY) {
   if (!ValidDpi(dpiX) || !ValidDpi(dpiY)) return {};
-  if (P().InjectedFailure(ObjType::DC)) return {};
+  if (platform::InjectedFailure(ObjType::DC)) return {};
   return NewContext(false, {dpiX, dpiY});
 }
 
@@ -616,26 +869,24 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitsPerPix
 HPEN CreatePen(int style, int width, COLORREF color) {
   if (style != PS_SOLID && style != PS_INSIDEFRAME) return {};
   auto& p = P();
-  if (p.InjectedFailure(ObjType::Pen)) return {};
+  if (platform::InjectedFailure(ObjType::Pen)) return {};
   const int magnitude = width == INT32_MIN ? INT32_MAX : std::abs(width);
   uint32_t handle = 0;
-  platform::Pen* pen = p.pens.New(handle);
+  platform::Pen* pen = p.New(p.pens, handle);
   if (!pen) return {};
   pen->style = style;
   pen->width = std::max(magnitude, 1);
   pen->color = color & 0xFFFFFF;
-  ++p.live.pens;
   return HPEN(handle);
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
   auto& p = P();
-  if (p.InjectedFailure(ObjType::Brush)) return {};
+  if (platform::InjectedFailure(ObjType::Brush)) return {};
   uint32_t handle = 0;
-  platform::Brush* brush = p.brushes.New(handle);
+  platform::Brush* brush = p.New(p.brushes, handle);
   if (!brush) return {};
   brush->color = color & 0xFFFFFF;
-  ++p.live.brushes;
   return HBRUSH(handle);
 }
 
@@ -643,13 +894,12 @@ HBRUSH CreateSolidBrush(COLORREF color) {
 HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
   if (!logFont) return {};
   auto& p = P();
-  if (p.InjectedFailure(ObjType::Font)) return {};
+  if (platform::InjectedFailure(ObjType::Font)) return {};
   uint32_t handle = 0;
-  platform::FontObject* font = p.fonts.New(handle);
+  platform::FontObject* font = p.New(p.fonts, handle);
   if (!font) return {};
   font->logFont = *logFont;
   font->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';  // an unterminated name is cut, not overrun
-  ++p.live.fonts;
   return HFONT(handle);
 }
 
@@ -716,15 +966,14 @@ namespace {
 
 // Deletes an unselected, non-stock object of one table.
 template <typename Table>
-bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
+bool DeleteFrom(Table& table, uint32_t handle) {
   auto* object = table.Get(handle);
   if (!object || object->stock || object->selectedInto > 0) return false;
   if constexpr (std::is_same_v<std::remove_pointer_t<decltype(object)>, Bitmap>) {
-    // A copy still borrowing this bitmap's pixels takes the buffer over.
+    // A copy still sharing this bitmap's block keeps it.
     platform::BitmapStorage::Retire(*object);
   }
-  table.Remove(handle);
-  --counter;
+  Platform::Remove(table, handle);
   return true;
 }
 
@@ -732,7 +981,7 @@ bool DeleteFrom(Table& table, uint32_t handle, int& counter) {
 // pay for the registers a bitmap's buffers need.
 [[gnu::noinline]] bool DeleteBitmap(uint32_t handle) {
   auto& p = P();
-  return DeleteFrom(p.bitmaps, handle, p.live.bitmaps);
+  return DeleteFrom(p.bitmaps, handle);
 }
 
 }  // namespace
@@ -743,13 +992,13 @@ bool DeleteObject(HGDIOBJ object) {
     case ObjType::Bitmap:
       return DeleteBitmap(object.value);
     case ObjType::Pen:
-      return DeleteFrom(p.pens, object.value, p.live.pens);
+      return DeleteFrom(p.pens, object.value);
     case ObjType::Brush:
-      return DeleteFrom(p.brushes, object.value, p.live.brushes);
+      return DeleteFrom(p.brushes, object.value);
     case ObjType::Font:
-      return DeleteFrom(p.fonts, object.value, p.live.fonts);
+      return DeleteFrom(p.fonts, object.value);
     case ObjType::Palette:
-      return DeleteFrom(p.palettes, object.value, p.live.palettes);
+      return DeleteFrom(p.palettes, object.value);
     default:
       return false;  // contexts go with DeleteDC, icons with DestroyIcon
   }
@@ -838,10 +1087,9 @@ COLORREF GetBkColor(HDC dc) {
 HPALETTE CreateHalftonePalette(HDC dc) {
   if (dc && !Resolve(dc)) return {};
   auto& p = P();
-  if (p.InjectedFailure(ObjType::Palette)) return {};
-  const uint32_t handle = p.palettes.Add(platform::Palette{0, false});
+  if (platform::InjectedFailure(ObjType::Palette)) return {};
+  const uint32_t handle = p.Add(p.palettes, platform::Palette{0, false});
   if (handle == 0) return {};
-  ++p.live.palettes;
   return HPALETTE(handle);
 }
 

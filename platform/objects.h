@@ -5,13 +5,24 @@
 // code resolves each handle once per call, then works on plain pixel rows, which it takes from
 // a bitmap through the accessor for what it does with them (platform/bitmap.h).
 //
+// Threads. The tables are shared by every thread, and so are the handles: an object made on one
+// thread may be used on another once the first is done with it (the caller hands it over, say
+// through a queue or by joining the thread, which orders the two uses). An object is used by one
+// thread at a time; distinct objects may be used on distinct threads at once. Looking a handle up
+// takes no lock and writes nothing shared: slots never move, and a slot's handle is atomic, so a
+// stale handle fails on any thread. Making and deleting an object take no lock either: each
+// thread keeps a few free slots of each table of its own (platform/objects.cpp), and only a
+// thread whose own slots run out or pile up takes the table's lock, to trade a batch with it.
+//
 // Not part of the control's view of the platform (that is larkspur/gdi.h): this header is for the
 // platform's own files, its tests and its hosts.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -101,6 +112,8 @@ using gdi::ObjType;
 inline constexpr uint32_t kIndexBits = 16;
 inline constexpr uint32_t kMaxSlots = 1u << kIndexBits;
 inline constexpr uint32_t kGenerationMask = 0xFFF;
+inline constexpr uint32_t kChunkSlots = 64;
+inline constexpr uint32_t kNoSlot = kMaxSlots;
 
 constexpr uint32_t MakeHandle(ObjType type, uint32_t generation, uint32_t index) {
   return (uint32_t(type) << 28) | (generation << kIndexBits) | index;
@@ -109,111 +122,169 @@ constexpr ObjType TypeOf(uint32_t handle) {
   return ObjType(handle >> 28);
 }
 
+// The free slots of one table that one thread keeps for itself, as a list through the slots.
+struct FreeSlots {
+  uint32_t head = kNoSlot;
+  uint32_t count = 0;
+  bool ended = false;  // the thread is ending: slots freed now go back to the table
+};
+
 template <typename T, ObjType Type>
 class SlotTable {
  public:
-  // A new object in a free slot; 0 when every slot is taken.
-  uint32_t Add(T object) {
-    uint32_t handle = 0;
-    if (T* made = New(handle)) *made = std::move(object);
-    return handle;
-  }
-
-  // A new default object in a free slot, for the caller to fill in place: a large object built
-  // elsewhere and moved in is written twice and read back in between. Null (and `handle` 0)
-  // when every slot is taken.
-  T* New(uint32_t& handle) {
-    uint32_t index = freeHead_;
-    if (index == kNoSlot) {
-      index = Grow();
-      if (index == kNoSlot) {
-        handle = 0;
-        return nullptr;
-      }
-    } else {
-      Slot& reused = At(index);
-      freeHead_ = reused.nextFree;
-      // A slot in use again gets a new generation, so its old handles stay dead.
-      reused.generation = reused.generation == kGenerationMask ? 1 : reused.generation + 1;
+  // A new default object in one of `mine` (the calling thread's free slots of this table), for
+  // the caller to fill in place: a large object built elsewhere and moved in is written twice
+  // and read back in between. `tag` is kept with the slot for the counts (see CountLive). Null
+  // (and `handle` 0) when every slot is taken.
+  T* New(FreeSlots& mine, uint32_t& handle, uint8_t tag = 0) {
+    if (mine.head == kNoSlot && !Refill(mine)) {
+      handle = 0;
+      return nullptr;
     }
-    Slot& slot = At(index);  // a free slot holds a default object (see Remove)
-    slot.handle = MakeHandle(Type, slot.generation, index);
-    Remember(slot);  // a new object is usually selected and deleted next
-    handle = slot.handle;
+    const uint32_t index = mine.head;
+    Slot& slot = At(index);
+    mine.head = slot.nextFree;
+    --mine.count;
+    // A slot in use again gets a new generation, so its old handles stay dead.
+    slot.generation = slot.generation == kGenerationMask ? 1 : slot.generation + 1;
+    handle = MakeHandle(Type, slot.generation, index);
+    slot.tag.store(tag, std::memory_order_relaxed);
+    slot.handle.store(handle, std::memory_order_release);
     return &slot.object;
   }
 
-  // The object last made or looked up comes first: a repaint resolves the same context or pen
-  // several times in a row. The rest is out of line, so that callers stay small.
+  // The object of a live handle of this table; null for any other value. Writes nothing.
   T* Get(uint32_t handle) {
-    if (handle == recentHandle_) return recentObject_;  // 0 only with no object: null
-    return Find(handle);
+    Slot* chunk = chunks_[(handle & (kMaxSlots - 1)) / kChunkSlots].load(std::memory_order_acquire);
+    if (chunk == nullptr || handle == 0) return nullptr;
+    // One comparison checks type, generation and liveness together: a live slot holds its
+    // object's handle, a free one 0, which no handle of an object equals.
+    Slot& slot = chunk[handle % kChunkSlots];
+    if (slot.handle.load(std::memory_order_acquire) != handle) return nullptr;
+    return &slot.object;
   }
 
-  // Frees the slot of a handle that Get resolved; the next object there gets a new generation.
-  void Remove(uint32_t handle) {
+  // Frees the slot of a handle that Get resolved into `mine`; the next object there gets a new
+  // generation.
+  void Remove(FreeSlots& mine, uint32_t handle) {
     const uint32_t index = handle & (kMaxSlots - 1);
     Slot& slot = At(index);
-    if (recentHandle_ == handle) {
-      recentHandle_ = 0;
-      recentObject_ = nullptr;
-    }
     slot.object = T{};
-    slot.handle = 0;
+    slot.handle.store(0, std::memory_order_release);
+    if (mine.ended) {
+      GiveBack(index);
+      return;
+    }
     // The slot freed last is taken first.
-    slot.nextFree = freeHead_;
-    freeHead_ = index;
+    slot.nextFree = mine.head;
+    mine.head = index;
+    if (++mine.count > 2 * kBatch) Spill(mine, kBatch);
+  }
+
+  // Every slot `mine` keeps goes back to the table (a thread's last act).
+  void ReturnAll(FreeSlots& mine) {
+    if (mine.count > 0) Spill(mine, mine.count);
+  }
+
+  // Live objects from slot `firstCounted` on, those whose tag is `tag`. Exact once every thread
+  // that makes or deletes objects of this table has handed its work over to the caller.
+  int CountLive(uint32_t firstCounted, uint8_t tag) const {
+    int live = 0;
+    for (uint32_t c = 0; c < kMaxSlots / kChunkSlots; ++c) {
+      const Slot* chunk = chunks_[c].load(std::memory_order_acquire);
+      if (chunk == nullptr) break;  // chunks are made in order
+      for (uint32_t i = 0; i < kChunkSlots; ++i) {
+        if (c * kChunkSlots + i < firstCounted) continue;
+        const Slot& slot = chunk[i];
+        live += slot.handle.load(std::memory_order_acquire) != 0 &&
+                slot.tag.load(std::memory_order_relaxed) == tag;
+      }
+    }
+    return live;
   }
 
  private:
-  static constexpr uint32_t kChunkSlots = 64;
-  static constexpr uint32_t kNoSlot = kMaxSlots;
-  // `handle` and `nextFree` are apart, so that freeing a slot stores each on its own: a store
-  // merged with its neighbour's makes the next object's reads of them wait.
-  struct Slot {
+  // How many free slots a thread trades with the table at a time.
+  static constexpr uint32_t kBatch = 32;
+
+  // A cache line each, so that threads working on neighbouring slots (a stock object and the
+  // objects after it, or slots traded between threads) never write to one another's line.
+  struct alignas(64) Slot {
     T object{};
-    uint32_t handle = 0;  // while live; 0 while free
-    uint32_t generation = 1;
-    uint32_t nextFree = kNoSlot;  // while free: the slot freed before it
+    std::atomic<uint32_t> handle{0};  // while live; 0 while free
+    uint32_t generation = 0;          // of the last object made here
+    uint32_t nextFree = kNoSlot;      // while free: the next slot of the list it is in
+    std::atomic<uint8_t> tag{0};
   };
-  Slot& At(uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
-  void Remember(Slot& slot) {
-    recentHandle_ = slot.handle;
-    recentObject_ = &slot.object;
+
+  Slot& At(uint32_t index) {
+    return chunks_[index / kChunkSlots].load(std::memory_order_acquire)[index % kChunkSlots];
   }
 
-  // A slot never used before; kNoSlot when every slot is taken.
-  [[gnu::noinline]] uint32_t Grow() {
-    if (size_ >= kMaxSlots) return kNoSlot;
-    const uint32_t index = size_++;
-    // Slots live in fixed chunks that never move, so resolved pointers stay valid.
-    if (index % kChunkSlots == 0)
-      chunks_[index / kChunkSlots] = std::make_unique<Slot[]>(kChunkSlots);
-    return index;
+  // Gives `mine` a batch of free slots: freed ones from the table's list, else a new chunk.
+  // False when every slot is taken.
+  [[gnu::noinline]] bool Refill(FreeSlots& mine) {
+    std::lock_guard lock(mutex_);
+    if (freeCount_ == 0) {
+      if (chunkCount_ == kMaxSlots / kChunkSlots) return false;
+      // Slots live in fixed chunks that never move, so resolved pointers stay valid; a chunk is
+      // never freed, so a late lookup of a stale handle never reads freed memory.
+      Slot* chunk = new Slot[kChunkSlots];
+      const uint32_t first = chunkCount_ * kChunkSlots;
+      // Taken lowest first, as a table that hands out slots in order would.
+      for (uint32_t i = kChunkSlots; i-- > 0;) {
+        chunk[i].nextFree = mine.head;
+        mine.head = first + i;
+      }
+      mine.count += kChunkSlots;
+      chunks_[chunkCount_++].store(chunk, std::memory_order_release);
+      return true;
+    }
+    const uint32_t take = std::min(kBatch, freeCount_);
+    for (uint32_t n = 0; n < take; ++n) {
+      const uint32_t index = freeHead_;
+      Slot& slot = At(index);
+      freeHead_ = slot.nextFree;
+      slot.nextFree = mine.head;
+      mine.head = index;
+    }
+    freeCount_ -= take;
+    mine.count += take;
+    return true;
   }
 
-  // One comparison checks type, generation and liveness together: a live slot holds its
-  // object's handle, a free one 0, which no handle of an object equals.
-  [[gnu::noinline]] T* Find(uint32_t handle) {
-    const uint32_t index = handle & (kMaxSlots - 1);
-    if (index >= size_) return nullptr;
-    Slot& slot = At(index);
-    if (slot.handle != handle || handle == 0) return nullptr;
-    Remember(slot);
-    return &slot.object;
+  // Moves `count` slots from the head of `mine` to the table's list.
+  [[gnu::noinline]] void Spill(FreeSlots& mine, uint32_t count) {
+    std::lock_guard lock(mutex_);
+    for (uint32_t n = 0; n < count; ++n) {
+      const uint32_t index = mine.head;
+      Slot& slot = At(index);
+      mine.head = slot.nextFree;
+      slot.nextFree = freeHead_;
+      freeHead_ = index;
+    }
+    mine.count -= count;
+    freeCount_ += count;
+  }
+
+  [[gnu::noinline]] void GiveBack(uint32_t index) {
+    std::lock_guard lock(mutex_);
+    At(index).nextFree = freeHead_;
+    freeHead_ = index;
+    ++freeCount_;
   }
 
   // A fixed array of chunk pointers keeps a lookup to two dependent loads.
-  std::array<std::unique_ptr<Slot[]>, kMaxSlots / kChunkSlots> chunks_;
-  uint32_t size_ = 0;
-  uint32_t freeHead_ = kNoSlot;  // the free slots below size_, as a list through the slots
-  // A live object and its handle, or 0 and null.
-  uint32_t recentHandle_ = 0;
-  T* recentObject_ = nullptr;
+  std::atomic<Slot*> chunks_[kMaxSlots / kChunkSlots]{};
+  // Guards what follows: the slots no thread keeps, and the making of chunks.
+  std::mutex mutex_;
+  uint32_t freeHead_ = kNoSlot;
+  uint32_t freeCount_ = 0;
+  uint32_t chunkCount_ = 0;
 };
 
 // Every table of live objects. Constant-initialised, so it exists before any code runs and a
-// lookup needs no guard.
+// lookup needs no guard; never destroyed, so threads still running at exit find it.
 struct ObjectTables {
   SlotTable<DeviceContext, gdi::ObjType::DC> dcs;
   SlotTable<Bitmap, gdi::ObjType::Bitmap> bitmaps;
@@ -256,17 +327,17 @@ inline Icon* Resolve(gdi::HICON icon) {
   return detail::objectTables.icons.Get(icon.value);
 }
 
-// The bitmap selected in a context (the screen context has a 32-bit bitmap of its own), as it is.
+// The bitmap selected in a context (a fresh context's placeholder, or the screen's), as it is.
 inline Bitmap* SurfaceOf(gdi::HDC dc) {
   DeviceContext* context = Resolve(dc);
   return context ? context->bitmapObject : nullptr;
 }
 
-// Makes 32-bit `to` a copy of `from` (same size, `from` linked to nothing) without copying: `to`
-// borrows the pixels, and takes the buffer over when `from` is deleted.
+// Makes 32-bit `to` a copy of `from` (same size, neither a placeholder) without copying: the
+// two hold one block until either is written.
 void ShareBitmap(Bitmap& to, Bitmap& from);
 // A new bitmap holding the pixels `source` has now, without copying them: the copy is made only
-// when one of the two is next written (or `source` deleted, which hands its buffer over).
+// when one of the two is next written. The two may then be used on different threads.
 gdi::HBITMAP CopyBitmapDeferred(gdi::HBITMAP source);
 
 // The resolution a context draws at: that of its bitmap when the bitmap was made for a device,
@@ -307,14 +378,22 @@ struct ObjectCounts {
   int icons = 0;
   friend bool operator==(const ObjectCounts&, const ObjectCounts&) = default;
 };
-// Live objects of each type, stock objects not included.
+// Live objects of each type, stock objects not included: on every thread together, exact once
+// the threads that make and delete objects have handed their work over to the caller (joined).
 ObjectCounts LiveObjects();
 // The counts in words, for messages: "2 contexts, 0 screen contexts, 1 bitmaps, ...".
 std::string Describe(const ObjectCounts& counts);
 
-// Makes the next `count` creations of the given type fail (after `skip` successful ones), as if
-// the platform were out of resources. ObjType::Null clears every pending failure.
+// Makes the calling thread's next `count` creations of the given type fail (after `skip`
+// successful ones), as if the platform were out of resources. ObjType::Null clears every pending
+// failure of the calling thread.
 void FailCreations(gdi::ObjType type, int count = 1, int skip = 0);
+
+// Bitmaps of the calling thread with at least this many pixels hold figures back
+// (platform/figures.h); tests lower it to hold figures back on small bitmaps too, or raise it
+// past every size to compare with figures painted at once.
+inline constexpr size_t kHoldFiguresFrom = size_t(1) << 18;
+void HoldFiguresFrom(size_t pixels);
 
 // The desktop colour scheme behind system colours 0..30; nullopt leaves a number unassigned.
 // The default is the classic grey scheme.

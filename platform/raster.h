@@ -147,11 +147,15 @@ inline Clip ClipToSurface(const Bitmap& surface, int64_t left, int64_t top, int6
 }
 
 // A block of one colour (`c` clipped, not empty). One that covers a 32-bit surface whole is
-// only held back: the rows later figures paint over are then never written twice.
+// only held back, and so is any block over the pending rows of a large one: the rows later
+// figures paint over are then never written twice.
 inline void PaintBlock(Bitmap& surface, const Clip& c, Ink ink) {
-  if (!surface.Mono() && surface.Covers(c)) {
-    surface.HoldBackFill(ink.pixel);
-    return;
+  if (!surface.Mono()) {
+    if (surface.Covers(c)) {
+      surface.HoldBackFill(ink.pixel);
+      return;
+    }
+    if (surface.HoldBackBlock(c, ink.pixel)) return;
   }
   FillBlock(surface.ForPainting(c), c.left, c.top, c.right, c.bottom, ink);
 }

@@ -3,6 +3,10 @@
 // every step is cached by us (not by FreeType's own cache subsystem, whose manager reads memory
 // it never initialised unless the library is made with a zero-filling allocator).
 //
+// Every use of FreeType and fontconfig, and every change to the caches, happens under the
+// engine's lock. What drawing reads again and again needs none: a thread's recent instances are
+// its own, and a glyph image, once published through its atomic slot, never changes.
+//
 // Sections:
 //   [Engine]      the process-wide font engine and its caches
 //   [Resolution]  face name + style -> font file
@@ -22,10 +26,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/font_bundle.h"
@@ -77,7 +82,9 @@ constexpr size_t kInstanceCacheLimit = 64;
 constexpr size_t kSizedCacheLimit = 64;
 
 struct Engine {
-  std::mutex mutex;
+  // Recursive: a sized face let go of under the lock (an eviction) takes it again to free its
+  // FreeType size.
+  std::recursive_mutex mutex;
   FT_Library library = nullptr;
 #ifndef LARKSPUR_BUNDLED_FONTS
   FcConfig* config = nullptr;
@@ -87,8 +94,12 @@ struct Engine {
   std::map<std::pair<std::string, int>, FT_Face> faces;  // file, face index; null: unusable
   std::map<SizedKey, std::shared_ptr<SizedFace>> sized;
   std::unordered_map<InstanceKey, std::shared_ptr<const FontInstance>, InstanceKeyHash> instances;
+  // Instances of stock fonts, which no font object may keep for itself: kept here for good.
+  std::unordered_map<InstanceKey, std::shared_ptr<const FontInstance>, InstanceKeyHash> pinned;
   CacheStats stats;
 };
+
+using EngineLock = std::lock_guard<std::recursive_mutex>;
 
 // The engine is never destroyed: font objects in the platform's tables may outlive any static
 // of ours, and their instances must still be able to release their sizes at exit.
@@ -110,13 +121,9 @@ int RoundHalfEven(double v) {
 
 }  // namespace
 
-std::unique_lock<std::mutex> TextLock() {
-  return std::unique_lock<std::mutex>(TheEngine().mutex);
-}
-
 CacheStats Stats() {
-  auto lock = TextLock();
   Engine& engine = TheEngine();
+  EngineLock lock(engine.mutex);
   CacheStats stats = engine.stats;
   stats.instancesCached = int(engine.instances.size());
   stats.sizedFacesCached = int(engine.sized.size());
@@ -249,8 +256,9 @@ const FaceMatch& ResolveLocked(Engine& engine, std::string_view faceName, bool b
 }  // namespace
 
 const FaceMatch& ResolveFace(std::string_view faceName, bool bold, bool italic) {
-  auto lock = TextLock();
-  return ResolveLocked(TheEngine(), faceName, bold, italic);
+  Engine& engine = TheEngine();
+  EngineLock lock(engine.mutex);
+  return ResolveLocked(engine, faceName, bold, italic);
 }
 
 // =============================================================================================
@@ -271,16 +279,46 @@ struct SizedFace {
   int strikeOutOffset = 0;
   int strikeOutThickness = 1;
 
-  // Latin-1 code points, which are nearly all a caption holds, sit in a flat table.
-  std::array<Glyph, 256> low;
-  std::bitset<256> lowLoaded;
-  std::unordered_map<char32_t, Glyph> high;
+  // The glyph images rendered so far, each published once in the slot of its code point and
+  // never changed after. Latin-1, nearly all a caption holds, sits in a flat table; the rest
+  // of Unicode in pages of 256 made on first use. Slots are read without the engine's lock;
+  // everything else here changes only under it.
+  using GlyphSlots = std::array<std::atomic<const Glyph*>, 256>;
+  static constexpr size_t kPages = 0x110000 / 256;
+  GlyphSlots low{};
+  std::atomic<std::array<std::atomic<GlyphSlots*>, kPages>*> high{nullptr};
+  std::vector<std::unique_ptr<Glyph>> glyphs;
+  std::vector<std::unique_ptr<GlyphSlots>> pages;
+  std::unique_ptr<std::array<std::atomic<GlyphSlots*>, kPages>> directory;
 
   SizedFace() = default;
   SizedFace(const SizedFace&) = delete;
   SizedFace& operator=(const SizedFace&) = delete;
-  ~SizedFace() {
-    if (size != nullptr) FT_Done_Size(size);
+  ~SizedFace();
+
+  // The slot of a code point, or null while its page does not exist.
+  const std::atomic<const Glyph*>* Find(char32_t codePoint) const {
+    if (codePoint < 256) return &low[codePoint];
+    const auto* dir = high.load(std::memory_order_acquire);
+    if (dir == nullptr) return nullptr;
+    const GlyphSlots* page = (*dir)[codePoint >> 8].load(std::memory_order_acquire);
+    return page ? &(*page)[codePoint & 0xFF] : nullptr;
+  }
+  // The slot of a code point, its page made if need be; under the engine's lock.
+  std::atomic<const Glyph*>& Make(char32_t codePoint) {
+    if (codePoint < 256) return low[codePoint];
+    if (directory == nullptr) {
+      directory = std::make_unique<std::array<std::atomic<GlyphSlots*>, kPages>>();
+      for (auto& entry : *directory) entry.store(nullptr, std::memory_order_relaxed);
+      high.store(directory.get(), std::memory_order_release);
+    }
+    std::atomic<GlyphSlots*>& entry = (*directory)[codePoint >> 8];
+    if (entry.load(std::memory_order_relaxed) == nullptr) {
+      pages.push_back(std::make_unique<GlyphSlots>());
+      for (auto& slot : *pages.back()) slot.store(nullptr, std::memory_order_relaxed);
+      entry.store(pages.back().get(), std::memory_order_release);
+    }
+    return (*entry.load(std::memory_order_relaxed))[codePoint & 0xFF];
   }
 };
 
@@ -452,6 +490,10 @@ FontInstance::FontInstance(std::shared_ptr<SizedFace> sized, const FaceMatch* fa
     : sized_(std::move(sized)), face_(face), underline_(underline), strikeOut_(strikeOut) {}
 FontInstance::~FontInstance() = default;
 
+std::shared_ptr<const FontInstance> FontInstance::Copy() const {
+  return std::make_shared<const FontInstance>(sized_, face_, underline_, strikeOut_);
+}
+
 int FontInstance::PixelSize() const {
   return sized_->pixelSize;
 }
@@ -480,18 +522,28 @@ bool FontInstance::SyntheticItalic() const {
   return sized_->syntheticItalic;
 }
 
+SizedFace::~SizedFace() {
+  // The face is shared with other sizes, which other threads may be rendering from.
+  if (size != nullptr) {
+    Engine& engine = TheEngine();
+    EngineLock lock(engine.mutex);
+    FT_Done_Size(size);
+  }
+}
+
 const Glyph& FontInstance::GlyphFor(char32_t codePoint) const {
   SizedFace& s = *sized_;
-  if (codePoint < 256) {
-    if (!s.lowLoaded[codePoint]) {
-      s.low[codePoint] = Render(TheEngine(), s, codePoint);
-      s.lowLoaded[codePoint] = true;
-    }
-    return s.low[codePoint];
-  }
-  auto it = s.high.find(codePoint);
-  if (it == s.high.end()) it = s.high.emplace(codePoint, Render(TheEngine(), s, codePoint)).first;
-  return it->second;
+  // Beyond Unicode: a noncharacter, which every face draws as its .notdef glyph.
+  if (codePoint > 0x10FFFF) codePoint = 0x10FFFF;
+  if (const auto* slot = s.Find(codePoint))
+    if (const Glyph* glyph = slot->load(std::memory_order_acquire)) return *glyph;
+  Engine& engine = TheEngine();
+  EngineLock lock(engine.mutex);
+  std::atomic<const Glyph*>& slot = s.Make(codePoint);
+  if (const Glyph* glyph = slot.load(std::memory_order_relaxed)) return *glyph;  // another thread's
+  s.glyphs.push_back(std::make_unique<Glyph>(Render(engine, s, codePoint)));
+  slot.store(s.glyphs.back().get(), std::memory_order_release);
+  return *s.glyphs.back();
 }
 
 // =============================================================================================
@@ -553,9 +605,10 @@ std::shared_ptr<const FontInstance> Build(Engine& engine, const InstanceKey& key
 
 }  // namespace
 
-std::shared_ptr<const FontInstance> InstanceFor(const gdi::LOGFONTA& logFont, int dpi) {
-  Engine& engine = TheEngine();
-  const InstanceKey key = KeyOf(logFont, dpi);
+namespace {
+
+std::shared_ptr<const FontInstance> CachedInstance(Engine& engine, const InstanceKey& key) {
+  EngineLock lock(engine.mutex);
   auto it = engine.instances.find(key);
   if (it != engine.instances.end()) return it->second;
   if (engine.instances.size() >= kInstanceCacheLimit) {
@@ -567,7 +620,42 @@ std::shared_ptr<const FontInstance> InstanceFor(const gdi::LOGFONTA& logFont, in
   return instance;
 }
 
+// The instances a thread used last, so that the per-repaint CreateFontIndirectA + DrawTextA
+// finds its instance without the engine's lock. They are the thread's own copies of the cache's:
+// a font object holds its instance by a counted reference, and a count every thread's repaints
+// changed would be a cache line they all fight over.
+struct RecentInstances {
+  static constexpr size_t kCount = 4;
+  std::array<InstanceKey, kCount> keys{};
+  std::array<std::shared_ptr<const FontInstance>, kCount> instances;
+  size_t next = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<const FontInstance> InstanceFor(const gdi::LOGFONTA& logFont, int dpi) {
+  thread_local RecentInstances recent;
+  const InstanceKey key = KeyOf(logFont, dpi);
+  for (size_t i = 0; i < RecentInstances::kCount; ++i)
+    if (recent.instances[i] != nullptr && recent.keys[i] == key) return recent.instances[i];
+  auto shared = CachedInstance(TheEngine(), key);
+  if (shared == nullptr) return nullptr;
+  auto instance = shared->Copy();
+  recent.keys[recent.next] = key;
+  recent.instances[recent.next] = instance;
+  recent.next = (recent.next + 1) % RecentInstances::kCount;
+  return instance;
+}
+
 const FontInstance* InstanceOf(FontObject& font, int dpi) {
+  if (font.stock) {
+    Engine& engine = TheEngine();
+    const InstanceKey key = KeyOf(font.logFont, dpi);
+    EngineLock lock(engine.mutex);
+    auto& pinned = engine.pinned[key];
+    if (pinned == nullptr) pinned = CachedInstance(engine, key);
+    return pinned.get();
+  }
   // Only the default height depends on the resolution, so other fonts keep their instance when
   // contexts of different resolutions take turns with them.
   if (font.instance == nullptr || (font.logFont.lfHeight == 0 && font.instanceDpi != dpi)) {

@@ -9,13 +9,15 @@
 // CreateFontIndirectA + SelectObject + DrawTextA + DeleteObject finds its instance with one hash
 // lookup and draws from cached glyphs.
 //
-// The caches live for the life of the process. All access to them is serialised by TextLock();
-// DrawTextA takes it once per call.
+// Threads. The caches are the process's, shared by every thread, and the font engine (FreeType
+// and fontconfig, neither of which may be used from two threads at once) is used under one
+// lock. Drawing takes that lock only for what it has never done before: each thread keeps the
+// instances it used last, and a sized face publishes each glyph image once, after which any
+// thread reads it without a lock for as long as it holds the instance.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +79,10 @@ class FontInstance {
  public:
   FontInstance(std::shared_ptr<SizedFace> sized, const FaceMatch* face, bool underline,
                bool strikeOut);
+  // Another instance drawing exactly as this one, over the same sized face and glyphs: a thread
+  // keeps copies of its own, so that the counts of the instances its font objects hold are
+  // written by it alone.
+  std::shared_ptr<const FontInstance> Copy() const;
   ~FontInstance();
   FontInstance(const FontInstance&) = delete;
   FontInstance& operator=(const FontInstance&) = delete;
@@ -102,8 +108,7 @@ class FontInstance {
   const FaceMatch& Face() const { return *face_; }
 
   // The glyph of a code point (the face's .notdef glyph for a code point it lacks). Rendered on
-  // first use and kept. The caller holds TextLock(); the reference stays valid for the life of
-  // the instance.
+  // first use and kept; the reference stays valid for the life of the instance.
   const Glyph& GlyphFor(char32_t codePoint) const;
 
  private:
@@ -116,15 +121,13 @@ class FontInstance {
 // The instance for a logical font at a resolution (pixels per inch). The resolution only decides
 // the default size of lfHeight 0. lfHeight < 0 asks for an em size of -lfHeight pixels, > 0 for a
 // cell (ascent + descent) of lfHeight pixels; both are clamped to 1 .. kMaxPixelSize. Returns
-// null only when no font file can be opened at all. The caller holds TextLock().
+// null only when no font file can be opened at all.
 std::shared_ptr<const FontInstance> InstanceFor(const gdi::LOGFONTA& logFont, int dpi);
 
-// The instance of a font object, resolved on first use and kept in the object (per resolution).
-// The caller holds TextLock().
+// The instance of a font object, resolved on first use and kept in the object (per resolution);
+// valid while the object is. A stock font, which every thread shares, keeps nothing: its
+// instances are the engine's for good.
 const FontInstance* InstanceOf(FontObject& font, int dpi);
-
-// Serialises every use of the caches and of the font engine.
-std::unique_lock<std::mutex> TextLock();
 
 // ---------------------------------------------------------------------------------------------
 // Test hooks

@@ -29,6 +29,8 @@ packages=(
   clang libclang-rt-14-dev
   # The shared libraries' binary interface against its baseline (scripts/abi.sh).
   abigail-tools
+  # The peer repaints the benchmarks are compared with (a hand-written Cairo button).
+  libcairo2-dev
 )
 
 case "${1:-}" in

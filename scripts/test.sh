@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in an optimised build with warnings as errors, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, once with clang; then the examples against the
-# installed package, the shared libraries' checks, the API reference, the fuzz targets' short
-# runs and the WebAssembly build. JOBS sets the number of build jobs (default: the processor count).
+# AddressSanitizer and UndefinedBehaviorSanitizer, once with clang, and the core tests with the
+# thread stress tests under ThreadSanitizer; then the examples against the installed package,
+# the shared libraries' checks, the API reference, the fuzz targets' short runs and the
+# WebAssembly build. JOBS sets the number of build jobs (default: the processor count).
 #
 # Each step prints one line with its time (and a test step its summary); its whole output goes to
 # a log of its own under build/logs. A failing step prints the output of its failing tests (or the
@@ -34,6 +35,7 @@ step "sanitize: tests" env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stack
   ctest --test-dir build/sanitize --output-on-failure -j "$JOBS"
 
 step "clang: build and tests" bash scripts/clang.sh
+step "thread sanitizer: core tests" bash scripts/tsan.sh
 step "fuzz targets, short runs" bash scripts/fuzz-smoke.sh
 # The WebAssembly build, and its test that it draws what the native build draws.
 step "web: build and tests" bash scripts/web.sh

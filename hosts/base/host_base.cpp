@@ -19,12 +19,15 @@ namespace larkspur {
 // [SECTION] State
 // =============================================================================================
 struct HostBase::State {
-  HostProperties props;
-  COLORREF fill;
+  // What every host call reads comes first, within one cache line.
+  bool hooked = true;     // BeforeHostCall runs
+  bool detached = false;  // the window is gone (Detach)
   int dpi;
   int width = 0, height = 0;
   gdi::HDC dc;
   gdi::HBITMAP bitmap, oldBitmap;
+  COLORREF fill;
+  HostProperties props;
 
   // The shape cache: valid for one mask picture, mask colour, back style and size.
   std::vector<uint8_t> shape;
@@ -36,9 +39,8 @@ struct HostBase::State {
   int16_t shapeBackStyle = 1;
   bool shapeValid = false;
   uint64_t shapeVersion = 1;
-  bool detached = false;  // the window is gone (Detach)
 
-  State(COLORREF f, int d) : fill(f), dpi(d) {}
+  State(COLORREF f, int d) : dpi(d), fill(f) {}
 
   void CreateSurface(int w, int h);
   void ReleaseSurface();
@@ -146,12 +148,6 @@ void HostBase::SurfaceUpdated(const RECT& area) {
   if (!state_->detached) SurfaceChanged(area);
 }
 
-void HostBase::HostCall(std::string_view member) {
-  if (state_->detached)
-    throw HostError(std::string(member) + ": the control's window is gone", E_UNEXPECTED);
-  BeforeHostCall(member);
-}
-
 bool HostBase::Detached() const {
   return state_->detached;
 }
@@ -162,6 +158,16 @@ void HostBase::Detach() {
 
 int HostBase::Dpi() {
   return state_->dpi;
+}
+
+void HostBase::SetHostCallHook(bool on) {
+  state_->hooked = on;
+}
+
+void HostBase::HostCall(std::string_view member) {
+  if (state_->detached)
+    throw HostError(std::string(member) + ": the control's window is gone", E_UNEXPECTED);
+  if (state_->hooked) BeforeHostCall(member);
 }
 
 // =============================================================================================

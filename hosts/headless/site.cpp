@@ -97,6 +97,7 @@ void Site::BeforeHostCall(std::string_view member) {
 
 void Site::SetHostCallCheck(std::unique_ptr<HostCallCheck> check) {
   state_->check = std::move(check);
+  SetHostCallHook(state_->check != nullptr);  // without a check, host calls skip the hook
 }
 
 HostCallCheck* Site::HostCalls() const {
@@ -121,6 +122,7 @@ Site::Site(Form& form, std::string name, int left, int top, int width, int heigh
                form.state_->dpi),
       state_(std::make_unique<State>(form, left, top)) {
   SetWindowHandle(hwnd);
+  SetHostCallHook(false);  // until a check is installed
   state_->journal = std::make_unique<Journal>(*this);
   Watched(form.state_->observer != nullptr);
 }
@@ -326,12 +328,12 @@ bool Site::WritePng(const std::string& path, std::string* error) const {
 // [SECTION] Host: ambient properties, reports, window system
 // =============================================================================================
 FontRef Site::AmbientFont() {
-  BeforeHostCall("AmbientFont");
+  HostCall("AmbientFont");
   return state_->form.state_->font;
 }
 
 Bool16 Site::AmbientDisplayAsDefault() {
-  BeforeHostCall("AmbientDisplayAsDefault");
+  HostCall("AmbientDisplayAsDefault");
   return ToBool16(state_->form.state_->byDefault == this);
 }
 
@@ -341,17 +343,17 @@ void Site::PropertyChanged(std::string_view key) {
 }
 
 POINT Site::GetCursorPos() {
-  BeforeHostCall("GetCursorPos");
+  HostCall("GetCursorPos");
   return state_->form.CursorPos();
 }
 
 gdi::HWND Site::WindowFromPoint(POINT screenPoint) {
-  BeforeHostCall("WindowFromPoint");
+  HostCall("WindowFromPoint");
   return state_->form.WindowFromPoint(screenPoint);
 }
 
 void Site::SendKeys(StringView keys) {
-  BeforeHostCall("SendKeys");
+  HostCall("SendKeys");
   Form::State& f = *state_->form.state_;
   if (f.observer) f.observer->KeysRequested(*this, keys);
   f.keyQueue.emplace_back(keys);

@@ -103,6 +103,7 @@ ButtonSite::ButtonSite(ButtonWidget& widget, const std::string& name)
       signals_(std::make_unique<Signals>(widget)) {
   SetWindowHandle(HandleFor(&widget));
   SetHostEvents(nullptr, signals_.get());
+  SetHostCallHook(false);  // nothing of Qt's runs before a host call
 }
 
 ButtonSite::~ButtonSite() {
@@ -160,6 +161,9 @@ void ButtonSite::FollowWidget() {
   } else {
     windowOffset_ = deviceOrigin_ = QPoint();
   }
+  // Every paint asks; nearly always nothing changed.
+  if (dpr == surfaceRatio_ && dpi == SurfaceDpi() && w == SurfaceWidth() && h == SurfaceHeight())
+    return;
   // Qt fills nothing under an opaque widget; below 1 whatever a paint leaves (a grab a pixel
   // larger than the surface) shows the form behind it, never a black band.
   widget_.setAttribute(Qt::WA_OpaquePaintEvent, !PaintsUnscaled(dpr));

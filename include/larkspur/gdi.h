@@ -12,6 +12,16 @@
 ///  - An empty rectangle draws nothing and succeeds.
 ///  - Surfaces hold 32-bit pixels laid out as COLORREF (red in the low byte); monochrome bitmaps
 ///    hold one bit per pixel (0 black, 1 white).
+///
+/// Threads: any thread may make, use and delete drawing objects, and a handle means the same
+/// object on every thread. One object is used by one thread at a time (a context together with
+/// the objects selected into it counts as one); distinct objects may be used on distinct threads
+/// at once. An object may be handed to another thread between uses, when the hand-over orders
+/// the two uses (a mutex, a queue, a thread's start or join). A bitmap made as a copy of another
+/// shares its pixels until either is drawn on, and the two may then be on different threads.
+/// The stock objects every fresh context holds are shared by all threads and never change: a
+/// fresh context's 1 x 1 bitmap (and the screen context's) always reads black, and what is
+/// drawn on it is lost.
 #pragma once
 
 #include <cstdint>

@@ -178,17 +178,21 @@ class LARKSPUR_API HostBase : public Host {
   void ReplaceSurface(int width, int height, COLORREF fill);
   /// The host-held properties, for a container that changes them itself: no hook hears of it.
   HostProperties& MutableProps();
-  /// What every Host member runs first: fails once the site is detached, then BeforeHostCall.
-  /// A container's own Host members call it too, so that none reaches a window that is gone.
-  void HostCall(std::string_view member);
   /// Cuts the site off from its window, which is going away while the control is still at work
   /// (SiteBase::Dispose): from now on the control's host calls fail, which it survives as it
   /// survives any host failure, and no hook runs. There is no way back.
   void Detach();
 
-  /// Runs before every Host member HostBase answers, named as the control calls it; a HostError
-  /// thrown here reaches the control as that member's failure.
+  /// Runs before every Host member HostBase answers, named as the control calls it, while the
+  /// hook is on; a HostError thrown here reaches the control as that member's failure.
   virtual void BeforeHostCall(std::string_view /*member*/) {}
+  /// Whether BeforeHostCall runs (default: it does). A host without a hook of its own, or whose
+  /// hook has nothing to do for now, turns it off, and the control's calls skip it.
+  void SetHostCallHook(bool on);
+  /// What every Host member runs first: fails once the site is detached (Detach), then
+  /// BeforeHostCall for `member` while the hook is on. A derived host's own Host members call it
+  /// first too, so that none reaches a window that is gone.
+  void HostCall(std::string_view member);
   /// A host-held property changed; `before` holds the values from before the change.
   virtual void HostPropertyChanged(HostProperty /*which*/, const HostProperties& /*before*/) {}
   /// The control copied new pixels onto the surface inside `area`.

@@ -8,18 +8,19 @@
 ///
 /// What a host writes, per site:
 /// @verbatim
-///   TimerChanged        start, restart or stop a real timer; call Tick when it fires
-///   hWnd is SiteBase's  the handle the host gave with SetWindowHandle
-///   AmbientFont, AmbientDisplayAsDefault, PropertyChanged
-///   GetCursorPos, WindowFromPoint, SendKeys       the window system's pointer and keystrokes
-///   the cursor MousePointer chooses (larkspur/cursors.h has the table and the pictures)
-///   Deliver / NotificationFailed   how a failure a control lets through is reported (default:
-///                                  swallowed after NotificationFailed, as an event loop must)
+///   SetWindowHandle      once: the handle hWnd answers (WindowHandles makes them)
+///   TimerChanged         start, restart or stop a real timer; call Tick when it fires
+///   AmbientFont, AmbientDisplayAsDefault, PropertyChanged   the form's answers
+///   GetCursorPos, WindowFromPoint, SendKeys   the window system's pointer and keystrokes
+///   HostPropertyChanged  the cursor (larkspur/cursors.h) and the window's shape (ShapeRuns)
+///   SurfaceChanged       show the new pixels (ReadSurface, CopySwappingRedBlue)
+///   NotificationFailed   how a failure the control lets through is told (Deliver's default
+///                        then goes on, as an event loop must; a host may replace Deliver)
 /// @endverbatim
-/// and it calls, as its window system reports input: MouseMove, MouseDown, DoubleClick, MouseUp,
-/// KeyDown, KeyPress, KeyUp, AccessKeyPress (or the form's KeyboardRouter,
-/// larkspur/form_keys.h), GotFocus, LostFocus, FollowWindow for size and resolution, and Paint for
-/// an expose.
+/// and it calls, as its window system reports input: MouseMove, PointerAt, PointerLeft,
+/// MouseDown, DoubleClick, MouseUp, KeyDown, KeyPress, KeyUp, AccessKeyPress (or the form's
+/// KeyboardRouter, larkspur/form_keys.h), GotFocus, LostFocus, FollowWindow for size and
+/// resolution, NotifyShow and NotifyHide, and Paint for an expose.
 #pragma once
 
 #include <larkspur/export.h>

@@ -1,10 +1,11 @@
 // Bitmaps whose contents wait (a new bitmap not yet written, a fill not yet made, a copy that
-// borrows its source's buffer) against plain bitmaps whose pixels are always in place: the same
+// shares its source's block) against plain bitmaps whose pixels are always in place: the same
 // random drawing on both must leave the same pixels everywhere, whatever reads, overwrites,
 // copies and deletions come in between.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -116,7 +117,7 @@ struct Step {
 Step RandomStep(std::mt19937& rng, int w, int h) {
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
   Step s{};
-  s.kind = pick(13);
+  s.kind = pick(14);
   s.slot = pick(kSlots);
   s.other = pick(kSlots);
   // The whole bitmap and whole rows, the cases the waiting contents are for, come up often.
@@ -206,6 +207,22 @@ void Apply(World& w, const Step& s) {
     case 11:
       DrawFocusRect(dc, &r);
       break;
+    case 13: {
+      // A figure of two colours, rounded or square, its pen thin or wide, inside the frame or
+      // centred on it.
+      const HPEN pen = CreatePen(s.dy > 0 ? PS_SOLID : PS_INSIDEFRAME, 1 + std::abs(s.dx) * 2,
+                                 s.color);
+      const HBRUSH brush = CreateSolidBrush(s.color ^ 0x5A5A5A);
+      const HPEN oldPen = SelectObject(dc, pen);
+      const HBRUSH oldBrush = SelectObject(dc, brush);
+      const int ellipse = (s.rop & 0xF) + s.dx * 3;
+      RoundRect(dc, r.left, r.top, r.right, r.bottom, ellipse, ellipse + s.dy);
+      SelectObject(dc, oldPen);
+      SelectObject(dc, oldBrush);
+      DeleteObject(pen);
+      DeleteObject(brush);
+      break;
+    }
     case 12: {
       // With and without a brush to fill first, blended, masked or copied.
       const HBRUSH brush = s.dx > 0 ? CreateSolidBrush(s.color) : HBRUSH{};
@@ -219,7 +236,12 @@ void Apply(World& w, const Step& s) {
 }
 
 TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
-  // Small bitmaps settle whole; large ones keep track of their rows.
+  // Small bitmaps settle whole; large ones keep track of their rows and hold figures back (here
+  // from the smallest size that keeps track of rows).
+  struct HeldFromSmallSizes {
+    HeldFromSmallSizes() { platform::HoldFiguresFrom(0); }
+    ~HeldFromSmallSizes() { platform::HoldFiguresFrom(platform::kHoldFiguresFrom); }
+  } held;
   const struct {
     int w, h;
     uint32_t seeds;
@@ -296,16 +318,19 @@ struct TwoSurfaces {
     }
   }
   platform::Bitmap& Bitmap(int i) const { return *platform::Resolve(bitmaps[i]); }
-  // The second becomes a copy of the first, borrowing its buffer.
+  // The second becomes a copy of the first, sharing its block: the first is read whole before,
+  // since a bitmap still holding rows back works them out into a copy instead.
   bool CopyFirstOntoSecond() const {
-    return BitBlt(dcs[1], 0, 0, kW, kH, dcs[0], 0, 0, SRCCOPY) && Bitmap(1).BorrowsFrom(Bitmap(0));
+    (void)Bitmap(0).ForReading();
+    return BitBlt(dcs[1], 0, 0, kW, kH, dcs[0], 0, 0, SRCCOPY) &&
+           Bitmap(1).SharesBlockWith(Bitmap(0));
   }
   HDC dcs[2];
   HBITMAP bitmaps[2], kept[2];
 };
 
 // Measuring text reads the resolution and the font, never the pixels: a surface whose rows wait
-// and a copy that borrows its source's buffer both stay so. Drawing text settles them.
+// and a copy that shares its source's block both stay so. Drawing text settles them.
 TEST(DeferredContents, MeasuringTextSettlesNothing) {
   TwoSurfaces t;
   LOGFONTA logFont{};
@@ -321,10 +346,10 @@ TEST(DeferredContents, MeasuringTextSettlesNothing) {
   EXPECT_TRUE(t.Bitmap(0).Deferred()) << "a measurement wrote the surface's rows out";
   ASSERT_TRUE(t.CopyFirstOntoSecond());
   EXPECT_GT(text(1, DT_CALCRECT), 0);
-  EXPECT_TRUE(t.Bitmap(1).BorrowsFrom(t.Bitmap(0))) << "a measurement ended the sharing";
+  EXPECT_TRUE(t.Bitmap(1).SharesBlockWith(t.Bitmap(0))) << "a measurement ended the sharing";
   EXPECT_GT(text(1, DT_SINGLELINE), 0);
-  EXPECT_FALSE(t.Bitmap(1).Linked());
-  EXPECT_FALSE(t.Bitmap(0).Linked());
+  EXPECT_FALSE(t.Bitmap(1).SharesBlock());
+  EXPECT_FALSE(t.Bitmap(0).SharesBlock());
 
   SelectObject(t.dcs[0], keptFonts[0]);
   SelectObject(t.dcs[1], keptFonts[1]);
@@ -345,12 +370,23 @@ TEST(DeferredContentsDeathTest, PixelsTakenPastTheirAccessorAbort) {
   EXPECT_DEATH(asIs.Row(3), "a pending row read");
   EXPECT_EQ(s.ForReading().Row(3)[0], 0u);
 
+  // A shared block is read as it is by either holder, and written by neither.
   ASSERT_TRUE(t.CopyFirstOntoSecond());
-  EXPECT_DEATH(static_cast<const platform::Bitmap&>(c).Row(0), "a borrowed buffer read");
-  EXPECT_DEATH(s.Row(0)[0] = 1, "a lent buffer written");
-  EXPECT_EQ(c.ForReading().Row(0), s.ForReading().Row(0)) << "reading copies nothing";
+  EXPECT_EQ(static_cast<const platform::Bitmap&>(c).Row(0), asIs.Row(0)) << "reading copies";
+  EXPECT_DEATH(c.Row(0)[0] = 1, "a shared block written");
+  EXPECT_DEATH(s.Row(0)[0] = 1, "a shared block written");
   s.ForPainting(platform::Clip{0, 0, 1, 1}).Row(0)[0] = 1;
   EXPECT_EQ(c.ForReading().Row(0)[0], 0u) << "the copy kept the pixel it had";
+  EXPECT_FALSE(c.SharesBlockWith(s));
+
+  // A fresh context's placeholder is every context's: drawing on it needs its accessor, which
+  // hands out a stand-in, and the placeholder still reads black.
+  const HDC fresh = CreateCompatibleDC(HDC{});
+  platform::Bitmap& placeholder = *platform::SurfaceOf(fresh);
+  EXPECT_DEATH(placeholder.MonoRow(0)[0] = 1, "a placeholder written");
+  placeholder.ForEditing().MonoRow(0)[0] = 1;
+  EXPECT_EQ(placeholder.ForReading().MonoRow(0)[0], 0);
+  DeleteDC(fresh);
 }
 #endif
 

@@ -138,7 +138,6 @@ TEST(FontInstance, StylesTheFileLacksAreSynthesised) {
 // ---------------------------------------------------------------------------------------------
 TEST(Glyphs, AreAntialiasedAndKept) {
   auto font = InstanceOf(MakeFont("Arial", -16));
-  auto lock = text::TextLock();
   const text::Glyph& o = font->GlyphFor(U'O');
   EXPECT_GT(o.advance, 0);
   ASSERT_GT(o.width, 0);
@@ -156,7 +155,6 @@ TEST(Glyphs, AreAntialiasedAndKept) {
 
 TEST(Glyphs, CodePointsOutsideTheFaceGetItsNotdef) {
   auto font = InstanceOf(MakeFont("Arial", -16));
-  auto lock = text::TextLock();
   for (char32_t cp : {char32_t(0x1F600), char32_t(0x10FFFF), char32_t(0xFFFD), char32_t(0x0001),
                       char32_t(0xE000)}) {
     const text::Glyph& g = font->GlyphFor(cp);
@@ -194,7 +192,6 @@ TEST(InstanceCache, SameLogFontContentSharesOneInstance) {
 }
 
 TEST(InstanceCache, ResolutionOnlyMattersForTheDefaultHeight) {
-  auto lock = text::TextLock();
   const LOGFONTA sized = MakeFont("Arial", -11);
   EXPECT_EQ(text::InstanceFor(sized, 96).get(), text::InstanceFor(sized, 144).get());
   const LOGFONTA defaulted = MakeFont("Arial", 0);
@@ -208,7 +205,6 @@ TEST(InstanceCache, ManyDistinctSizesStayBounded) {
   for (int size = 1; size <= 600; ++size) InstanceOf(MakeFont("Arial", -size));
   EXPECT_LE(text::Stats().instancesCached, 65);
   EXPECT_LE(text::Stats().sizedFacesCached, 130);
-  auto lock = text::TextLock();
   const LOGFONTA lf = MakeFont("Arial", -11);
   EXPECT_NE(text::InstanceFor(lf, 96), nullptr);
 }

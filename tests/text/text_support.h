@@ -37,7 +37,6 @@ inline LOGFONTA Sans11() {
 
 // The instance a LOGFONT draws with (at the screen resolution).
 inline std::shared_ptr<const platform::text::FontInstance> InstanceOf(const LOGFONTA& lf) {
-  auto lock = platform::text::TextLock();
   return platform::text::InstanceFor(lf, gdi::kDefaultDpi);
 }
 

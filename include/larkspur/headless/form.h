@@ -11,8 +11,19 @@
 /// delivers timer ticks, a window tree that answers WindowFromPoint, and composition of what the
 /// user would see.
 ///
-/// Everything runs on the caller's thread and is deterministic: no real time passes, and the
-/// order of notifications depends only on the calls made. A typical run:
+/// Everything is deterministic: no real time passes, and the order of notifications depends
+/// only on the calls made. The form runs no thread of its own: notifications and timer ticks
+/// (from Advance) reach its controls on the thread that made the call.
+///
+/// Threads: a form and what is on it (its sites, their controls and surfaces) are used by one
+/// thread at a time. Distinct forms may be used on distinct threads at once, with nothing shared
+/// between them by the caller: the library's own shared state (drawing-object tables, pixel
+/// pools, font caches) is safe for that. A form may be handed to another thread between uses,
+/// whole, as long as the hand-over orders the two uses (a mutex, a queue, a thread's start or
+/// join). A picture or a font object on its own may be handed over the same way; one picture
+/// object is drawn by one thread at a time, so forms on different threads do not share one
+/// (give each its own, say by loading the file again), while an unchanging Font object may be
+/// shared. A typical run:
 ///
 /// @code{.cpp}
 ///   Form form(200, 100);                          // 96 dpi, "MS Sans Serif" 8.25 pt
