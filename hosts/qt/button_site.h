@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <larkspur/button.h>
 #include <larkspur/site_base.h>
@@ -33,6 +36,9 @@ inline bool PaintsUnscaled(qreal dpr) {
 inline QPoint DeviceOrigin(QPoint p, qreal dpr) {
   return {qRound(p.x() * dpr), qRound(p.y() * dpr)};
 }
+
+// Whether a widget's QFont shows a button's font (family, size and style).
+bool ShowsFont(const QFont& shown, const FontRef& font);
 
 class ButtonSite final : public SiteBase {
  public:
@@ -89,11 +95,34 @@ class ButtonSite final : public SiteBase {
   void ApplyCursor();
   uint32_t& AccessibleBits() { return accessibleBits_; }
 
+  // QWidget's own state, kept in step with the button's: the widget's font and cursor follow
+  // the button's Font, MousePointer and MouseIcon, and a program's setFont, setCursor and
+  // setEnabled reach the button as its own setters.
+  void FontToWidget();
+  void WidgetFontChanged();
+  void WidgetCursorChanged();
+  void WidgetEnabledChanged();
+  // Alt + each access key is a shortcut of the widget's window; Qt delivers it here.
+  void UpdateShortcuts();
+  void ShortcutPressed(int id, bool ambiguous);
+  // A click with the press shown for a moment (ButtonWidget::animateClick).
+  bool AnimatingClick() const { return animating_; }
+  void PressForAnimatedClick();
+  void ReleaseForAnimatedClick();
+  // A Click event was raised: clicked() follows once the notification is through.
+  void ClickRaised() { clickRaised_ = true; }
+  // The toggle's state: toggleValueChanged and toggled when it changed.
+  void FollowToggle();
+
  private:
   void HostPropertyChanged(HostProperty which, const HostProperties& before) override;
   void SurfaceChanged(const RECT& area) override;
   void NotificationFailed(const NotificationArgs& args, const std::string& message) override;
   void TimerChanged(HostTimer& timer, TimerChange change) override;
+  // Each notification: the widget's signals of what the button did (pressed, released,
+  // toggled, clicked) once the outermost one has returned.
+  void Deliver(const NotificationArgs& args, SendAction send) override;
+  void AfterAction(bool wasPressed);
 
   ButtonWidget& widget_;
   std::unique_ptr<EventSink> signals_;  // the widget's signals, after the program's sink
@@ -113,6 +142,12 @@ class ButtonSite final : public SiteBase {
   // The moves the control heard, counted, so an entry's own move is sent only when none came.
   uint64_t movesHeard_ = 0;
   QImage shown_;  // the general paint path's copy of the surface in the screen's pixel order
+  int delivering_ = 0;        // notifications under way
+  bool clickRaised_ = false;  // a Click event in the one under way
+  bool toggleOn_ = false;     // the toggle's state the signals last told
+  bool animating_ = false;    // an animated click's release is due
+  bool syncing_ = false;      // the widget's font or cursor is being set from the button
+  std::vector<std::pair<int, char16_t>> shortcuts_;  // the window's shortcut ids, by access key
 
   friend class ButtonWidget;
 };

@@ -1,6 +1,7 @@
 // ButtonWidget: Qt's events for a Button, and its surface on screen.
 //
 // [SECTION] Construction and the program side
+// [SECTION] Size hints
 // [SECTION] Qt's events
 // [SECTION] Mouse
 // [SECTION] Keyboard and focus
@@ -9,6 +10,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
@@ -24,111 +29,6 @@
 
 namespace larkspur::qt {
 
-// =============================================================================================
-// [SECTION] Construction and the program side
-// =============================================================================================
-ButtonWidget::ButtonWidget(const std::string& name, QWidget* parent, PropertyBag* store)
-    : QWidget(parent), site_(std::make_unique<ButtonSite>(*this, name)) {
-  InstallAccessibility();
-  setObjectName(QString::fromStdString(name));
-  // Focus by Tab; a click with the primary button focuses in mousePressEvent, as on the
-  // platform the button was made for (Qt::StrongFocus would also focus on other buttons).
-  setFocusPolicy(Qt::TabFocus);
-  setMouseTracking(true);  // the button polls hover from its moves
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  resize(90, 30);
-  site_->FollowWidget();
-  // On a form, the button asks the form for its ambient properties from the start.
-  if (auto* form = qobject_cast<FormWidget*>(parent)) {
-    site_->SetForm(form);
-    form->Adopt(*this);
-  }
-  site_->Start(store);
-}
-
-// A slot may delete this widget from inside one of its button's events: the site then outlives
-// it, detached, until the notification under way has returned (SiteBase::Dispose).
-ButtonWidget::~ButtonWidget() {
-  if (FormWidget* form = site_->Form()) form->Forget(*this);
-  site_->Finish();
-  SiteBase::Dispose(std::move(site_));
-}
-
-QSize ButtonWidget::sizeHint() const {
-  return {90, 30};
-}
-
-Button& ButtonWidget::button() {
-  return site_->button();
-}
-const std::string& ButtonWidget::name() const {
-  return site_->Name();
-}
-
-HRESULT ButtonWidget::GetProperty(std::string_view member, Variant* value,
-                                  dispatch::ExcepInfo* excep) {
-  return dispatch::GetProperty(button(), member, value, excep);
-}
-HRESULT ButtonWidget::PutProperty(std::string_view member, const Variant& value,
-                                  dispatch::ExcepInfo* excep) {
-  return dispatch::PutProperty(button(), member, value, excep);
-}
-HRESULT ButtonWidget::CallMethod(std::string_view member, Variant* result,
-                                 dispatch::ExcepInfo* excep) {
-  return dispatch::CallMethod(button(), member, result, excep);
-}
-
-void ButtonWidget::SetEventSink(EventSink* sink) {
-  site_->SetEventSink(sink);
-}
-void ButtonWidget::Save(PropertyBag& store) {
-  site_->Save(store);
-}
-void ButtonWidget::AccessiblePress() {
-  site_->AccessiblePress();
-}
-void ButtonWidget::AmbientChanged(std::string_view name) {
-  site_->AmbientChanged(name);
-}
-
-const HostProperties& ButtonWidget::Props() const {
-  return site_->Props();
-}
-void ButtonWidget::SetEnabledState(Bool16 value) {
-  site_->SetEnabledState(value);
-}
-SurfacePixels ButtonWidget::Pixels() const {
-  return site_->Pixels();
-}
-int ButtonWidget::SurfaceWidth() const {
-  return site_->SurfaceWidth();
-}
-int ButtonWidget::SurfaceHeight() const {
-  return site_->SurfaceHeight();
-}
-int ButtonWidget::SurfaceDpi() const {
-  return site_->SurfaceDpi();
-}
-Timer& ButtonWidget::timerFading() {
-  return site_->timerFading();
-}
-Timer& ButtonWidget::timerOver() {
-  return site_->timerOver();
-}
-
-void ButtonWidget::SetTabStop(bool tabStop) {
-  setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
-}
-bool ButtonWidget::TabStop() const {
-  return focusPolicy() != Qt::NoFocus;
-}
-gdi::HWND ButtonWidget::Handle() const {
-  return site_->WindowHandle();
-}
-
-// =============================================================================================
-// [SECTION] Qt's events
-// =============================================================================================
 // Every handler that reaches the button may find, when a notification returns, that a slot
 // deleted this widget (or its form) meanwhile. Each holds the site for its length and asks it,
 // after every step that may have raised an event, whether the widget is still there; once it is
@@ -149,16 +49,238 @@ class Guard {
 
 }  // namespace
 
+// =============================================================================================
+// [SECTION] Construction and the program side
+// =============================================================================================
+namespace {
+
+// The first of Command1, Command2, ... that no ButtonWidget among `parent`'s children has.
+std::string FreeName(const QWidget* parent) {
+  QStringList taken;
+  if (parent)
+    for (const auto* b : parent->findChildren<ButtonWidget*>(Qt::FindDirectChildrenOnly))
+      taken << b->objectName() << QString::fromStdString(b->name());
+  for (int n = 1;; ++n) {
+    const QString name = QStringLiteral("Command%1").arg(n);
+    if (!taken.contains(name)) return name.toStdString();
+  }
+}
+
+}  // namespace
+
+ButtonWidget::ButtonWidget(QWidget* parent) : ButtonWidget(FreeName(parent), parent) {}
+
+ButtonWidget::ButtonWidget(const QString& name, QWidget* parent, PropertyBag* store)
+    : ButtonWidget(name.toStdString(), parent, store) {}
+
+ButtonWidget::ButtonWidget(const char* name, QWidget* parent, PropertyBag* store)
+    : ButtonWidget(std::string(name ? name : ""), parent, store) {}
+
+ButtonWidget::ButtonWidget(const std::string& name, QWidget* parent, PropertyBag* store)
+    : QWidget(parent), site_(std::make_unique<ButtonSite>(*this, name)) {
+  InstallAccessibility();
+  setObjectName(QString::fromStdString(name));
+  // Focus by Tab; a click with the primary button focuses in mousePressEvent, as on the
+  // platform the button was made for (Qt::StrongFocus would also focus on other buttons).
+  setFocusPolicy(Qt::TabFocus);
+  setMouseTracking(true);  // the button polls hover from its moves
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // As a QPushButton: as wide as its contents or wider, as high as they need.
+  setSizePolicy(QSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed, QSizePolicy::PushButton));
+  resize(90, 30);
+  site_->FollowWidget();
+  // On a form, the button asks the form for its ambient properties from the start.
+  if (auto* form = qobject_cast<FormWidget*>(parent)) {
+    site_->SetForm(form);
+    form->Adopt(*this);
+  }
+  site_->Start(store);
+}
+
+// A slot may delete this widget from inside one of its button's events: the site then outlives
+// it, detached, until the notification under way has returned (SiteBase::Dispose).
+ButtonWidget::~ButtonWidget() {
+  if (FormWidget* form = site_->Form()) form->Forget(*this);
+  site_->Finish();
+  SiteBase::Dispose(std::move(site_));
+}
+
+Button& ButtonWidget::button() {
+  return site_->button();
+}
+const std::string& ButtonWidget::name() const {
+  return site_->Name();
+}
+
+HRESULT ButtonWidget::getProperty(std::string_view member, Variant* value,
+                                  dispatch::ExcepInfo* excep) {
+  return dispatch::GetProperty(button(), member, value, excep);
+}
+HRESULT ButtonWidget::putProperty(std::string_view member, const Variant& value,
+                                  dispatch::ExcepInfo* excep) {
+  const SiteBase::Hold hold(*site_);
+  return dispatch::PutProperty(button(), member, value, excep);
+}
+HRESULT ButtonWidget::callMethod(std::string_view member, Variant* result,
+                                 dispatch::ExcepInfo* excep) {
+  const SiteBase::Hold hold(*site_);
+  return dispatch::CallMethod(button(), member, result, excep);
+}
+
+void ButtonWidget::setEventSink(EventSink* sink) {
+  site_->SetEventSink(sink);
+}
+void ButtonWidget::save(PropertyBag& store) {
+  site_->Save(store);
+}
+void ButtonWidget::click() {
+  if (isEnabled()) site_->AccessiblePress();
+}
+void ButtonWidget::animateClick() {
+  if (!isEnabled() || site_->AnimatingClick()) return;
+  const Guard site(*site_);
+  site->PressForAnimatedClick();
+  if (site.Gone()) return;
+  QTimer::singleShot(100, this, [this] { site_->ReleaseForAnimatedClick(); });
+}
+void ButtonWidget::sendAmbientChanged(std::string_view name) {
+  site_->AmbientChanged(name);
+}
+
+const HostProperties& ButtonWidget::hostProperties() const {
+  return site_->Props();
+}
+SurfacePixels ButtonWidget::pixels() const {
+  return site_->Pixels();
+}
+int ButtonWidget::surfaceWidth() const {
+  return site_->SurfaceWidth();
+}
+int ButtonWidget::surfaceHeight() const {
+  return site_->SurfaceHeight();
+}
+int ButtonWidget::surfaceDpi() const {
+  return site_->SurfaceDpi();
+}
+Timer& ButtonWidget::timerFading() {
+  return site_->timerFading();
+}
+Timer& ButtonWidget::timerOver() {
+  return site_->timerOver();
+}
+
+void ButtonWidget::setTabStop(bool tabStop) {
+  setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
+}
+bool ButtonWidget::tabStop() const {
+  return focusPolicy() != Qt::NoFocus;
+}
+gdi::HWND ButtonWidget::handle() const {
+  return site_->WindowHandle();
+}
+
+// =============================================================================================
+// [SECTION] Size hints
+// =============================================================================================
+// As QPushButton computes its hint: the contents (the caption, measured in the button's own font
+// at the surface's resolution by the platform that draws it, and the picture, placed as
+// CaptionPosition places it), then the style's push-button frame round them; the button's own
+// borders beyond one pixel and its drop depth on top.
+namespace {
+
+// The caption's extent in surface pixels, access-key marks left out; empty for no caption.
+QSize CaptionExtent(Button& button, int dpi) {
+  const String caption = button.get_Caption();
+  if (caption.empty()) return {};
+  const gdi::HDC dc = gdi::CreateCompatibleDCAt(dpi, dpi);
+  if (!dc) return {};
+  gdi::LOGFONTA logFont{};
+  if (const FontRef font = button.get_Font()) {
+    std::string face;
+    for (char16_t c : font->Name.substr(0, gdi::LF_FACESIZE - 1)) face += c < 0x80 ? char(c) : '?';
+    face.copy(logFont.lfFaceName, face.size());
+    logFont.lfHeight = -gdi::MulDiv(int(std::nearbyint(font->Size)), dpi, 72);
+    logFont.lfWeight = font->Bold ? gdi::FW_BOLD : gdi::FW_NORMAL;
+    logFont.lfItalic = font->Italic ? 255 : 0;
+  }
+  const gdi::HFONT font = gdi::CreateFontIndirectA(&logFont);
+  const gdi::HFONT old = gdi::SelectObject(dc, font);
+  RECT r{0, 0, 0x4000, 0};
+  gdi::DrawTextA(dc, caption, -1, &r, gdi::DT_CALCRECT);
+  if (old) gdi::SelectObject(dc, old);
+  if (font) gdi::DeleteObject(font);
+  gdi::DeleteDC(dc);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// The contents' size in logical pixels: caption and picture, side by side, stacked or one over
+// the other as CaptionPosition says.
+QSize ContentsSize(const ButtonWidget& w, Button& button) {
+  const qreal dpr = w.devicePixelRatioF() > 0 ? w.devicePixelRatioF() : 1;
+  const int dpi = w.surfaceDpi();
+  const QSize text = CaptionExtent(button, dpi) / dpr;
+  QSize picture;
+  if (const PictureRef p = button.get_Picture(); p && p->Type() != PICTYPE_NONE)
+    picture = QSize(p->PixelWidth(), p->PixelHeight()) / dpr;
+  if (picture.isEmpty()) return text;
+  if (text.isEmpty()) return picture;
+  constexpr int kSpacing = 4;  // as QPushButton leaves between its icon and its text
+  switch (button.get_CaptionPosition()) {
+    case ButtonWidget::LeftOfPicture:
+    case ButtonWidget::RightOfPicture:
+      return {text.width() + kSpacing + picture.width(), std::max(text.height(), picture.height())};
+    case ButtonWidget::TopOfPicture:
+    case ButtonWidget::BottomOfPicture:
+      return {std::max(text.width(), picture.width()), text.height() + kSpacing + picture.height()};
+    default:  // over the picture
+      return picture.expandedTo(text);
+  }
+}
+
+}  // namespace
+
+QSize ButtonWidget::sizeHint() const {
+  ensurePolished();
+  Button& b = const_cast<ButtonWidget*>(this)->button();
+  const QSize contents = ContentsSize(*this, b);
+  QStyleOptionButton option;
+  option.initFrom(this);
+  option.text = caption();
+  option.rect.setSize(contents);
+  const int extra = 2 * std::max(0, b.get_BorderWidth() - 1) + std::max<int>(0, b.get_DropDepth());
+  return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this) +
+         QSize(extra, extra);
+}
+
+QSize ButtonWidget::minimumSizeHint() const {
+  ensurePolished();
+  Button& b = const_cast<ButtonWidget*>(this)->button();
+  const QSize contents = ContentsSize(*this, b);
+  const int frame = 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) +
+                         std::max<int>(1, b.get_BorderWidth())) +
+                    std::max<int>(0, b.get_DropDepth());
+  return contents + QSize(frame, frame);
+}
+
+// =============================================================================================
+// [SECTION] Qt's events
+// =============================================================================================
 bool ButtonWidget::event(QEvent* event) {
-  // Alt+character and Enter/Escape must be seen before Qt's shortcut handling takes them.
-  if (event->type() == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & Qt::AltModifier) {
-      event->accept();
+  switch (event->type()) {
+    case QEvent::Shortcut: {  // Alt + an access key, from anywhere in the window
+      const auto* shortcut = static_cast<QShortcutEvent*>(event);
+      const Guard site(*site_);
+      site->ShortcutPressed(shortcut->shortcutId(), shortcut->isAmbiguous());
       return true;
     }
+    case QEvent::CursorChange: {
+      const bool handled = QWidget::event(event);
+      site_->WidgetCursorChanged();
+      return handled;
+    }
+    default:
+      return QWidget::event(event);
   }
-  return QWidget::event(event);
 }
 
 void ButtonWidget::showEvent(QShowEvent* event) {
@@ -181,15 +303,29 @@ void ButtonWidget::resizeEvent(QResizeEvent* event) {
   site_->FollowWidget();
 }
 
+// QWidget would repaint and recompute the size hint here; the button repaints when its setter
+// says so (a window disabled around it keeps its look until then, as on every host), and the
+// hint follows the property reports.
 void ButtonWidget::changeEvent(QEvent* event) {
-  if (event->type() != QEvent::EnabledChange) {
+  if (event->type() != QEvent::EnabledChange && event->type() != QEvent::FontChange) {
     QWidget::changeEvent(event);
     return;
   }
-  // Qt would repaint here; the button keeps its look until something repaints it, as it does on
-  // every host. Screen readers still hear of the change at once.
-  site_->ApplyCursor();
-  ReportAccessibleChanges(*this, site_->AccessibleBits());
+  const Guard site(*site_);
+  switch (event->type()) {
+    case QEvent::EnabledChange:
+      // As the button's own Enabled: its setter repaints, the cursor and screen readers follow.
+      site->WidgetEnabledChanged();
+      if (site.Gone()) return;
+      site->ApplyCursor();
+      ReportAccessibleChanges(*this, site->AccessibleBits());
+      break;
+    case QEvent::FontChange:
+      site->WidgetFontChanged();
+      break;
+    default:
+      break;
+  }
 }
 
 void ButtonWidget::timerEvent(QTimerEvent* event) {
@@ -261,21 +397,15 @@ void ButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
 // =============================================================================================
 // [SECTION] Keyboard and focus
 // =============================================================================================
-// Alt + character goes to the form's router (or, alone, to this button's own access keys);
-// Enter, Escape and Tab to the form's; the rest is the button's.
+// Enter, Escape and Tab go to the form's router; the rest is the button's. Alt + an access key
+// never comes here: it is a shortcut of the window (event), so other widgets' mnemonics work
+// while a button has the focus.
 void ButtonWidget::keyPressEvent(QKeyEvent* event) {
   const int16_t code = KeyCodeOf(*event);
   const int16_t shift = ShiftState(event->modifiers());
   const QString text = event->text();
-  const char16_t typed = text.isEmpty() ? CharOfKey(code) : char16_t(text.at(0).unicode());
   const Guard site(*site_);
   FormWidget* form = site->Form();
-  if ((shift & kAltMask) && typed != 0 && !event->isAutoRepeat()) {
-    if (form ? form->AltKey(typed) : HoldsAccessKey(Props().accessKeys, typed)) {
-      if (!form) site->AccessKeyPress(int16_t(typed));
-      return;
-    }
-  }
   if (form && form->TakeKey(code, shift)) return;
   if (site.Gone()) return;
   if (code == 0) {
@@ -453,7 +583,7 @@ void ButtonWidget::paintEvent(QPaintEvent* event) {
   if (site.Gone()) return;
   site->PaintForExpose();
   if (site.Gone()) return;
-  const SurfacePixels p = Pixels();
+  const SurfacePixels p = pixels();
   if (!p) return;
   const qreal dpr = site_->SurfaceRatio();
   QPoint redirection;

@@ -42,8 +42,8 @@ bool WaitFor(Pred done, int ms = 3000) {
 struct Scene {
   QWidget window;
   QPointer<FormWidget> form = new FormWidget(&window);
-  QPointer<ButtonWidget> button = &form->AddButton("Target", 10, 10, 90, 30);
-  QPointer<ButtonWidget> other = &form->AddButton("Other", 110, 10, 90, 30);
+  QPointer<ButtonWidget> button = &form->addButton("Target", 10, 10, 90, 30);
+  QPointer<ButtonWidget> other = &form->addButton("Other", 110, 10, 90, 30);
 
   Scene() {
     window.resize(240, 80);
@@ -81,36 +81,36 @@ void Hover(Scene& s) {
 
 const Row kRows[] = {
     {"Click",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::Click, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onClick, d); },
      Nothing, [](Scene& s) { QTest::mouseClick(s.Window(), Qt::LeftButton, {}, s.Middle()); }},
     {"DblClick",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::DblClick, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onDblClick, d); },
      Nothing, [](Scene& s) { QTest::mouseDClick(s.Window(), Qt::LeftButton, {}, s.Middle()); }},
     {"KeyDown",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::KeyDown, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onKeyDown, d); },
      FocusButton, [](Scene& s) { QTest::keyClick(s.Window(), Qt::Key_A); }},
     {"KeyPress",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::KeyPress, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onKeyPress, d); },
      FocusButton, [](Scene& s) { QTest::keyClick(s.Window(), Qt::Key_Space); }},
     {"KeyUp",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::KeyUp, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onKeyUp, d); },
      FocusButton, [](Scene& s) { QTest::keyClick(s.Window(), Qt::Key_Space); }},
     {"MouseDown",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::MouseDown, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onMouseDown, d); },
      Nothing,
      [](Scene& s) {
        QTest::mousePress(s.Window(), Qt::LeftButton, {}, s.Middle());
        QTest::mouseRelease(s.Window(), Qt::LeftButton, {}, s.Middle());
      }},
     {"MouseMove",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::MouseMove, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onMouseMove, d); },
      [](Scene& s) { QTest::mouseMove(s.Window(), s.Elsewhere()); },
      [](Scene& s) { QTest::mouseMove(s.Window(), s.Middle()); }},
     {"MouseUp",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::MouseUp, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onMouseUp, d); },
      Nothing, [](Scene& s) { QTest::mouseClick(s.Window(), Qt::LeftButton, {}, s.Middle()); }},
     {"FadeCycleEnd",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::FadeCycleEnd, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onFadeCycleEnd, d); },
      [](Scene& s) {
        Button& b = s.button->button();
        b.put_FadeCycle(1);  // one cycle of two turns, two ticks each
@@ -118,10 +118,10 @@ const Row kRows[] = {
      },
      [](Scene& s) { s.button->button().StartFading(); }},
     {"MouseOver",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::MouseOver, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onMouseOver, d); },
      Nothing, Hover},
     {"MouseOut",
-     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::MouseOut, d); },
+     [](ButtonWidget& b, Deleter d) { QObject::connect(&b, &ButtonWidget::onMouseOut, d); },
      [](Scene& s) {
        Hover(s);
        ASSERT_TRUE(WaitFor([&] { return s.button->button().ShowsHover(); }));
@@ -174,7 +174,7 @@ TEST_P(DeletedFromEvent, EveryEventFinishesSafely) {
     QTest::mouseClick(s.Window(), Qt::LeftButton, {}, s.Middle());
     if (!wholeForm) {
       int otherClicks = 0;
-      QObject::connect(s.other.data(), &ButtonWidget::Click, [&] { ++otherClicks; });
+      QObject::connect(s.other.data(), &ButtonWidget::onClick, [&] { ++otherClicks; });
       QTest::mouseClick(s.Window(), Qt::LeftButton, {}, QPoint(150, 25));
       EXPECT_EQ(otherClicks, 1) << "the form's other button still works";
     }
@@ -195,9 +195,9 @@ TEST(DeletedFromEventSink, TheSignalsAfterItAreNotRaised) {
     void MouseDown(int16_t&, int16_t&, float&, float&) override { delete button->data(); }
   } sink;
   sink.button = &s.button;
-  s.button->SetEventSink(&sink);
+  s.button->setEventSink(&sink);
   int signalled = 0;
-  QObject::connect(s.button.data(), &ButtonWidget::MouseDown, [&] { ++signalled; });
+  QObject::connect(s.button.data(), &ButtonWidget::onMouseDown, [&] { ++signalled; });
   QTest::mousePress(s.Window(), Qt::LeftButton, {}, s.Middle());
   QTest::mouseRelease(s.Window(), Qt::LeftButton, {}, s.Middle());
   EXPECT_TRUE(s.button.isNull());

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "larkspur/headless/form.h"
+#include "larkspur/qt/conversions.h"
 #include "larkspur/qt/form_widget.h"
 #include "qt_app.h"
 
@@ -27,17 +28,17 @@ constexpr char kChildVariable[] = "LARKSPUR_QT_DPR_CHILD";
 void CheckAtThisRatio(double asked) {
   App();
   qt::FormWidget form96;  // on a form, which keeps the focus away from the button
-  qt::ButtonWidget& w = form96.AddButton("Command1", 0, 0, 90, 30);
+  qt::ButtonWidget& w = form96.addButton("Command1", 0, 0, 90, 30);
   w.button().put_Appearance(3);  // an XP style: one-pixel lines and a caption
   form96.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form96));
   ASSERT_NEAR(w.devicePixelRatioF(), asked, 1e-4);
   const double ratio = w.devicePixelRatioF();  // 0.9 is 0.899994 to Qt
   const int width = int(std::lround(90 * ratio)), height = int(std::lround(30 * ratio));
-  ASSERT_EQ(w.SurfaceWidth(), width);
-  ASSERT_EQ(w.SurfaceHeight(), height);
+  ASSERT_EQ(w.surfaceWidth(), width);
+  ASSERT_EQ(w.surfaceHeight(), height);
   const int dpi = int(std::lround(w.logicalDpiY() * ratio));
-  EXPECT_EQ(w.SurfaceDpi(), dpi);
+  EXPECT_EQ(w.surfaceDpi(), dpi);
 
   // The headless host draws the same button at that size and resolution.
   headless::Form form(width, height, dpi);
@@ -57,7 +58,7 @@ void CheckAtThisRatio(double asked) {
 
   // Mouse positions arrive in the surface's (device) pixels.
   float x = -1, y = -1;
-  QObject::connect(&w, &qt::ButtonWidget::MouseDown, [&](int, int, float mx, float my) {
+  QObject::connect(&w, &qt::ButtonWidget::onMouseDown, [&](int, int, float mx, float my) {
     x = mx;
     y = my;
   });
@@ -70,16 +71,16 @@ void CheckAtThisRatio(double asked) {
   // the device pixels its edges fall on, and the form's colour everywhere else.
   qt::FormWidget placed;
   placed.resize(160, 60);
-  placed.SetBackColor(0x30A050);
-  qt::ButtonWidget& b = placed.AddButton("Command1", 8, 8, 96, 32);
+  placed.setBackColor(qt::toQColor(0x30A050));
+  qt::ButtonWidget& b = placed.addButton("Command1", 8, 8, 96, 32);
   b.button().put_Appearance(3);
   placed.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed));
   const QRect device(QPoint(qRound(8 * ratio), qRound(8 * ratio)),
                      QPoint(qRound(104 * ratio) - 1, qRound(40 * ratio) - 1));
-  ASSERT_EQ(b.SurfaceWidth(), device.width());
-  ASSERT_EQ(b.SurfaceHeight(), device.height());
-  const SurfacePixels surface = b.Pixels();
+  ASSERT_EQ(b.surfaceWidth(), device.width());
+  ASSERT_EQ(b.surfaceHeight(), device.height());
+  const SurfacePixels surface = b.pixels();
   auto check = [&](const std::vector<uint32_t>& shown, int sw, int sh) {
     ASSERT_EQ(sw, int(std::lround(160 * ratio)));
     ASSERT_EQ(sh, int(std::lround(60 * ratio)));
