@@ -389,7 +389,7 @@ void ButtonSite::HostPropertyChanged(HostProperty which, const HostProperties& b
       // Qt would hand the focus on to the next widget; a disabled button leaves its form
       // with no button focused.
       if (!IsEnabled() && widget_.window()->focusWidget() == &widget_) widget_.clearFocus();
-      widget_.setEnabled(IsEnabled());
+      if (!syncing_) widget_.setEnabled(IsEnabled());
       break;
     case HostProperty::MousePointer:
     case HostProperty::MouseIcon:
@@ -505,6 +505,8 @@ void ButtonSite::WidgetCursorChanged() {
 // so the disabled look shows at once).
 void ButtonSite::WidgetEnabledChanged() {
   if (!Started() || widget_.isEnabled() == IsEnabled()) return;
+  // The widget is as it should be: setting it again would make a parent's disabling its own.
+  const QScopedValueRollback<bool> syncing(syncing_, true);
   button().put_Enabled(widget_.isEnabled());
 }
 
