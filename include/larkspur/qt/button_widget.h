@@ -69,13 +69,16 @@ class FormWidget;
 class LARKSPUR_API ButtonWidget : public QWidget {
   Q_OBJECT
 
-  // The type library's properties, in interface order. Enabled and Font are QWidget's own.
+  // The type library's properties, in interface order but for Appearance, which comes first:
+  // Qt Designer writes a .ui's properties in this order, and uic's code and QUiLoader set them in
+  // the file's order, so a style's presets come before the colours that were set after them.
+  // Enabled and Font are QWidget's own.
+  Q_PROPERTY(Appearance Appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
   Q_PROPERTY(QColor BackColor READ backColor WRITE setBackColor NOTIFY backColorChanged)
   Q_PROPERTY(QString Caption READ caption WRITE setCaption NOTIFY captionChanged)
   Q_PROPERTY(QColor ForeColor READ foreColor WRITE setForeColor NOTIFY foreColorChanged)
   Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
   Q_PROPERTY(QFont Font READ font WRITE setFont NOTIFY fontChanged)
-  Q_PROPERTY(Appearance Appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
   Q_PROPERTY(bool BeTransparent READ beTransparent WRITE setBeTransparent
                  NOTIFY beTransparentChanged)
   Q_PROPERTY(QColor BeTransparentColor READ beTransparentColor WRITE setBeTransparentColor
