@@ -341,6 +341,33 @@ TEST_F(Shown, QWidgetsSettersActAsTheButtonsPropertiesDo) {
   EXPECT_EQ(b.button().get_MousePointer(), 0);
 }
 
+// The button draws itself from its own colours: a palette and a style sheet's colours, borders
+// and backgrounds change nothing; a style sheet's font is a font given to the widget, so it is
+// the button's Font.
+TEST_F(Shown, PalettesAndStyleSheetColoursAreIgnoredAStyleSheetFontIsTheFont) {
+  const std::vector<uint32_t> before(b.pixels().data, b.pixels().data + 100 * 30);
+  QPalette palette = b.palette();
+  palette.setColor(QPalette::Button, Qt::red);
+  palette.setColor(QPalette::ButtonText, Qt::green);
+  palette.setColor(QPalette::Window, Qt::blue);
+  b.setPalette(palette);
+  b.setStyleSheet("background: red; color: green; border: 3px solid blue;");
+  b.repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::vector<uint32_t>(b.pixels().data, b.pixels().data + 100 * 30), before);
+  int w = 0, h = 0;
+  const std::vector<uint32_t> shown = Grab(b, &w, &h);
+  for (size_t i = 0; i < shown.size(); ++i)
+    ASSERT_EQ(shown[i], before[i] & 0xFFFFFF) << "pixel " << i % 100 << "," << i / 100;
+
+  b.setStyleSheet("font: bold 14pt \"DejaVu Sans\";");
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(b.button().get_Font());
+  EXPECT_EQ(b.button().get_Font()->Name, u"DejaVu Sans");
+  EXPECT_EQ(b.button().get_Font()->Size, 14);
+  EXPECT_TRUE(b.button().get_Font()->Bold);
+}
+
 // The form's font is QWidget's font of the form: the ambient one.
 TEST_F(Shown, TheFormsFontIsTheAmbientFont) {
   const FontRef own = b.button().get_Font();
