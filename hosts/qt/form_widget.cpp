@@ -1,6 +1,7 @@
 // FormWidget: a container of ButtonWidgets with the ambient properties and keys of a form.
 #include "larkspur/qt/form_widget.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -87,8 +88,9 @@ FormWidget::FormWidget(const std::filesystem::path& file, QWidget* parent) : For
   setWindowTitle(QString::fromStdString(file.filename().string()));
 }
 
+// The name in the file system's encoding, as QFile opens it.
 FormWidget::FormWidget(const QString& file, QWidget* parent)
-    : FormWidget(std::filesystem::path(file.toStdU16String()), parent) {}
+    : FormWidget(std::filesystem::path(QFile::encodeName(file).toStdString()), parent) {}
 
 FormWidget::FormWidget(const char* file, QWidget* parent)
     : FormWidget(std::filesystem::path(file ? file : ""), parent) {}
