@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QtPlugin>
 #include <algorithm>
+#include <exception>
 #include <map>
 
 #include <larkspur/property_bag.h>
@@ -109,8 +110,13 @@ class DescribedButton final : public ButtonWidget {
   void Replay() {
     if (!outOfOrder_) return;
     outOfOrder_ = false;
+    try {
+      button().ReadProperties(initial_);
+    } catch (const std::exception& e) {  // a HostError cannot travel through Qt's event loop
+      emit hostFailure(QStringLiteral("ReadProperties"), QString::fromUtf8(e.what()));
+      return;
+    }
     replaying_ = true;
-    button().ReadProperties(initial_);
     for (const auto& [own, value] : writes_)
       staticMetaObject.property(staticMetaObject.propertyOffset() + own).write(this, value);
     replaying_ = false;
