@@ -406,7 +406,7 @@ TEST_F(RealWindow, BelowARatioOfOneEveryButtonShowsWholeInItsPlace) {
     };
     std::vector<Drawn> buttons;
     for (const formfile::ControlDescription& c : description.controls) {
-      const auto d = [&](int length) { return ScaleDesignLength(length, dpi); };
+      const auto d = [at = dpi](int length) { return ScaleDesignLength(length, at); };
       headless::Form alone(d(c.width), d(c.height), dpi);
       headless::Site& site = alone.AddControl<Button>(c.name, 0, 0, d(c.width), d(c.height));
       MemoryPropertyBag properties = c.PropertiesToLoad();

@@ -519,6 +519,8 @@ class LARKSPUR_API ButtonWidget : public QWidget {
   void hostFailure(const QString& notification, const QString& message);
 
  protected:
+  /// QWidget's drop handler, beside the getter of DropEvent that shares its name.
+  using QWidget::dropEvent;
   /// Qt's event handlers: they hand the window system's input and changes to the button.
   ///@{
   bool event(QEvent* event) override;
