@@ -288,6 +288,7 @@ class LARKSPUR_API ButtonWidget : public QWidget {
   void setMouseIcon(const QPixmap& value);
   int mousePointer() const;
   void setMousePointer(int value);
+  ///@}
   /// A picture in, or nothing (a null QPixmap: no picture in that slot). A new button holds an
   /// empty picture in each state picture; setPicture on a button whose four state pictures
   /// are all still empty clears them first, as the form designer does, so that the picture
@@ -296,6 +297,8 @@ class LARKSPUR_API ButtonWidget : public QWidget {
   QPixmap picture() const;
   void setPicture(const QPixmap& value);
   ///@}
+  /// Getters and setters of the Q_PROPERTYs of the same names (as above).
+  ///@{
   bool rightToLeft() const;
   void setRightToLeft(bool value);
   QColor backOver() const;
