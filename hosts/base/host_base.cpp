@@ -8,6 +8,7 @@
 #include "larkspur/host_base.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "larkspur/pixels.h"
@@ -53,16 +54,34 @@ struct HostBase::State {
 // =============================================================================================
 // [SECTION] Construction and the surface
 // =============================================================================================
+std::string SurfaceSizeReason(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height) +
+         " pixels is larger than a button can be drawn (at most " +
+         std::to_string(kMaxSurfaceSide) + " pixels a side and " +
+         std::to_string(kMaxSurfacePixels) + " pixels in all)";
+}
+
+std::string SurfaceSizeRefusal(std::string_view control, int width, int height) {
+  return "control \"" + std::string(control) + "\": " + SurfaceSizeReason(width, height);
+}
+
 HostBase::HostBase(int width, int height, COLORREF fill, int dpi)
     : state_(std::make_unique<State>(fill, gdi::ValidDpi(dpi) ? dpi : gdi::kDefaultDpi)) {
-  state_->CreateSurface(std::max(width, 0), std::max(height, 0));
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (!SurfaceSizeFits(width, height))
+    throw std::invalid_argument(SurfaceSizeReason(width, height));
+  state_->CreateSurface(width, height);
 }
 
 HostBase::~HostBase() {
   state_->ReleaseSurface();
 }
 
-void HostBase::ResizeSurface(int width, int height) {
+bool HostBase::ResizeSurface(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (!SurfaceSizeFits(width, height)) return false;
   std::vector<uint32_t> old;
   int oldWidth = 0, oldHeight = 0;
   if (const SurfacePixels p = Pixels()) {
@@ -70,13 +89,18 @@ void HostBase::ResizeSurface(int width, int height) {
     oldWidth = p.width;
     oldHeight = p.height;
   }
-  state_->CreateSurface(std::max(width, 0), std::max(height, 0));
+  state_->CreateSurface(width, height);
   if (!old.empty() && state_->dc) WriteSurface(state_->dc, old.data(), oldWidth, oldHeight);
+  return true;
 }
 
-void HostBase::ReplaceSurface(int width, int height, COLORREF fill) {
+bool HostBase::ReplaceSurface(int width, int height, COLORREF fill) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (!SurfaceSizeFits(width, height)) return false;
   state_->fill = fill;
-  state_->CreateSurface(std::max(width, 0), std::max(height, 0));
+  state_->CreateSurface(width, height);
+  return true;
 }
 
 void HostBase::SetSurfaceResolution(int dpi) {

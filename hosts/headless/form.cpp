@@ -161,6 +161,8 @@ Site* Form::Cancel() const {
 Site& Form::AddSite(std::string name, int left, int top, int width, int height,
                     const ControlFactory& factory) {
   State& s = *state_;
+  if (!SurfaceSizeFits(std::max(width, 0), std::max(height, 0)))
+    throw std::invalid_argument(SurfaceSizeRefusal(name, width, height));
   std::unique_ptr<Site> site(new Site(*this, std::move(name), left, top, width, height, {}));
   site->SetWindowHandle(s.handles.HandleOf(site.get(), kSiteWindow));
   site->SetControl(factory);

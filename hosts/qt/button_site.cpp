@@ -140,11 +140,20 @@ void ButtonSite::FollowWidget() {
   const int dpi = std::clamp(int(std::lround(logical * dpr)), gdi::kMinDpi, gdi::kMaxDpi);
   const int w = int(std::lround(widget_.width() * dpr)), h = int(std::lround(widget_.height() * dpr));
   // Every paint asks; nearly always nothing changed.
-  if (dpr == surfaceRatio_ && dpi == SurfaceDpi() && w == SurfaceWidth() && h == SurfaceHeight())
+  if (dpr == surfaceRatio_ && dpi == SurfaceDpi() &&
+      ((w == SurfaceWidth() && h == SurfaceHeight()) || QSize(w, h) == refusedSize_))
     return;
   const bool newRatio = dpr != surfaceRatio_;
   surfaceRatio_ = dpr;
   const Followed followed = SurfaceToWindow(w, h, dpi);
+  // A size no surface can have keeps the last one; the program hears of it once per size.
+  refusedSize_ = followed.refused ? QSize(w, h) : QSize();
+  // The surface then covers only part of the window: the rest shows what lies behind (the
+  // form), never whatever the backing store held.
+  widget_.setAttribute(Qt::WA_OpaquePaintEvent, !followed.refused);
+  if (followed.refused && !finishing_)
+    emit widget_.HostFailure(QStringLiteral("Resize"),
+                             QString::fromStdString(SurfaceSizeRefusal(Name(), w, h)));
   if (followed.resized || newRatio) ApplyMask();  // the region is in logical pixels
   NotifyFollowed(followed);
 }

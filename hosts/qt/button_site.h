@@ -7,6 +7,7 @@
 #include <QBasicTimer>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,6 +91,7 @@ class ButtonSite final : public SiteBase {
   uint64_t appliedShapeVersion_ = 0;  // the shape the window mask was made from (0: none)
   qreal appliedShapeRatio_ = 0;       // and the device-pixel ratio it was made at
   qreal surfaceRatio_ = 0;            // the device-pixel ratio the surface was last sized for
+  QSize refusedSize_;                 // the device size last refused (invalid: none)
   // The moves the control heard, counted, so an entry's own move is sent only when none came.
   uint64_t movesHeard_ = 0;
   QImage shown_;  // the general paint path's copy of the surface in the screen's pixel order

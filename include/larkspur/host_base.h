@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,31 @@
 #include <larkspur/types.h>
 
 namespace larkspur {
+
+// ---------------------------------------------------------------------------------------------
+// The largest surface
+// ---------------------------------------------------------------------------------------------
+/// The largest surface a site gives its control: at most kMaxSurfaceSide pixels a side and
+/// kMaxSurfacePixels pixels in all. A host never accepts a larger control: adding one, or giving
+/// one a larger size, fails with SurfaceSizeRefusal's message, and the control keeps its size.
+///@{
+inline constexpr int kMaxSurfaceSide = 16384;
+inline constexpr int64_t kMaxSurfacePixels = int64_t(1) << 26;
+///@}
+
+/// Whether a surface of `width` x `height` pixels (non-negative) can be made. An empty one can:
+/// it simply holds nothing.
+constexpr bool SurfaceSizeFits(int width, int height) {
+  return width <= kMaxSurfaceSide && height <= kMaxSurfaceSide &&
+         int64_t(width) * int64_t(height) <= kMaxSurfacePixels;
+}
+
+/// Why a control of `width` x `height` pixels cannot be drawn, naming the limit:
+/// "9000 x 9000 pixels is larger than a button can be drawn (at most 16384 pixels a side and
+/// 67108864 pixels in all)".
+LARKSPUR_API std::string SurfaceSizeReason(int width, int height);
+/// SurfaceSizeReason with the control named first: "control \"Big\": 9000 x 9000 pixels ...".
+LARKSPUR_API std::string SurfaceSizeRefusal(std::string_view control, int width, int height);
 
 // ---------------------------------------------------------------------------------------------
 // Host-held properties
@@ -164,14 +190,17 @@ class LARKSPUR_API HostBase : public Host {
 
  protected:
   /// A surface of the given size filled with `fill` (non-positive sizes: no surface), a context
-  /// of `dpi` pixels per inch, which the control's fonts follow (larkspur/resolution.h).
+  /// of `dpi` pixels per inch, which the control's fonts follow (larkspur/resolution.h). A size
+  /// SurfaceSizeFits refuses throws std::invalid_argument (SurfaceSizeReason).
   HostBase(int width, int height, COLORREF fill, int dpi = gdi::kDefaultDpi);
   /// Gives the surface a new size, keeping what fits of the old pixels at the top-left and
-  /// filling the rest with the fill colour. An allocation the platform refuses leaves the site
-  /// without a surface (hDC null), and the control's drawing then fails by its results.
-  void ResizeSurface(int width, int height);
-  /// A new surface of the given size, every pixel `fill`, which also becomes the fill colour.
-  void ReplaceSurface(int width, int height, COLORREF fill);
+  /// filling the rest with the fill colour; false, with the surface as it was, for a size
+  /// SurfaceSizeFits refuses. An allocation the platform refuses leaves the site without a
+  /// surface (hDC null), and the control's drawing then fails by its results.
+  bool ResizeSurface(int width, int height);
+  /// A new surface of the given size, every pixel `fill`, which also becomes the fill colour;
+  /// false, with nothing changed, for a size SurfaceSizeFits refuses.
+  bool ReplaceSurface(int width, int height, COLORREF fill);
   /// The host-held properties, for a container that changes them itself: no hook hears of it.
   HostProperties& MutableProps();
 

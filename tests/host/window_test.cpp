@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,6 +254,46 @@ TEST(Surface, ResizeKeepsThePictureAndTellsTheControl) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p.width, 40);
   EXPECT_EQ(p.height, 5);
+}
+
+// Each side within 16384 but more pixels than a surface may hold: never a site without a
+// surface. Adding one is refused, and so is a resize, which keeps the site as it was and tells
+// the control nothing.
+TEST(Surface, SizesBeyondTheSurfaceLimitAreRefusedNamingTheControlAndTheLimit) {
+  const std::string limit =
+      " pixels is larger than a button can be drawn (at most 16384 pixels a side and 67108864 "
+      "pixels in all)";
+  FormRig rig;
+  const auto added = [&](int w, int h) {
+    try {
+      rig.Add("Big", 0, 0, w, h);
+      return std::string("added");
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_EQ(added(9000, 9000), "control \"Big\": 9000 x 9000" + limit);
+  EXPECT_EQ(added(16384, 4097), "control \"Big\": 16384 x 4097" + limit);
+  EXPECT_EQ(rig.form.FindSite("Big"), nullptr);
+  static_assert(SurfaceSizeFits(16384, 4096) && SurfaceSizeFits(0, 0));  // the limit is a size
+
+  Site& s = rig.Add("S", 0, 0, 20, 10);
+  ProbeControl& probe = FormRig::Probe(s);
+  probe.log.clear();
+  s.FillSurface(0x112233);
+  for (const auto& [w, h] : {std::pair{9000, 9000}, {16385, 1}, {1, 20000}}) {
+    try {
+      s.Resize(w, h);
+      ADD_FAILURE() << w << " x " << h << " was taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "control \"S\": " + std::to_string(w) + " x " + std::to_string(h) + limit);
+    }
+    EXPECT_EQ(s.Width(), 20);
+    EXPECT_EQ(s.Height(), 10);
+    EXPECT_EQ(s.SurfacePixel(19, 9), 0x112233u);
+  }
+  EXPECT_TRUE(probe.log.empty());
 }
 
 // The composed form at two resolutions: a shaped probe shows only its face, whose border of

@@ -450,6 +450,44 @@ TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
   }
 }
 
+// A widget Qt makes larger than a surface may be (each side within 16384, more pixels than
+// 67108864) keeps its last surface, says so once through HostFailure naming the button and the
+// limit, and shows the form where the surface does not reach, never black.
+TEST(ButtonWidgetSize, ASizeBeyondTheSurfaceLimitIsReportedOnceAndKeepsTheLastSurface) {
+  App();
+  FormWidget form;
+  form.resize(200, 100);
+  form.SetBackColor(0x30A050);
+  ButtonWidget& b = form.AddButton("Big", 10, 10, 90, 30);
+  b.button().put_BeTransparent(kFalse);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QSignalSpy failures(&b, &ButtonWidget::HostFailure);
+  b.resize(9000, 9000);
+  b.update();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(failures.count(), 1);
+  EXPECT_EQ(failures[0][0].toString(), "Resize");
+  EXPECT_EQ(failures[0][1].toString().toStdString(),
+            "control \"Big\": 9000 x 9000 pixels is larger than a button can be drawn (at most "
+            "16384 pixels a side and 67108864 pixels in all)");
+  EXPECT_EQ(b.SurfaceWidth(), 90);
+  EXPECT_EQ(b.SurfaceHeight(), 30);
+  for (bool painted : {false, true}) {
+    int w = 0;
+    const std::vector<uint32_t> shown = painted ? Grab(form, &w) : OnScreen(form, &w);
+    EXPECT_EQ(shown[size_t(20) * size_t(w) + 50], b.Pixels().data[10 * 90 + 40] & 0xFFFFFF);
+    EXPECT_EQ(shown[size_t(60) * size_t(w) + 150], 0x30A050u) << "the form beyond the surface";
+  }
+  EXPECT_EQ(failures.count(), 1) << "a paint at the same size is no new failure";
+
+  b.resize(100, 30);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(b.SurfaceWidth(), 100);
+  EXPECT_EQ(failures.count(), 1);
+  EXPECT_TRUE(b.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {
   App();
   auto* w = new ButtonWidget("Solo");
