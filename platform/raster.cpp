@@ -223,16 +223,10 @@ void BlendCoverageRows(uint32_t* row, size_t stride, const uint8_t* coverage,
 namespace larkspur::platform {
 namespace {
 
-bool ShapeRowPlain(const uint32_t* __restrict__ in, uint8_t* __restrict__ out, size_t count,
-                   COLORREF key) {
-  // Byte stores may alias anything: the promise that they do not lets the loop vectorise.
-  uint8_t changed = 0;
-  for (size_t x = 0; x < count; ++x) {
-    const uint8_t included = (in[x] & 0xFFFFFF) != key ? 1 : 0;
-    changed |= uint8_t(out[x] ^ included);
-    out[x] = included;
-  }
-  return changed != 0;
+size_t NextKeyEdgePlain(const uint32_t* in, size_t from, size_t count, COLORREF key, bool findKey) {
+  size_t x = from;
+  while (x < count && ((in[x] & 0xFFFFFF) == key) != findKey) ++x;
+  return x;
 }
 
 void SwapRedBluePlain(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, size_t count) {
@@ -250,36 +244,17 @@ __attribute__((target("avx2"), always_inline)) inline __m256i IsKey8(const uint3
   return _mm256_cmpeq_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x00FFFFFF)), key);
 }
 
-// Thirty-two pixels: four compares with the key, packed to 32 bytes of the shape; returns the
-// bytes that changed (non-zero where they did).
-__attribute__((target("avx2"), always_inline)) inline __m256i ShapeOf32(const uint32_t* in,
-                                                                        uint8_t* out, __m256i key) {
-  // The two packs interleave the four groups by 128-bit half; this puts them back in order.
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  const __m256i keyed = _mm256_permutevar8x32_epi32(
-      _mm256_packs_epi16(_mm256_packs_epi32(IsKey8(in, key), IsKey8(in + 8, key)),
-                         _mm256_packs_epi32(IsKey8(in + 16, key), IsKey8(in + 24, key))),
-      order);
-  const __m256i included = _mm256_andnot_si256(keyed, _mm256_set1_epi8(1));
-  auto* at = reinterpret_cast<__m256i*>(out);
-  const __m256i changed = _mm256_xor_si256(_mm256_loadu_si256(at), included);
-  _mm256_storeu_si256(at, included);
-  return changed;
-}
-
-__attribute__((target("avx2"))) bool ShapeRowAvx2(const uint32_t* in, uint8_t* out, size_t count,
-                                                  COLORREF key) {
-  if (count < 32) return ShapeRowPlain(in, out, count, key);
+// Eight pixels at a step: the compare's bits say at once whether the edge is among them.
+__attribute__((target("avx2"))) size_t NextKeyEdgeAvx2(const uint32_t* in, size_t from,
+                                                       size_t count, COLORREF key, bool findKey) {
   const __m256i k = _mm256_set1_epi32(int(key));
-  __m256i changed = _mm256_setzero_si256();
-  size_t x = 0;
-  for (; x + 32 <= count; x += 32)
-    changed = _mm256_or_si256(changed, ShapeOf32(in + x, out + x, k));
-  // The tail: the last 32 pixels again. Those already written compare equal to themselves, so
-  // only the new ones can count as changed.
-  if (x < count)
-    changed = _mm256_or_si256(changed, ShapeOf32(in + count - 32, out + count - 32, k));
-  return !_mm256_testz_si256(changed, changed);
+  const unsigned flip = findKey ? 0u : 0xFFu;  // set bits: pixels that end the search
+  size_t x = from;
+  for (; x + 8 <= count; x += 8) {
+    const unsigned keyed = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(IsKey8(in + x, k))));
+    if (const unsigned edge = keyed ^ flip) return x + size_t(__builtin_ctz(edge));
+  }
+  return NextKeyEdgePlain(in, x, count, key, findKey);
 }
 
 __attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_t* out,
@@ -308,11 +283,11 @@ __attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_
 
 }  // namespace
 
-bool ShapeRowAgainstKey(const uint32_t* in, uint8_t* out, size_t count, COLORREF key) {
+size_t NextKeyEdge(const uint32_t* in, size_t from, size_t count, COLORREF key, bool findKey) {
 #ifdef LARKSPUR_FILL_AVX2
-  if (HasAvx2()) return ShapeRowAvx2(in, out, count, key);
+  if (HasAvx2()) return NextKeyEdgeAvx2(in, from, count, key, findKey);
 #endif
-  return ShapeRowPlain(in, out, count, key);
+  return NextKeyEdgePlain(in, from, count, key, findKey);
 }
 
 void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count) {

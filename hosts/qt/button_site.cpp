@@ -279,12 +279,12 @@ void ButtonSite::HostPropertyChanged(HostProperty which, const HostProperties& b
 // While BackStyle is 0 the window is the button's shape: drawing, clicks and WindowFromPoint
 // follow it, and the see-through pixels belong to the window behind.
 void ButtonSite::ApplyMask() {
-  if (Props().backStyle != 0 || SurfaceWidth() <= 0 || SurfaceHeight() <= 0) {
+  // A shape that covers the whole window needs no mask, and Qt then clips no sibling for it.
+  if (Props().backStyle != 0 || SurfaceWidth() <= 0 || SurfaceHeight() <= 0 || ShapeIsFull()) {
     appliedShapeVersion_ = 0;
     if (!widget_.mask().isEmpty()) widget_.clearMask();
     return;
   }
-  Shape();  // brings ShapeVersion up to date
   const qreal dpr = surfaceRatio_;
   // A transparent button hands over a new mask picture with every repaint, and its shape
   // rarely changes: rebuilding the region (and Qt's clipping of every sibling) only when it did

@@ -98,15 +98,6 @@ struct HostProperties {
   ///@}
 };
 
-/// Pixels x0 .. x1 - 1 of row y that a window's shape includes.
-struct ShapeRun {
-  int y = 0;   ///< the row
-  int x0 = 0;  ///< the first pixel included
-  int x1 = 0;  ///< one past the last pixel included
-  /// Compares every member.
-  friend bool operator==(const ShapeRun&, const ShapeRun&) = default;
-};
-
 // ---------------------------------------------------------------------------------------------
 // The base of a control site
 // ---------------------------------------------------------------------------------------------
@@ -167,26 +158,34 @@ class LARKSPUR_API HostBase : public Host {
   int SurfaceWidth() const;
   int SurfaceHeight() const;
   ///@}
-  gdi::HDC SurfaceDC() const;  ///< null when creating the surface failed
+  /// The surface's context, made now if the surface was not yet (see HoldsSurface); null when
+  /// creating the surface failed.
+  gdi::HDC SurfaceDC() const;
+  /// Whether the site holds a surface now. It is made when the control first draws on it (hDC)
+  /// or the host first reads or fills it (SurfaceDC, Pixels), so a control that was never shown
+  /// holds none; until then it reads as the fill colour all over, as a new one would.
+  bool HoldsSurface() const;
   /// The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
   /// follow it. A window moved to a screen of another resolution sets the new one.
   int SurfaceDpi() const;
   /// The resolution of the window's screen changed (kMinDpi..kMaxDpi; others are ignored): the
   /// surface, and every surface made for it from now on, draws at `dpi`.
   void SetSurfaceResolution(int dpi);
-  SurfacePixels Pixels() const;  ///< the surface's pixels in place
+  SurfacePixels Pixels() const;  ///< the surface's pixels in place (made now if need be)
   /// Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
   /// is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
   bool ShapeContains(int x, int y);
-  /// width * height bytes, 1 where the window includes the pixel (all 1 while BackStyle is 1).
-  const std::vector<uint8_t>& Shape();
-  /// A number (never 0) that each call of Shape moves on when the bytes it gives differ from
-  /// the last ones: a container that keeps a window region made from the shape rebuilds it only
-  /// when the number read after Shape is not the one it was made at.
-  uint64_t ShapeVersion() const;
   /// The shape as runs of included pixels, row by row from the top, each row's runs from the
-  /// left: what a window system's region is made of.
-  std::vector<ShapeRun> ShapeRuns();
+  /// left: what a window system's region is made of (every row whole while BackStyle is 1). Kept
+  /// between calls and made again only when the mask, its colour, the back style or the size
+  /// changed; valid until the next call.
+  const std::vector<ShapeRun>& ShapeRuns();
+  /// Whether the shape includes every pixel of the surface: a window needs no mask for it.
+  bool ShapeIsFull();
+  /// A number (never 0) that each call of ShapeRuns moves on when the runs it gives differ from
+  /// the last ones: a container that keeps a window region made from the shape rebuilds it only
+  /// when the number read after ShapeRuns is not the one it was made at.
+  uint64_t ShapeVersion() const;
 
  protected:
   /// A surface of the given size filled with `fill` (non-positive sizes: no surface), a context

@@ -159,6 +159,79 @@ TEST(WindowTree, ShapeFollowsEveryNewMask) {
   }
 }
 
+// The runs of `included` over a width x height window, found pixel by pixel.
+std::vector<ShapeRun> RunsByPixel(int width, int height,
+                                  const std::function<bool(int, int)>& included) {
+  std::vector<ShapeRun> runs;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (included(x, y) && (x == 0 || !included(x - 1, y) || runs.empty() || runs.back().y != y))
+        runs.push_back({y, x, x + 1});
+      else if (included(x, y))
+        runs.back().x1 = x + 1;
+  return runs;
+}
+
+// The runs are found edge by edge, eight pixels a step: against the pixel-by-pixel runs for
+// every width around a step's size and masks with edges anywhere, and whole rows tell a full
+// shape (no window mask needed) from one that leaves a single pixel out.
+TEST(WindowTree, ShapeRunsAreThePixelsRunsAndTellAFullShape) {
+  constexpr COLORREF kKey = 0x00FF00;
+  uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 67}) {
+    FormRig rig;
+    Site& s = rig.Add("S", 0, 0, width, 6);
+    s.SetBackStyle(0);
+    s.SetMaskColor(kKey);
+    std::vector<uint8_t> keyed(size_t(width) * 6);
+    // Sparse edges, dense edges, a whole surface, one pixel out.
+    for (int density : {12, 2, 0, -1}) {
+      for (size_t i = 0; i < keyed.size(); ++i)
+        keyed[i] = density > 0 ? next() % uint32_t(density) == 0
+                               : uint8_t(density < 0 && i == keyed.size() / 2);
+      const auto included = [&](int x, int y) {
+        return !keyed[size_t(y) * size_t(width) + size_t(x)];
+      };
+      s.SetMaskPicture(MaskPicture(width, 6, [&](int x, int y) {
+        return included(x, y) ? 0x77000000u | (next() & 0x00FF00FFu) : 0xAA000000u | kKey;
+      }));
+      SCOPED_TRACE("width " + std::to_string(width) + ", density " + std::to_string(density));
+      EXPECT_EQ(s.ShapeRuns(), RunsByPixel(width, 6, included));
+      EXPECT_EQ(s.ShapeIsFull(), density == 0);
+    }
+  }
+}
+
+// A site holds no surface until its control draws on it or the host reads it: a form of buttons
+// never shown holds none, and what it reads before is the fill colour a new surface has.
+TEST(Surface, IsMadeAtTheFirstRepaintOrRead) {
+  headless::Form form(200, 100);
+  Site& hidden = form.AddControl<ProbeControl>("Hidden", 0, 0, 40, 20);
+  Site& shown = form.AddControl<ProbeControl>("Shown", 50, 0, 40, 20);
+  Site& read = form.AddControl<ProbeControl>("Read", 100, 0, 40, 20);
+  for (Site* s : {&hidden, &shown, &read}) s->InitNew();
+  FormRig::Probe(hidden).draws = false;
+  hidden.Resize(60, 30);  // a size alone makes nothing
+  FormRig::Probe(hidden).draws = true;
+  EXPECT_FALSE(hidden.HoldsSurface());
+  EXPECT_FALSE(shown.HoldsSurface());
+  shown.Show();
+  EXPECT_TRUE(shown.HoldsSurface());
+  COLORREF face = 0;
+  ASSERT_EQ(OleTranslateColor(0x8000000F, gdi::HPALETTE{}, &face), S_OK);
+  EXPECT_FALSE(read.HoldsSurface());
+  EXPECT_EQ(read.SurfacePixel(39, 19), face);
+  EXPECT_TRUE(read.HoldsSurface());
+  (void)form.Compose();
+  EXPECT_FALSE(hidden.HoldsSurface()) << "composing the form reads only what is shown";
+  hidden.Show();
+  const SurfacePixels p = hidden.Pixels();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p.width, 60);
+  EXPECT_EQ(p.height, 30);
+}
+
 TEST(Surface, ImageIsACopyOfTheSurfaceWhileAutoRedrawIsOn) {
   FormRig rig;
   Site& s = rig.Add("S", 0, 0, 20, 10);

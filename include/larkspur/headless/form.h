@@ -253,7 +253,7 @@ class LARKSPUR_API Site final : public SiteBase {
   void FillSurface(COLORREF color);             ///< fills the whole surface with one colour
   /// Writes the surface exactly as the control painted it; false with `error` on failure.
   bool WritePng(const std::string& path, std::string* error = nullptr) const;
-  // Pixels, ShapeContains and Shape (HostBase) give the surface and the window's shape.
+  // Pixels, ShapeContains and ShapeRuns (HostBase) give the surface and the window's shape.
 
   // ---- Host (the surface and the host-held properties are HostBase's) -----------------------
   FontRef AmbientFont() override;
