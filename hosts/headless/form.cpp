@@ -217,6 +217,8 @@ std::vector<Site*> Form::TabOrder() const {
 
 void Form::SetTabIndex(Site& site, int index) {
   std::vector<Site*>& order = state_->tabOrder;
+  // Already there: a form loaded in its tab order sets each place as it stands.
+  if (index >= 0 && size_t(index) < order.size() && order[size_t(index)] == &site) return;
   std::erase(order, &site);
   index = std::clamp(index, 0, int(order.size()));
   order.insert(order.begin() + index, &site);
