@@ -15,6 +15,7 @@
 //
 // The application runs on the offscreen platform, so no display is needed.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <QApplication>
@@ -189,6 +190,62 @@ BENCHMARK(BM_QtFadeRoundOpaque)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// 2,500 buttons of 120 x 32 on one shown form, 50 to a row: the heap bytes each holds on the Qt
+// host (widget, site, button, surface, window mask, what Qt keeps per widget) and on the
+// headless one, in the same run; surface_bytes is what its surface alone takes.
+constexpr int kMemoryButtons = 2500, kMemoryColumns = 50;
+
+double HeapBytes() {
+  return double(mallinfo2().uordblks);
+}
+
+void BM_QtButtonsMemory(benchmark::State& state) {
+  App();
+  double perButton = 0;
+  for (auto _ : state) {
+    const double before = HeapBytes();
+    {
+      qt::FormWidget form;
+      form.resize(kMemoryColumns * 120, (kMemoryButtons / kMemoryColumns) * 32);
+      for (int i = 0; i < kMemoryButtons; ++i)
+        form.AddButton("Command" + std::to_string(i + 1), (i % kMemoryColumns) * 120,
+                       (i / kMemoryColumns) * 32, 120, 32);
+      form.show();
+      QCoreApplication::processEvents();
+      perButton = (HeapBytes() - before) / kMemoryButtons;
+      state.PauseTiming();
+    }
+    QCoreApplication::processEvents();  // the deferred deletions
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_button"] = perButton;
+  state.counters["surface_bytes"] = 120.0 * 32 * 4;
+}
+BENCHMARK(BM_QtButtonsMemory)->Name("Memory/QtHost/2500buttons")->Iterations(2);
+
+void BM_HeadlessButtonsMemory(benchmark::State& state) {
+  double perButton = 0;
+  for (auto _ : state) {
+    const double before = HeapBytes();
+    {
+      headless::Form form(kMemoryColumns * 120, (kMemoryButtons / kMemoryColumns) * 32);
+      for (int i = 0; i < kMemoryButtons; ++i) {
+        headless::Site& site = form.AddControl<Button>("Command" + std::to_string(i + 1),
+                                                       (i % kMemoryColumns) * 120,
+                                                       (i / kMemoryColumns) * 32, 120, 32);
+        site.InitNew();
+        site.Show();
+      }
+      perButton = (HeapBytes() - before) / kMemoryButtons;
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_button"] = perButton;
+  state.counters["surface_bytes"] = 120.0 * 32 * 4;
+}
+BENCHMARK(BM_HeadlessButtonsMemory)->Name("Memory/Headless/2500buttons")->Iterations(2);
 
 }  // namespace
 }  // namespace larkspur

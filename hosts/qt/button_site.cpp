@@ -148,14 +148,23 @@ void ButtonSite::FollowWidget() {
   const Followed followed = SurfaceToWindow(w, h, dpi);
   // A size no surface can have keeps the last one; the program hears of it once per size.
   refusedSize_ = followed.refused ? QSize(w, h) : QSize();
-  // The surface then covers only part of the window: the rest shows what lies behind (the
-  // form), never whatever the backing store held.
-  widget_.setAttribute(Qt::WA_OpaquePaintEvent, !followed.refused);
   if (followed.refused && !finishing_)
     emit widget_.HostFailure(QStringLiteral("Resize"),
                              QString::fromStdString(SurfaceSizeRefusal(Name(), w, h)));
   if (followed.resized || newRatio) ApplyMask();  // the region is in logical pixels
+  UpdateOpaque();
   NotifyFollowed(followed);
+}
+
+// Opaque, the widget paints every pixel of its rectangle and Qt paints nothing below it. Not
+// so with a mask: Qt would take each masked sibling's region out of what lies below, one copy
+// of the growing region per sibling (on a form of 2,500 shaped buttons, 160 MB at the first
+// paint and most of a fade round's time); nor when the surface kept a smaller size than the
+// widget's, whose rest then shows the form instead of whatever the backing store held.
+void ButtonSite::UpdateOpaque() {
+  const bool opaque = widget_.mask().isEmpty() && !refusedSize_.isValid();
+  if (widget_.testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+    widget_.setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void ButtonSite::MovedTo(QPoint logical, int16_t held, int16_t shift) {
@@ -283,6 +292,7 @@ void ButtonSite::ApplyMask() {
   if (Props().backStyle != 0 || SurfaceWidth() <= 0 || SurfaceHeight() <= 0 || ShapeIsFull()) {
     appliedShapeVersion_ = 0;
     if (!widget_.mask().isEmpty()) widget_.clearMask();
+    UpdateOpaque();
     return;
   }
   const qreal dpr = surfaceRatio_;
@@ -304,6 +314,7 @@ void ButtonSite::ApplyMask() {
   // An empty region would mean "no mask" to Qt; a region outside the widget keeps it see-through.
   if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
   if (region != widget_.mask()) widget_.setMask(region);
+  UpdateOpaque();
 }
 
 void ButtonSite::ApplyCursor() {

@@ -71,6 +71,7 @@ class ButtonSite final : public SiteBase {
   using SiteBase::NotifyHide;
   using SiteBase::NotifyShow;
   void ApplyMask();
+  void UpdateOpaque();
   void ApplyCursor();
   uint32_t& AccessibleBits() { return accessibleBits_; }
 

@@ -330,6 +330,31 @@ TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
   EXPECT_TRUE(b.mask().isEmpty());
 }
 
+// A transparent button whose shape covers its whole rectangle needs no window mask, so Qt clips
+// no sibling for it; a shaped one has its mask and is not opaque to Qt, so Qt paints the form
+// below it instead of taking its region out of every sibling's.
+TEST(ShapedButton, AFullShapeSetsNoMaskAndAShapedOneIsNotOpaque) {
+  App();
+  FormWidget form;
+  form.SetBackColor(0x30A050);
+  ButtonWidget& b = form.AddButton("Square", 10, 10, 90, 30);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_EQ(b.button().get_Appearance(), 0);  // 3d: square corners
+  ASSERT_EQ(b.Props().backStyle, 0) << "transparent";
+  EXPECT_TRUE(b.mask().isEmpty());
+  EXPECT_TRUE(b.testAttribute(Qt::WA_OpaquePaintEvent));
+  b.button().put_Appearance(2);  // XP Standard: rounded corners
+  EXPECT_FALSE(b.mask().isEmpty());
+  EXPECT_FALSE(b.testAttribute(Qt::WA_OpaquePaintEvent));
+  int w = 0;
+  const std::vector<uint32_t> shown = OnScreen(form, &w);
+  EXPECT_EQ(shown[size_t(10) * size_t(w) + 10], 0x30A050u) << "the form below the corner";
+  b.button().put_Appearance(0);
+  EXPECT_TRUE(b.mask().isEmpty());
+  EXPECT_TRUE(b.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 // A paint into a 32-bit raster image copies the surface straight into it; any other paint draws
 // it through QPainter. Every way shows the same pixels, and the shape's corners show the form.
 TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
