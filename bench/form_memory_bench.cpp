@@ -11,7 +11,8 @@
 //                                       and control included, before it is shown
 //   .../never-shown/transparent         the same for a transparent one, which the control's own
 //                                       load step draws (and so gives a surface) before any show
-//   Memory/button/shown/120x32          a transparent button shown and drawn, with its shape,
+//   Memory/button/shown/120x32          a transparent button shown, drawn and composed once (so
+//                                       holding its shape),
 //                                       beside surface_bytes, its surface's 120 * 32 * 4 bytes
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "larkspur/formfile.h"
+#include "larkspur/headless/form.h"
 #include "tools/commands.h"
 
 namespace {
@@ -113,6 +115,8 @@ void ButtonBytes(benchmark::State& state, bool transparent, bool shown) {
     const double before = HeapBytes();
     larkspur::formfile::FormDocument document =
         larkspur::formfile::ParseForm(text, ".", "form.json", options);
+    // Composed once, as a window would show it: a shown transparent button keeps its shape.
+    if (shown) benchmark::DoNotOptimize(document.form->Compose());
     perButton = (HeapBytes() - before) / kCount;
     state.PauseTiming();
     document = {};
