@@ -21,7 +21,8 @@ namespace larkspur {
 // =============================================================================================
 struct HostBase::State {
   // What every host call reads comes first, within one cache line.
-  bool hooked = true;  // BeforeHostCall runs
+  bool hooked = true;     // BeforeHostCall runs
+  bool detached = false;  // the window is gone (Detach)
   // The surface is made when it is first drawn on or read, so a control never shown holds
   // none; until then it is `fill` all over, as a new one would be.
   bool made = false;
@@ -201,7 +202,15 @@ gdi::HDC HostBase::hDC() {
 }
 
 void HostBase::SurfaceUpdated(const RECT& area) {
-  SurfaceChanged(area);
+  if (!state_->detached) SurfaceChanged(area);
+}
+
+bool HostBase::Detached() const {
+  return state_->detached;
+}
+
+void HostBase::Detach() {
+  state_->detached = true;
 }
 
 int HostBase::Dpi() {
@@ -213,6 +222,8 @@ void HostBase::SetHostCallHook(bool on) {
 }
 
 void HostBase::HostCall(std::string_view member) {
+  if (state_->detached)
+    throw HostError(std::string(member) + ": the control's window is gone", E_UNEXPECTED);
   if (state_->hooked) BeforeHostCall(member);
 }
 
@@ -276,7 +287,7 @@ void HostBase::Assign(HostProperty which, T HostProperties::*field, T value) {
   }
   const HostProperties before = props;
   props.*field = std::move(value);
-  HostPropertyChanged(which, before);
+  if (!state_->detached) HostPropertyChanged(which, before);
 }
 
 const HostProperties& HostBase::Props() const {
