@@ -282,9 +282,6 @@ void ButtonSite::FollowWidget() {
   if (dpr == surfaceRatio_ && dpi == SurfaceDpi() &&
       ((w == SurfaceWidth() && h == SurfaceHeight()) || QSize(w, h) == refusedSize_))
     return;
-  // Qt fills nothing under an opaque widget; below 1 whatever a paint leaves (a grab a pixel
-  // larger than the surface) shows the form behind it, never a black band.
-  widget_.setAttribute(Qt::WA_OpaquePaintEvent, !PaintsUnscaled(dpr));
   const bool newRatio = dpr != surfaceRatio_;
   surfaceRatio_ = dpr;
   const Followed followed = SurfaceToWindow(w, h, dpi);
@@ -301,10 +298,12 @@ void ButtonSite::FollowWidget() {
 // Opaque, the widget paints every pixel of its rectangle and Qt paints nothing below it. Not
 // so with a mask: Qt would take each masked sibling's region out of what lies below, one copy
 // of the growing region per sibling (on a form of 2,500 shaped buttons, 160 MB at the first
-// paint and most of a fade round's time); nor when the surface kept a smaller size than the
-// widget's, whose rest then shows the form instead of whatever the backing store held.
+// paint). Nor where a paint may leave pixels of the rectangle unpainted, which then show the
+// form behind, never a black band: below a ratio of 1 (a grab a pixel larger than the
+// surface), and when the surface kept a smaller size than the widget's.
 void ButtonSite::UpdateOpaque() {
-  const bool opaque = widget_.mask().isEmpty() && !refusedSize_.isValid();
+  const bool opaque =
+      widget_.mask().isEmpty() && !refusedSize_.isValid() && !PaintsUnscaled(surfaceRatio_);
   if (widget_.testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
     widget_.setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
