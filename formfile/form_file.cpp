@@ -380,6 +380,12 @@ FormDescription ParseFormDescription(std::string_view text, const fs::path& fold
       control.top = Integer(c, "top", -kMaxPosition, kMaxPosition, 0, at);
       control.width = Integer(c, "width", 1, kMaxSize, std::nullopt, at);
       control.height = Integer(c, "height", 1, kMaxSize, std::nullopt, at);
+      // Refused here, with the control named, rather than loaded without a surface to draw on.
+      if (const int w = ScaleDesignLength(control.width, dpi),
+          h = ScaleDesignLength(control.height, dpi);
+          !SurfaceSizeFits(w, h))
+        at.Fail("", (dpi == gdi::kDefaultDpi ? "" : "at " + std::to_string(dpi) + " dpi, ") +
+                        SurfaceSizeReason(w, h));
       if (c.contains("tabIndex"))
         control.tabIndex = Integer(c, "tabIndex", 0, kMaxPosition, 0, at);
       if (auto p = c.find("properties"); p != c.end()) {
@@ -422,8 +428,14 @@ FormDocument LoadForm(const FormDescription& d, const LoadOptions& options) {
   form.SetBackColor(d.backColor);
   for (const ControlDescription& c : d.controls) {
     const Where at{.file = d.fileName, .control = c.name};
-    headless::Site& site = form.AddControl<Button>(c.name, scaled(c.left), scaled(c.top),
-                                                   scaled(c.width), scaled(c.height));
+    headless::Site* made = nullptr;
+    try {
+      made = &form.AddControl<Button>(c.name, scaled(c.left), scaled(c.top), scaled(c.width),
+                                      scaled(c.height));
+    } catch (const std::invalid_argument&) {
+      at.Fail("", SurfaceSizeReason(scaled(c.width), scaled(c.height)));
+    }
+    headless::Site& site = *made;
     site.SetDesign({c.left, c.top, c.width, c.height});
     doc.controls.push_back({&site, c.state});
     MemoryPropertyBag properties = c.PropertiesToLoad();

@@ -3,7 +3,6 @@
 #include "platform/pixel_pool.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace larkspur::platform {
@@ -16,11 +15,11 @@ struct BlockOps {
   static constexpr std::align_val_t kAlign{64};
   static_assert(sizeof(PixelBlock) <= kHeader);
 
+  // Not zeroed: every block is copied into or written whole before it is read, so a pass over
+  // memory new to the process (a form of many buttons makes a block for each) would be waste.
   static PixelBlock* Make(size_t capacity) {
     void* memory = ::operator new(kHeader + capacity * sizeof(uint32_t), kAlign);
     auto* data = reinterpret_cast<uint32_t*>(static_cast<char*>(memory) + kHeader);
-    // A fresh block is zeroed, so that what a reader sees never depends on the allocator.
-    std::memset(data, 0, capacity * sizeof(uint32_t));
     return new (memory) PixelBlock(data, capacity);
   }
   static void Free(PixelBlock* block) {

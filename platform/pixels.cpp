@@ -73,8 +73,8 @@ void CopySwappingRedBlue(const uint32_t* in, uint32_t* out, size_t count) {
   platform::SwapRedBlue(in, out, count);
 }
 
-void CopyToRgba(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count) {
-  platform::ToRgba(in, shape, out, count);
+void CopyToRgba(const uint32_t* in, uint32_t* out, size_t count) {
+  platform::ToRgba(in, out, count);
 }
 
 // =============================================================================================
@@ -90,42 +90,43 @@ const platform::Bitmap* ColourPixels(const Picture& picture) {
   return &found->ForReading();
 }
 
-// 1 or 0 for each pixel of the covered part, by `included(x, y)`; whether any byte changed.
+// The runs of the covered part, by `included(x, y)`.
 template <typename Included>
-bool ShapeByPixel(uint8_t* shape, int width, int height, int coverWidth, int coverHeight,
-                  Included included) {
+void RunsByPixel(int width, int height, int coverWidth, int coverHeight, Included included,
+                 std::vector<ShapeRun>& runs) {
   const int cw = std::min(coverWidth, width), ch = std::min(coverHeight, height);
-  uint8_t changed = 0;
   for (int y = 0; y < ch; ++y) {
-    uint8_t* row = shape + size_t(y) * size_t(width);
-    for (int x = 0; x < cw; ++x) {
-      const uint8_t in = included(x, y) ? 1 : 0;
-      changed |= uint8_t(row[x] ^ in);
-      row[x] = in;
+    for (int x = 0; x < cw;) {
+      if (!included(x, y)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < cw && included(x, y)) ++x;
+      runs.push_back({y, start, x});
     }
   }
-  return changed != 0;
 }
 
-// A run of opaque pixels: only a key can leave one out.
-bool ShapeRow(const uint32_t* in, uint8_t* out, size_t count, bool hasKey, COLORREF key) {
-  if (hasKey) return platform::ShapeRowAgainstKey(in, out, count, key);
-  const bool changed = std::any_of(out, out + count, [](uint8_t b) { return b != 1; });
-  std::fill_n(out, count, uint8_t{1});
-  return changed;
-}
-
-// A mask as wide as the shape (a copy of the surface) is one run.
-bool ShapeOfColour(const platform::Bitmap& mask, uint8_t* shape, int width, int height,
-                   bool hasKey, COLORREF key) {
+// A 32-bit mask, edge by edge: only a key can leave a pixel out.
+void RunsOfColour(const platform::Bitmap& mask, int width, int height, bool hasKey, COLORREF key,
+                  std::vector<ShapeRun>& runs) {
   const int cw = std::min(mask.width, width), ch = std::min(mask.height, height);
-  if (cw <= 0 || ch <= 0) return false;
-  if (mask.width == width)
-    return ShapeRow(mask.Rows(0, ch), shape, size_t(cw) * size_t(ch), hasKey, key);
-  bool changed = false;
-  for (int y = 0; y < ch; ++y)
-    changed |= ShapeRow(mask.Row(y), shape + size_t(y) * size_t(width), size_t(cw), hasKey, key);
-  return changed;
+  if (cw <= 0 || ch <= 0) return;
+  const size_t n = size_t(cw);
+  for (int y = 0; y < ch; ++y) {
+    if (!hasKey) {
+      runs.push_back({y, 0, cw});
+      continue;
+    }
+    const uint32_t* row = mask.Row(y);
+    size_t end = 0;
+    for (size_t x = platform::NextKeyEdge(row, 0, n, key, false); x < n;
+         x = platform::NextKeyEdge(row, end, n, key, false)) {
+      end = platform::NextKeyEdge(row, x, n, key, true);
+      runs.push_back({y, int(x), int(end)});
+    }
+  }
 }
 
 }  // namespace
@@ -143,30 +144,37 @@ MaskExtent ExtentOfMask(const Picture& picture) {
   return {};
 }
 
-bool ShapeOfPicture(const Picture& picture, bool hasKey, COLORREF key, uint8_t* shape, int width,
-                    int height) {
+void ShapeOfPicture(const Picture& picture, bool hasKey, COLORREF key, int width, int height,
+                    std::vector<ShapeRun>& runs) {
+  runs.clear();
   if (picture.Type() == PICTYPE_BITMAP) {
     // The common case: a transparent button's mask is a copy of its surface.
     if (const platform::Bitmap* colour = ColourPixels(picture))
-      return ShapeOfColour(*colour, shape, width, height, hasKey, key);
+      return RunsOfColour(*colour, width, height, hasKey, key, runs);
     const platform::Bitmap* b = platform::Resolve(gdi::HBITMAP{picture.Handle()});
-    if (!b || !b->Mono()) return false;  // a mono bitmap holds nothing back
-    return ShapeByPixel(shape, width, height, b->width, b->height, [&](int x, int y) {
-      const COLORREF c = b->MonoRow(y)[x] ? 0xFFFFFF : 0;
-      return !hasKey || c != key;
-    });
+    if (!b || !b->Mono()) return;  // a mono bitmap holds nothing back
+    RunsByPixel(
+        width, height, b->width, b->height,
+        [&](int x, int y) {
+          const COLORREF c = b->MonoRow(y)[x] ? 0xFFFFFF : 0;
+          return !hasKey || c != key;
+        },
+        runs);
+    return;
   }
   if (picture.Type() == PICTYPE_ICON) {
     const platform::Icon* icon = platform::Resolve(gdi::HICON{picture.Handle()});
-    if (!icon) return false;
-    return ShapeByPixel(shape, width, height, icon->width, icon->height, [&](int x, int y) {
-      const size_t i = size_t(y) * size_t(icon->width) + size_t(x);
-      const bool opaque =
-          icon->hasAlpha ? (icon->color[i] >> 24) != 0 : (icon->mask.empty() || icon->mask[i] == 0);
-      return opaque && (!hasKey || (icon->color[i] & 0xFFFFFF) != key);
-    });
+    if (!icon) return;
+    RunsByPixel(
+        width, height, icon->width, icon->height,
+        [&](int x, int y) {
+          const size_t i = size_t(y) * size_t(icon->width) + size_t(x);
+          const bool opaque = icon->hasAlpha ? (icon->color[i] >> 24) != 0
+                                             : (icon->mask.empty() || icon->mask[i] == 0);
+          return opaque && (!hasKey || (icon->color[i] & 0xFFFFFF) != key);
+        },
+        runs);
   }
-  return false;
 }
 
 // =============================================================================================

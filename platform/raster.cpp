@@ -227,16 +227,10 @@ void BlendCoverageRows(uint32_t* row, size_t stride, const uint8_t* coverage,
 namespace larkspur::platform {
 namespace {
 
-bool ShapeRowPlain(const uint32_t* __restrict__ in, uint8_t* __restrict__ out, size_t count,
-                   COLORREF key) {
-  // Byte stores may alias anything: the promise that they do not lets the loop vectorise.
-  uint8_t changed = 0;
-  for (size_t x = 0; x < count; ++x) {
-    const uint8_t included = (in[x] & 0xFFFFFF) != key ? 1 : 0;
-    changed |= uint8_t(out[x] ^ included);
-    out[x] = included;
-  }
-  return changed != 0;
+size_t NextKeyEdgePlain(const uint32_t* in, size_t from, size_t count, COLORREF key, bool findKey) {
+  size_t x = from;
+  while (x < count && ((in[x] & 0xFFFFFF) == key) != findKey) ++x;
+  return x;
 }
 
 void SwapRedBluePlain(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, size_t count) {
@@ -246,64 +240,17 @@ void SwapRedBluePlain(const uint32_t* __restrict__ in, uint32_t* __restrict__ ou
   }
 }
 
-void ToRgbaPlain(const uint32_t* __restrict__ in, const uint8_t* __restrict__ shape,
-                 uint32_t* __restrict__ out, size_t count) {
-  if (!shape) {
-    for (size_t x = 0; x < count; ++x) out[x] = in[x] | 0xFF000000u;
-    return;
-  }
-  for (size_t x = 0; x < count; ++x) out[x] = shape[x] ? in[x] | 0xFF000000u : 0;
+void ToRgbaPlain(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, size_t count) {
+  for (size_t x = 0; x < count; ++x) out[x] = in[x] | 0xFF000000u;
 }
 
 #ifdef LARKSPUR_WASM_SIMD
-// WebAssembly's vectors: sixteen pixels a step. The compiler leaves the byte masks of the shape
-// (and the byte results of a row's shape) to scalar code, so these are spelt out.
-bool ShapeRowWasm(const uint32_t* in, uint8_t* out, size_t count, COLORREF key) {
-  const v128_t colour = wasm_i32x4_splat(0x00FFFFFF), k = wasm_i32x4_splat(int32_t(key));
-  const v128_t one = wasm_i8x16_splat(1);
-  v128_t changed = wasm_i32x4_splat(0);
-  size_t x = 0;
-  for (; x + 16 <= count; x += 16) {
-    // All ones where the pixel is not the key: four vectors of four pixels narrowed to one of
-    // sixteen bytes (saturating -1 stays -1, 0 stays 0).
-    const auto included = [&](size_t at) {
-      return wasm_v128_not(wasm_i32x4_eq(wasm_v128_and(wasm_v128_load(in + at), colour), k));
-    };
-    const v128_t lo = wasm_i16x8_narrow_i32x4(included(x), included(x + 4));
-    const v128_t hi = wasm_i16x8_narrow_i32x4(included(x + 8), included(x + 12));
-    const v128_t bytes = wasm_v128_and(wasm_i8x16_narrow_i16x8(lo, hi), one);
-    changed = wasm_v128_or(changed, wasm_v128_xor(wasm_v128_load(out + x), bytes));
-    wasm_v128_store(out + x, bytes);
-  }
-  bool any = wasm_v128_any_true(changed);
-  if (x < count) any = ShapeRowPlain(in + x, out + x, count - x, key) || any;
-  return any;
-}
-
-void ToRgbaWasm(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count) {
+// WebAssembly's vectors: four pixels a step.
+void ToRgbaWasm(const uint32_t* in, uint32_t* out, size_t count) {
   const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000u));
-  const v128_t zero = wasm_i8x16_splat(0);
   size_t x = 0;
-  if (!shape) {
-    for (; x + 4 <= count; x += 4) wasm_v128_store(out + x, wasm_v128_or(wasm_v128_load(in + x), opaque));
-  } else {
-    for (; x + 16 <= count; x += 16) {
-      // Sixteen shape bytes as all ones where not 0, each spread over its pixel's four bytes
-      // (one shuffle a pixel group: cheaper here than widening twice and comparing).
-      const v128_t kept = wasm_i8x16_ne(wasm_v128_load(shape + x), zero);
-      const v128_t keep[4] = {
-          wasm_i8x16_shuffle(kept, kept, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3),
-          wasm_i8x16_shuffle(kept, kept, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7),
-          wasm_i8x16_shuffle(kept, kept, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11),
-          wasm_i8x16_shuffle(kept, kept, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15, 15, 15,
-                             15)};
-      for (size_t k = 0; k < 4; ++k) {
-        const v128_t pixels = wasm_v128_or(wasm_v128_load(in + x + 4 * k), opaque);
-        wasm_v128_store(out + x + 4 * k, wasm_v128_and(pixels, keep[k]));
-      }
-    }
-  }
-  ToRgbaPlain(in + x, shape ? shape + x : nullptr, out + x, count - x);
+  for (; x + 4 <= count; x += 4) wasm_v128_store(out + x, wasm_v128_or(wasm_v128_load(in + x), opaque));
+  ToRgbaPlain(in + x, out + x, count - x);
 }
 #endif
 
@@ -315,36 +262,17 @@ __attribute__((target("avx2"), always_inline)) inline __m256i IsKey8(const uint3
   return _mm256_cmpeq_epi32(_mm256_and_si256(v, _mm256_set1_epi32(0x00FFFFFF)), key);
 }
 
-// Thirty-two pixels: four compares with the key, packed to 32 bytes of the shape; returns the
-// bytes that changed (non-zero where they did).
-__attribute__((target("avx2"), always_inline)) inline __m256i ShapeOf32(const uint32_t* in,
-                                                                        uint8_t* out, __m256i key) {
-  // The two packs interleave the four groups by 128-bit half; this puts them back in order.
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  const __m256i keyed = _mm256_permutevar8x32_epi32(
-      _mm256_packs_epi16(_mm256_packs_epi32(IsKey8(in, key), IsKey8(in + 8, key)),
-                         _mm256_packs_epi32(IsKey8(in + 16, key), IsKey8(in + 24, key))),
-      order);
-  const __m256i included = _mm256_andnot_si256(keyed, _mm256_set1_epi8(1));
-  auto* at = reinterpret_cast<__m256i*>(out);
-  const __m256i changed = _mm256_xor_si256(_mm256_loadu_si256(at), included);
-  _mm256_storeu_si256(at, included);
-  return changed;
-}
-
-__attribute__((target("avx2"))) bool ShapeRowAvx2(const uint32_t* in, uint8_t* out, size_t count,
-                                                  COLORREF key) {
-  if (count < 32) return ShapeRowPlain(in, out, count, key);
+// Eight pixels at a step: the compare's bits say at once whether the edge is among them.
+__attribute__((target("avx2"))) size_t NextKeyEdgeAvx2(const uint32_t* in, size_t from,
+                                                       size_t count, COLORREF key, bool findKey) {
   const __m256i k = _mm256_set1_epi32(int(key));
-  __m256i changed = _mm256_setzero_si256();
-  size_t x = 0;
-  for (; x + 32 <= count; x += 32)
-    changed = _mm256_or_si256(changed, ShapeOf32(in + x, out + x, k));
-  // The tail: the last 32 pixels again. Those already written compare equal to themselves, so
-  // only the new ones can count as changed.
-  if (x < count)
-    changed = _mm256_or_si256(changed, ShapeOf32(in + count - 32, out + count - 32, k));
-  return !_mm256_testz_si256(changed, changed);
+  const unsigned flip = findKey ? 0u : 0xFFu;  // set bits: pixels that end the search
+  size_t x = from;
+  for (; x + 8 <= count; x += 8) {
+    const unsigned keyed = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(IsKey8(in + x, k))));
+    if (const unsigned edge = keyed ^ flip) return x + size_t(__builtin_ctz(edge));
+  }
+  return NextKeyEdgePlain(in, x, count, key, findKey);
 }
 
 __attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_t* out,
@@ -373,22 +301,18 @@ __attribute__((target("avx2"))) void SwapRedBlueAvx2(const uint32_t* in, uint32_
 
 }  // namespace
 
-bool ShapeRowAgainstKey(const uint32_t* in, uint8_t* out, size_t count, COLORREF key) {
+size_t NextKeyEdge(const uint32_t* in, size_t from, size_t count, COLORREF key, bool findKey) {
 #ifdef LARKSPUR_FILL_AVX2
-  if (HasAvx2()) return ShapeRowAvx2(in, out, count, key);
+  if (HasAvx2()) return NextKeyEdgeAvx2(in, from, count, key, findKey);
 #endif
-#ifdef LARKSPUR_WASM_SIMD
-  return ShapeRowWasm(in, out, count, key);
-#else
-  return ShapeRowPlain(in, out, count, key);
-#endif
+  return NextKeyEdgePlain(in, from, count, key, findKey);
 }
 
-void ToRgba(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count) {
+void ToRgba(const uint32_t* in, uint32_t* out, size_t count) {
 #ifdef LARKSPUR_WASM_SIMD
-  ToRgbaWasm(in, shape, out, count);
+  ToRgbaWasm(in, out, count);
 #else
-  ToRgbaPlain(in, shape, out, count);
+  ToRgbaPlain(in, out, count);
 #endif
 }
 

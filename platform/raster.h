@@ -75,16 +75,15 @@ void BlendCoverageRows(uint32_t* row, size_t stride, const uint8_t* coverage,
                        size_t coverageStride, size_t count, size_t rows, uint32_t src,
                        const uint32_t* end);
 
-// The shape of `count` 32-bit pixels against a key colour: 1 where the pixel's colour (the top
-// byte left out) is not `key`, 0 where it is, into `out`. Returns whether any byte of `out`
-// changed, so a repaint that keeps a window's shape can be told from one that does not.
-bool ShapeRowAgainstKey(const uint32_t* in, uint8_t* out, size_t count, COLORREF key);
+// The first of the 32-bit pixels `from` .. `count` - 1 whose colour (the top byte left out) is
+// `key` (with `findKey`) or is not (without); `count` when there is none. A row's runs of
+// pixels other than the key are found edge by edge, eight pixels a step where the processor can.
+size_t NextKeyEdge(const uint32_t* in, size_t from, size_t count, COLORREF key, bool findKey);
 
 // `count` COLORREF pixels as opaque 0xFFRRGGBB (red and blue swapped, the top byte set).
 void SwapRedBlue(const uint32_t* in, uint32_t* out, size_t count);
-// `count` COLORREF pixels with the top byte 0xFF (the bytes R, G, B, A of a canvas), or 0 for
-// the whole pixel where `shape` is not null and holds 0.
-void ToRgba(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count);
+// `count` COLORREF pixels with the top byte 0xFF (the bytes R, G, B, A of a canvas).
+void ToRgba(const uint32_t* in, uint32_t* out, size_t count);
 
 // Columns x0 .. x1 - 1 of row y, already clipped to the surface (x0 < x1).
 inline void FillSpan(Bitmap& surface, int y, int x0, int x1, Ink ink) {

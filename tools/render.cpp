@@ -73,6 +73,15 @@ int RunRender(const RenderOptions& options) {
   if (options.focus) stateOf(*options.focus).focus = true;
   formfile::ApplyStates(document, overrides);
   if (options.advanceMs > 0) document.form->Advance(options.advanceMs);
+  // A picture with a button missing is no picture of the form: the platform may still refuse a
+  // surface the loader accepted (out of memory).
+  for (const auto& entry : document.controls) {
+    const headless::Site& site = *entry.site;
+    if (site.Visible() && site.Width() > 0 && site.Height() > 0 && !site.Pixels())
+      throw CommandError(options.form + ": control \"" + site.Name() + "\": no memory for its " +
+                         std::to_string(site.Width()) + " x " + std::to_string(site.Height()) +
+                         " surface");
+  }
 
   if (options.control) {
     headless::Site* site = document.Find(*options.control);

@@ -12,9 +12,16 @@
 //                                        CPU time of one 50 ms round of real timers, repaints of
 //                                        the window included (manual time, per round)
 //   .../opaque                          the same with BeTransparent false (no window masks)
+//   .../shaped                          the same in XP Standard, whose rounded corners give each
+//                                        button a window mask
+//   Headless/fade/1000/round50ms[/...] the peer: the same buttons on the headless host, one
+//                                        50 ms step of its clock and the form composed
+//   Memory/QtHost/2500buttons           heap bytes per button of a shown form of 2,500
+//   Memory/Headless/2500buttons         the same on the headless host (the peer)
 //
 // The application runs on the offscreen platform, so no display is needed.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <QApplication>
@@ -24,6 +31,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <string>
+#include <vector>
 
 #include "larkspur/button.h"
 #include "larkspur/headless/form.h"
@@ -145,7 +153,7 @@ void BM_HeadlessPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessPaint)->Name("Headless/paint/120x32/XPStandard");
 
-void QtFadeRound(benchmark::State& state, bool transparent) {
+void QtFadeRound(benchmark::State& state, bool transparent, int32_t appearance = 0) {
   App();
   constexpr int kButtons = 1000, kColumns = 25;
   qt::FormWidget form;
@@ -156,6 +164,7 @@ void QtFadeRound(benchmark::State& state, bool transparent) {
   form.show();
   QCoreApplication::processEvents();
   for (qt::ButtonWidget* b : form.buttons()) {
+    b->button().put_Appearance(appearance);
     if (!transparent) b->button().put_BeTransparent(kFalse);
     ButtonProbe{b->button()}.FadeCycle() = -1;  // fading without end
     b->button().StartFading();
@@ -179,6 +188,14 @@ void BM_QtFadeRound(benchmark::State& state) {
 void BM_QtFadeRoundOpaque(benchmark::State& state) {
   QtFadeRound(state, false);
 }
+void BM_QtFadeRoundShaped(benchmark::State& state) {
+  QtFadeRound(state, true, kXPStandard);
+}
+BENCHMARK(BM_QtFadeRoundShaped)
+    ->Name("QtHost/fade/1000/round50ms/shaped")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(BM_QtFadeRound)
     ->Name("QtHost/fade/1000/round50ms")
     ->UseManualTime()
@@ -189,6 +206,112 @@ BENCHMARK(BM_QtFadeRoundOpaque)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// The peer of the Qt round: the same 1,000 fading buttons on the headless host, one 50 ms step
+// of its clock (a fade tick and a repaint for each) and the form composed, as the window would
+// be repainted.
+void HeadlessFadeRound(benchmark::State& state, bool transparent, int32_t appearance = 0) {
+  constexpr int kButtons = 1000, kColumns = 25;
+  headless::Form form(kColumns * 120, (kButtons / kColumns) * 32);
+  for (int i = 0; i < kButtons; ++i) {
+    headless::Site& site = form.AddControl<Button>(
+        "Command" + std::to_string(i + 1), (i % kColumns) * 120, (i / kColumns) * 32, 120, 32);
+    site.InitNew();
+    site.Show();
+    site.As<Button>().put_Appearance(appearance);
+    if (!transparent) site.As<Button>().put_BeTransparent(kFalse);
+    ButtonProbe{site.As<Button>()}.FadeCycle() = -1;  // fading without end
+    site.As<Button>().StartFading();
+  }
+  std::vector<uint32_t> window;
+  for (auto _ : state) {
+    const double before = ThreadCpuSeconds();
+    form.Advance(50);
+    form.ComposeInto(window);
+    state.SetIterationTime(ThreadCpuSeconds() - before);
+  }
+  state.SetItemsProcessed(state.iterations() * kButtons);
+}
+void BM_HeadlessFadeRound(benchmark::State& state) {
+  HeadlessFadeRound(state, true);
+}
+void BM_HeadlessFadeRoundOpaque(benchmark::State& state) {
+  HeadlessFadeRound(state, false);
+}
+void BM_HeadlessFadeRoundShaped(benchmark::State& state) {
+  HeadlessFadeRound(state, true, kXPStandard);
+}
+BENCHMARK(BM_HeadlessFadeRoundShaped)
+    ->Name("Headless/fade/1000/round50ms/shaped")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_HeadlessFadeRound)
+    ->Name("Headless/fade/1000/round50ms")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_HeadlessFadeRoundOpaque)
+    ->Name("Headless/fade/1000/round50ms/opaque")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+
+// 2,500 buttons of 120 x 32 on one shown form, 50 to a row: the heap bytes each holds on the Qt
+// host (widget, site, button, surface, window mask, what Qt keeps per widget) and on the
+// headless one, in the same run; surface_bytes is what its surface alone takes.
+constexpr int kMemoryButtons = 2500, kMemoryColumns = 50;
+
+double HeapBytes() {
+  return double(mallinfo2().uordblks);
+}
+
+void BM_QtButtonsMemory(benchmark::State& state) {
+  App();
+  double perButton = 0;
+  for (auto _ : state) {
+    const double before = HeapBytes();
+    {
+      qt::FormWidget form;
+      form.resize(kMemoryColumns * 120, (kMemoryButtons / kMemoryColumns) * 32);
+      for (int i = 0; i < kMemoryButtons; ++i)
+        form.addButton("Command" + std::to_string(i + 1), (i % kMemoryColumns) * 120,
+                       (i / kMemoryColumns) * 32, 120, 32);
+      form.show();
+      QCoreApplication::processEvents();
+      perButton = (HeapBytes() - before) / kMemoryButtons;
+      state.PauseTiming();
+    }
+    QCoreApplication::processEvents();  // the deferred deletions
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_button"] = perButton;
+  state.counters["surface_bytes"] = 120.0 * 32 * 4;
+}
+BENCHMARK(BM_QtButtonsMemory)->Name("Memory/QtHost/2500buttons")->Iterations(2);
+
+void BM_HeadlessButtonsMemory(benchmark::State& state) {
+  double perButton = 0;
+  for (auto _ : state) {
+    const double before = HeapBytes();
+    {
+      headless::Form form(kMemoryColumns * 120, (kMemoryButtons / kMemoryColumns) * 32);
+      for (int i = 0; i < kMemoryButtons; ++i) {
+        headless::Site& site =
+            form.AddControl<Button>("Command" + std::to_string(i + 1), (i % kMemoryColumns) * 120,
+                                    (i / kMemoryColumns) * 32, 120, 32);
+        site.InitNew();
+        site.Show();
+      }
+      perButton = (HeapBytes() - before) / kMemoryButtons;
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_button"] = perButton;
+  state.counters["surface_bytes"] = 120.0 * 32 * 4;
+}
+BENCHMARK(BM_HeadlessButtonsMemory)->Name("Memory/Headless/2500buttons")->Iterations(2);
 
 }  // namespace
 }  // namespace larkspur

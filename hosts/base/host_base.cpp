@@ -8,6 +8,7 @@
 #include "larkspur/host_base.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "larkspur/pixels.h"
@@ -22,6 +23,9 @@ struct HostBase::State {
   // What every host call reads comes first, within one cache line.
   bool hooked = true;     // BeforeHostCall runs
   bool detached = false;  // the window is gone (Detach)
+  // The surface is made when it is first drawn on or read, so a control never shown holds
+  // none; until then it is `fill` all over, as a new one would be.
+  bool made = false;
   int dpi;
   int width = 0, height = 0;
   gdi::HDC dc;
@@ -29,12 +33,14 @@ struct HostBase::State {
   COLORREF fill;
   HostProperties props;
 
-  // The shape cache: valid for one mask picture, mask colour, back style and size.
-  std::vector<uint8_t> shape;
+  // The shape cache, as runs: valid for one mask picture, mask colour, back style and size.
+  std::vector<ShapeRun> runs;
+  bool shapeFull = false;  // the runs cover the whole surface
   // Not held: a picture kept alive here would keep the surface's last copy linked to it, so
   // the next repaint would move the surface to a new buffer. An expired one matches nothing.
   std::weak_ptr<Picture> shapePicture;
   int shapeMaskWidth = 0, shapeMaskHeight = 0;  // a 32-bit mask's size, else 0
+  int shapeWidth = 0, shapeHeight = 0;          // the surface's size the runs are for
   OLE_COLOR shapeColor = 0;
   int16_t shapeBackStyle = 1;
   bool shapeValid = false;
@@ -44,40 +50,83 @@ struct HostBase::State {
 
   void CreateSurface(int w, int h);
   void ReleaseSurface();
+  // The surface, made now if it was not yet.
+  void Materialise() {
+    if (!made) CreateSurface(width, height);
+  }
 
   bool SameShapeRules() const;
   bool ShapeStillHolds(const PictureRef& mask) const;
   bool RewriteSameSizedCopy(const PictureRef& mask, const MaskExtent& extent);
   void RebuildShape(const PictureRef& mask, const MaskExtent& extent);
+  void NoteRuns();
+  bool CoversAll() const;
+  void UpdateShape();
 };
 
 // =============================================================================================
 // [SECTION] Construction and the surface
 // =============================================================================================
+std::string SurfaceSizeReason(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height) +
+         " pixels is larger than a button can be drawn (at most " +
+         std::to_string(kMaxSurfaceSide) + " pixels a side and " +
+         std::to_string(kMaxSurfacePixels) + " pixels in all)";
+}
+
+std::string SurfaceSizeRefusal(std::string_view control, int width, int height) {
+  return "control \"" + std::string(control) + "\": " + SurfaceSizeReason(width, height);
+}
+
 HostBase::HostBase(int width, int height, COLORREF fill, int dpi)
     : state_(std::make_unique<State>(fill, gdi::ValidDpi(dpi) ? dpi : gdi::kDefaultDpi)) {
-  state_->CreateSurface(std::max(width, 0), std::max(height, 0));
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (!SurfaceSizeFits(width, height))
+    throw std::invalid_argument(SurfaceSizeReason(width, height));
+  state_->width = width;
+  state_->height = height;
 }
 
 HostBase::~HostBase() {
   state_->ReleaseSurface();
 }
 
-void HostBase::ResizeSurface(int width, int height) {
+bool HostBase::ResizeSurface(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (!SurfaceSizeFits(width, height)) return false;
+  State& s = *state_;
+  if (!s.made) {  // nothing drawn yet: the new size is all fill too
+    s.width = width;
+    s.height = height;
+    s.shapeValid = false;
+    return true;
+  }
   std::vector<uint32_t> old;
   int oldWidth = 0, oldHeight = 0;
-  if (const SurfacePixels p = Pixels()) {
+  if (const SurfacePixels p = ReadSurface(s.dc)) {
     old.assign(p.data, p.data + size_t(p.width) * size_t(p.height));
     oldWidth = p.width;
     oldHeight = p.height;
   }
-  state_->CreateSurface(std::max(width, 0), std::max(height, 0));
+  state_->CreateSurface(width, height);
   if (!old.empty() && state_->dc) WriteSurface(state_->dc, old.data(), oldWidth, oldHeight);
+  return true;
 }
 
-void HostBase::ReplaceSurface(int width, int height, COLORREF fill) {
-  state_->fill = fill;
-  state_->CreateSurface(std::max(width, 0), std::max(height, 0));
+bool HostBase::ReplaceSurface(int width, int height, COLORREF fill) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (!SurfaceSizeFits(width, height)) return false;
+  State& s = *state_;
+  s.fill = fill;
+  s.ReleaseSurface();
+  s.made = false;
+  s.width = width;
+  s.height = height;
+  s.shapeValid = false;
+  return true;
 }
 
 void HostBase::SetSurfaceResolution(int dpi) {
@@ -89,6 +138,7 @@ void HostBase::SetSurfaceResolution(int dpi) {
 
 void HostBase::State::CreateSurface(int w, int h) {
   ReleaseSurface();
+  made = true;
   width = w;
   height = h;
   shapeValid = false;
@@ -122,13 +172,19 @@ int HostBase::SurfaceHeight() const {
   return state_->height;
 }
 gdi::HDC HostBase::SurfaceDC() const {
+  state_->Materialise();
   return state_->dc;
 }
 int HostBase::SurfaceDpi() const {
   return state_->dpi;
 }
 SurfacePixels HostBase::Pixels() const {
+  state_->Materialise();
   return ReadSurface(state_->dc);
+}
+
+bool HostBase::HoldsSurface() const {
+  return state_->made && state_->dc;
 }
 
 float HostBase::ScaleWidth() {
@@ -141,6 +197,7 @@ float HostBase::ScaleHeight() {
 }
 gdi::HDC HostBase::hDC() {
   HostCall("hDC");
+  state_->Materialise();
   return state_->dc;
 }
 
@@ -347,7 +404,7 @@ PictureRef HostBase::Image() {
 // steps that applies:
 //
 //   the rules, the size and the picture are those of the last shape   the shape as it is
-//   only the picture is new, a 32-bit copy of the last one's size      its pixels written over
+//   only the picture is new, a 32-bit copy of the last one's size      its runs found again
 //   anything else                                                     the shape made anew
 namespace {
 
@@ -361,7 +418,7 @@ bool KeyOf(OLE_COLOR maskColor, COLORREF& key) {
 
 bool HostBase::State::SameShapeRules() const {
   return shapeValid && shapeColor == props.maskColor && shapeBackStyle == props.backStyle &&
-         shape.size() == size_t(width) * size_t(height);
+         shapeWidth == width && shapeHeight == height;
 }
 
 bool HostBase::State::ShapeStillHolds(const PictureRef& mask) const {
@@ -370,7 +427,7 @@ bool HostBase::State::ShapeStillHolds(const PictureRef& mask) const {
 }
 
 // A transparent control hands over a new copy of its surface with every repaint: with the same
-// size as the last one, it covers the same pixels, which are simply written again.
+// size as the last one, it covers the same pixels, and the shape moves on only if its runs do.
 bool HostBase::State::RewriteSameSizedCopy(const PictureRef& mask, const MaskExtent& extent) {
   if (!SameShapeRules() || props.backStyle != 0 || !mask || !extent.colour || extent.width <= 0 ||
       extent.height <= 0 || extent.width != shapeMaskWidth || extent.height != shapeMaskHeight)
@@ -378,7 +435,14 @@ bool HostBase::State::RewriteSameSizedCopy(const PictureRef& mask, const MaskExt
   shapePicture = mask;
   COLORREF key;
   const bool hasKey = KeyOf(props.maskColor, key);
-  if (ShapeOfPicture(*mask, hasKey, key, shape.data(), width, height)) ++shapeVersion;
+  // One scratch list per thread: the repaint after repaint that keeps its shape allocates
+  // nothing, and each button holds only its own runs.
+  thread_local std::vector<ShapeRun> scratch;
+  ShapeOfPicture(*mask, hasKey, key, width, height, scratch);
+  if (scratch != runs) {
+    runs.assign(scratch.begin(), scratch.end());
+    NoteRuns();
+  }
   return true;
 }
 
@@ -389,26 +453,50 @@ void HostBase::State::RebuildShape(const PictureRef& mask, const MaskExtent& ext
   shapeMaskHeight = extent.colour ? extent.height : 0;
   shapeColor = props.maskColor;
   shapeBackStyle = props.backStyle;
+  shapeWidth = width;
+  shapeHeight = height;
   shapeValid = true;
-  const size_t size = size_t(width) * size_t(height);
+  runs.clear();
   if (props.backStyle != 0) {
-    shape.assign(size, 1);
-    return;
+    for (int y = 0; y < height && width > 0; ++y) runs.push_back({y, 0, width});
+  } else if (mask) {
+    COLORREF key;
+    const bool hasKey = KeyOf(props.maskColor, key);
+    ShapeOfPicture(*mask, hasKey, key, width, height, runs);
   }
-  shape.assign(size, 0);
-  if (!mask) return;
-  COLORREF key;
-  const bool hasKey = KeyOf(props.maskColor, key);
-  ShapeOfPicture(*mask, hasKey, key, shape.data(), width, height);
+  runs.shrink_to_fit();
+  shapeFull = CoversAll();
 }
 
-const std::vector<uint8_t>& HostBase::Shape() {
-  State& s = *state_;
-  const PictureRef& mask = s.props.maskPicture;
-  if (s.ShapeStillHolds(mask)) return s.shape;
+// The runs changed in place of a copy's: a new version, and whether they still cover it all.
+void HostBase::State::NoteRuns() {
+  ++shapeVersion;
+  runs.shrink_to_fit();
+  shapeFull = CoversAll();
+}
+
+bool HostBase::State::CoversAll() const {
+  if (runs.size() != size_t(height)) return false;
+  for (size_t y = 0; y < runs.size(); ++y)
+    if (runs[y] != ShapeRun{int(y), 0, width}) return false;
+  return true;
+}
+
+void HostBase::State::UpdateShape() {
+  const PictureRef& mask = props.maskPicture;
+  if (ShapeStillHolds(mask)) return;
   const MaskExtent extent = mask ? ExtentOfMask(*mask) : MaskExtent{};
-  if (!s.RewriteSameSizedCopy(mask, extent)) s.RebuildShape(mask, extent);
-  return s.shape;
+  if (!RewriteSameSizedCopy(mask, extent)) RebuildShape(mask, extent);
+}
+
+const std::vector<ShapeRun>& HostBase::ShapeRuns() {
+  state_->UpdateShape();
+  return state_->runs;
+}
+
+bool HostBase::ShapeIsFull() {
+  state_->UpdateShape();
+  return state_->shapeFull;
 }
 
 uint64_t HostBase::ShapeVersion() const {
@@ -416,29 +504,18 @@ uint64_t HostBase::ShapeVersion() const {
 }
 
 bool HostBase::ShapeContains(int x, int y) {
-  const State& s = *state_;
+  State& s = *state_;
   if (x < 0 || y < 0 || x >= s.width || y >= s.height) return false;
   if (s.props.backStyle != 0) return true;
-  return Shape()[size_t(y) * size_t(s.width) + size_t(x)] != 0;
-}
-
-std::vector<ShapeRun> HostBase::ShapeRuns() {
-  const std::vector<uint8_t>& shape = Shape();
-  const int w = state_->width, h = state_->height;
-  std::vector<ShapeRun> runs;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = shape.data() + size_t(y) * size_t(w);
-    for (int x = 0; x < w;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < w && row[x]) ++x;
-      runs.push_back({y, start, x});
-    }
-  }
-  return runs;
+  const std::vector<ShapeRun>& runs = ShapeRuns();
+  // The last run that starts at or before (x, y), in row order.
+  auto after = std::upper_bound(runs.begin(), runs.end(), std::pair{y, x},
+                                [](const std::pair<int, int>& at, const ShapeRun& r) {
+                                  return at.first < r.y || (at.first == r.y && at.second < r.x0);
+                                });
+  if (after == runs.begin()) return false;
+  const ShapeRun& run = *std::prev(after);
+  return run.y == y && x < run.x1;
 }
 
 }  // namespace larkspur

@@ -561,8 +561,9 @@ SiteBase::Followed SiteBase::SurfaceToWindow(int width, int height, int dpi) {
   height = std::max(height, 0);
   f.resolution = gdi::ValidDpi(dpi) && dpi != SurfaceDpi();
   SetSurfaceResolution(dpi);
-  f.resized = width != SurfaceWidth() || height != SurfaceHeight();
-  if (f.resized) ResizeSurface(width, height);
+  if (width == SurfaceWidth() && height == SurfaceHeight()) return f;
+  f.resized = ResizeSurface(width, height);
+  f.refused = !f.resized;
   return f;
 }
 

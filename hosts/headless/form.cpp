@@ -161,6 +161,8 @@ Site* Form::Cancel() const {
 Site& Form::AddSite(std::string name, int left, int top, int width, int height,
                     const ControlFactory& factory) {
   State& s = *state_;
+  if (!SurfaceSizeFits(std::max(width, 0), std::max(height, 0)))
+    throw std::invalid_argument(SurfaceSizeRefusal(name, width, height));
   std::unique_ptr<Site> site(new Site(*this, std::move(name), left, top, width, height, {}));
   site->SetWindowHandle(s.handles.HandleOf(site.get(), kSiteWindow));
   site->SetControl(factory);
@@ -215,6 +217,8 @@ std::vector<Site*> Form::TabOrder() const {
 
 void Form::SetTabIndex(Site& site, int index) {
   std::vector<Site*>& order = state_->tabOrder;
+  // Already there: a form loaded in its tab order sets each place as it stands.
+  if (index >= 0 && size_t(index) < order.size() && order[size_t(index)] == &site) return;
   std::erase(order, &site);
   index = std::clamp(index, 0, int(order.size()));
   order.insert(order.begin() + index, &site);
@@ -614,20 +618,20 @@ void Form::ComposeInto(std::vector<uint32_t>& pixels) {
     const int x0 = std::max(0, -left), x1 = std::min(w, width - left);
     const int y0 = std::max(0, -top), y1 = std::min(h, height - top);
     if (x1 <= x0 || y1 <= y0) continue;
-    const bool shaped = site->Props().backStyle == 0;
-    const std::vector<uint8_t>* shape = shaped ? &site->Shape() : nullptr;
-    const int n = x1 - x0;
-    for (int y = y0; y < y1; ++y) {
-      // Rows start at the first visible column, so no pointer lies outside the buffers.
-      const uint32_t* src = p.data + size_t(y) * size_t(p.width) + size_t(x0);
-      uint32_t* dst = pixels.data() + size_t(y + top) * W + size_t(left + x0);
-      if (!shaped) {
-        for (int i = 0; i < n; ++i) dst[i] = src[i] & 0xFFFFFF;
-      } else {
-        const uint8_t* in = shape->data() + size_t(y) * size_t(site->Width()) + size_t(x0);
-        for (int i = 0; i < n; ++i)
-          if (in[i]) dst[i] = src[i] & 0xFFFFFF;
-      }
+    // Pixels x0 .. x1 - 1 of row y, each pointer inside its buffer.
+    const auto copy = [&](int y, int from, int to) {
+      const uint32_t* src = p.data + size_t(y) * size_t(p.width) + size_t(from);
+      uint32_t* dst = pixels.data() + size_t(y + top) * W + size_t(left + from);
+      for (int i = 0; i < to - from; ++i) dst[i] = src[i] & 0xFFFFFF;
+    };
+    if (site->Props().backStyle != 0) {
+      for (int y = y0; y < y1; ++y) copy(y, x0, x1);
+      continue;
+    }
+    for (const ShapeRun& run : site->ShapeRuns()) {
+      if (run.y < y0 || run.y >= y1) continue;
+      const int from = std::max(run.x0, x0), to = std::min(run.x1, x1);
+      if (from < to) copy(run.y, from, to);
     }
   }
 }

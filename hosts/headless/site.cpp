@@ -8,6 +8,7 @@
 // [SECTION] The surface
 // [SECTION] Host: ambient properties, reports, window system
 #include <algorithm>
+#include <stdexcept>
 
 #include "hosts/headless/form_state.h"
 #include "larkspur/pixels.h"
@@ -184,7 +185,8 @@ void Site::Move(int left, int top) {
 }
 
 void Site::Resize(int width, int height) {
-  FollowWindow(width, height, SurfaceDpi());
+  if (FollowWindow(width, height, SurfaceDpi()).refused)
+    throw std::invalid_argument(SurfaceSizeRefusal(Name(), width, height));
 }
 
 // =============================================================================================

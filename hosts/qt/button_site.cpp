@@ -279,16 +279,33 @@ void ButtonSite::FollowWidget() {
     windowOffset_ = deviceOrigin_ = QPoint();
   }
   // Every paint asks; nearly always nothing changed.
-  if (dpr == surfaceRatio_ && dpi == SurfaceDpi() && w == SurfaceWidth() && h == SurfaceHeight())
+  if (dpr == surfaceRatio_ && dpi == SurfaceDpi() &&
+      ((w == SurfaceWidth() && h == SurfaceHeight()) || QSize(w, h) == refusedSize_))
     return;
-  // Qt fills nothing under an opaque widget; below 1 whatever a paint leaves (a grab a pixel
-  // larger than the surface) shows the form behind it, never a black band.
-  widget_.setAttribute(Qt::WA_OpaquePaintEvent, !PaintsUnscaled(dpr));
   const bool newRatio = dpr != surfaceRatio_;
   surfaceRatio_ = dpr;
   const Followed followed = SurfaceToWindow(w, h, dpi);
+  // A size no surface can have keeps the last one; the program hears of it once per size.
+  refusedSize_ = followed.refused ? QSize(w, h) : QSize();
+  if (followed.refused && !finishing_)
+    emit widget_.hostFailure(QStringLiteral("Resize"),
+                             QString::fromStdString(SurfaceSizeRefusal(Name(), w, h)));
   if (followed.resized || newRatio) ApplyMask();  // the region is in logical pixels
+  UpdateOpaque();
   NotifyFollowed(followed);
+}
+
+// Opaque, the widget paints every pixel of its rectangle and Qt paints nothing below it. Not
+// so with a mask: Qt would take each masked sibling's region out of what lies below, one copy
+// of the growing region per sibling (on a form of 2,500 shaped buttons, 160 MB at the first
+// paint). Nor where a paint may leave pixels of the rectangle unpainted, which then show the
+// form behind, never a black band: below a ratio of 1 (a grab a pixel larger than the
+// surface), and when the surface kept a smaller size than the widget's.
+void ButtonSite::UpdateOpaque() {
+  const bool opaque =
+      widget_.mask().isEmpty() && !refusedSize_.isValid() && !PaintsUnscaled(surfaceRatio_);
+  if (widget_.testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+    widget_.setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void ButtonSite::MovedTo(QPoint logical, int16_t held, int16_t shift) {
@@ -412,12 +429,13 @@ void ButtonSite::HostPropertyChanged(HostProperty which, const HostProperties& b
 // While BackStyle is 0 the window is the button's shape: drawing, clicks and WindowFromPoint
 // follow it, and the see-through pixels belong to the window behind.
 void ButtonSite::ApplyMask() {
-  if (Props().backStyle != 0 || SurfaceWidth() <= 0 || SurfaceHeight() <= 0) {
+  // A shape that covers the whole window needs no mask, and Qt then clips no sibling for it.
+  if (Props().backStyle != 0 || SurfaceWidth() <= 0 || SurfaceHeight() <= 0 || ShapeIsFull()) {
     appliedShapeVersion_ = 0;
     if (!widget_.mask().isEmpty()) widget_.clearMask();
+    UpdateOpaque();
     return;
   }
-  Shape();  // brings ShapeVersion up to date
   const qreal dpr = surfaceRatio_;
   // A transparent button hands over a new mask picture with every repaint, and its shape
   // rarely changes: rebuilding the region (and Qt's clipping of every sibling) only when it did
@@ -434,6 +452,7 @@ void ButtonSite::ApplyMask() {
   // An empty region would mean "no mask" to Qt; a region outside the widget keeps it see-through.
   if (region.isEmpty()) region = QRegion(-1, -1, 1, 1);
   if (region != widget_.mask()) widget_.setMask(region);
+  UpdateOpaque();
 }
 
 void ButtonSite::ApplyCursor() {

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QPointF>
 #include <QRect>
 #include <cstdint>
@@ -92,6 +93,7 @@ class ButtonSite final : public SiteBase {
   using SiteBase::NotifyHide;
   using SiteBase::NotifyShow;
   void ApplyMask();
+  void UpdateOpaque();
   void ApplyCursor();
   uint32_t& AccessibleBits() { return accessibleBits_; }
 
@@ -135,6 +137,7 @@ class ButtonSite final : public SiteBase {
   uint64_t appliedShapeVersion_ = 0;  // the shape the window mask was made from (0: none)
   qreal appliedShapeRatio_ = 0;       // and the device-pixel ratio it was made at
   qreal surfaceRatio_ = 0;            // the device-pixel ratio the surface was last sized for
+  QSize refusedSize_;                 // the device size last refused (invalid: none)
   // Below a ratio of 1 (PaintsUnscaled): the widget's top-left in its window, logical, and the
   // device pixel it falls on. Both zero otherwise.
   QPoint windowOffset_;

@@ -334,15 +334,30 @@ void WebSite::Paint(const RECT& area) {
   // The canvas's copy of the whole surface, of which the changed rectangle is written and handed
   // over (the page keeps one ImageData over it while it stays where it is).
   rgba_.resize(size_t(p.width) * size_t(p.height));
-  const uint8_t* shape = Props().backStyle == 0 ? Shape().data() : nullptr;
   const auto copy = [&](int x, int y, size_t count) {
     const size_t at = size_t(y) * size_t(p.width) + size_t(x);
-    CopyToRgba(p.data + at, shape ? shape + at : nullptr, rgba_.data() + at, count);
+    CopyToRgba(p.data + at, rgba_.data() + at, count);
   };
   if (x0 == 0 && x1 == p.width) {
     copy(0, y0, size_t(p.width) * size_t(y1 - y0));  // whole rows: one run of pixels
   } else {
     for (int y = y0; y < y1; ++y) copy(x0, y, size_t(x1 - x0));
+  }
+  if (Props().backStyle == 0 && !ShapeIsFull()) {
+    // See-through outside the shape: the gaps between each row's runs.
+    const std::vector<ShapeRun>& runs = ShapeRuns();
+    auto run = std::lower_bound(runs.begin(), runs.end(), y0,
+                                [](const ShapeRun& r, int y) { return r.y < y; });
+    for (int y = y0; y < y1; ++y) {
+      uint32_t* row = rgba_.data() + size_t(y) * size_t(p.width);
+      int x = x0;  // the pixels before x are done
+      for (; run != runs.end() && run->y == y; ++run) {
+        const int from = std::clamp(run->x0, x, x1);
+        std::fill(row + x, row + from, 0u);
+        x = std::clamp(run->x1, from, x1);
+      }
+      std::fill(row + x, row + x1, 0u);
+    }
   }
   larkspur_dom_paint(id_, p.width, p.height, reinterpret_cast<const uint8_t*>(rgba_.data()), x0, y0,
                      x1 - x0, y1 - y0);
@@ -409,14 +424,13 @@ void WebSite::ApplyShape() {
     appliedShape_ = 0;
     return;
   }
-  Shape();  // brings ShapeVersion up to date
+  const std::vector<ShapeRun>& runs = ShapeRuns();  // brings ShapeVersion up to date
   const double ratio = form_.Ratio();
   // A transparent button hands over a new mask picture with every repaint, and its shape rarely
   // changes: the clip path is made again only when it did.
   if (ShapeVersion() == appliedShape_ && ratio == appliedRatio_) return;
   appliedShape_ = ShapeVersion();
   appliedRatio_ = ratio;
-  const std::vector<ShapeRun> runs = ShapeRuns();
   const auto number = [ratio](int v) {
     char buf[32];
     const auto r = decimal::ToChars(buf, buf + sizeof buf, double(v) / ratio);

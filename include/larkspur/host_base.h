@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,31 @@
 #include <larkspur/types.h>
 
 namespace larkspur {
+
+// ---------------------------------------------------------------------------------------------
+// The largest surface
+// ---------------------------------------------------------------------------------------------
+/// The largest surface a site gives its control: at most kMaxSurfaceSide pixels a side and
+/// kMaxSurfacePixels pixels in all. A host never accepts a larger control: adding one, or giving
+/// one a larger size, fails with SurfaceSizeRefusal's message, and the control keeps its size.
+///@{
+inline constexpr int kMaxSurfaceSide = 16384;
+inline constexpr int64_t kMaxSurfacePixels = int64_t(1) << 26;
+///@}
+
+/// Whether a surface of `width` x `height` pixels (non-negative) can be made. An empty one can:
+/// it simply holds nothing.
+constexpr bool SurfaceSizeFits(int width, int height) {
+  return width <= kMaxSurfaceSide && height <= kMaxSurfaceSide &&
+         int64_t(width) * int64_t(height) <= kMaxSurfacePixels;
+}
+
+/// Why a control of `width` x `height` pixels cannot be drawn, naming the limit:
+/// "9000 x 9000 pixels is larger than a button can be drawn (at most 16384 pixels a side and
+/// 67108864 pixels in all)".
+LARKSPUR_API std::string SurfaceSizeReason(int width, int height);
+/// SurfaceSizeReason with the control named first: "control \"Big\": 9000 x 9000 pixels ...".
+LARKSPUR_API std::string SurfaceSizeRefusal(std::string_view control, int width, int height);
 
 // ---------------------------------------------------------------------------------------------
 // Host-held properties
@@ -71,15 +97,6 @@ struct HostProperties {
   OLE_COLOR maskColor = 0x8000000F;
   PictureRef maskPicture;
   ///@}
-};
-
-/// Pixels x0 .. x1 - 1 of row y that a window's shape includes.
-struct ShapeRun {
-  int y = 0;   ///< the row
-  int x0 = 0;  ///< the first pixel included
-  int x1 = 0;  ///< one past the last pixel included
-  /// Compares every member.
-  friend bool operator==(const ShapeRun&, const ShapeRun&) = default;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -142,40 +159,51 @@ class LARKSPUR_API HostBase : public Host {
   int SurfaceWidth() const;
   int SurfaceHeight() const;
   ///@}
-  gdi::HDC SurfaceDC() const;  ///< null when creating the surface failed
+  /// The surface's context, made now if the surface was not yet (see HoldsSurface); null when
+  /// creating the surface failed.
+  gdi::HDC SurfaceDC() const;
+  /// Whether the site holds a surface now. It is made when the control first draws on it (hDC)
+  /// or the host first reads or fills it (SurfaceDC, Pixels), so a control that was never shown
+  /// holds none; until then it reads as the fill colour all over, as a new one would.
+  bool HoldsSurface() const;
   /// The resolution the surface draws for (larkspur/resolution.h): fonts the control makes
   /// follow it. A window moved to a screen of another resolution sets the new one.
   int SurfaceDpi() const;
   /// The resolution of the window's screen changed (kMinDpi..kMaxDpi; others are ignored): the
   /// surface, and every surface made for it from now on, draws at `dpi`.
   void SetSurfaceResolution(int dpi);
-  SurfacePixels Pixels() const;  ///< the surface's pixels in place
+  SurfacePixels Pixels() const;  ///< the surface's pixels in place (made now if need be)
   /// Whether the window includes surface pixel (x, y): inside the surface and, while BackStyle
   /// is 0, where the mask picture's pixel differs from MaskColor (no mask: nothing is included).
   bool ShapeContains(int x, int y);
-  /// width * height bytes, 1 where the window includes the pixel (all 1 while BackStyle is 1).
-  const std::vector<uint8_t>& Shape();
-  /// A number (never 0) that each call of Shape moves on when the bytes it gives differ from
-  /// the last ones: a container that keeps a window region made from the shape rebuilds it only
-  /// when the number read after Shape is not the one it was made at.
-  uint64_t ShapeVersion() const;
   /// The shape as runs of included pixels, row by row from the top, each row's runs from the
-  /// left: what a window system's region is made of.
-  std::vector<ShapeRun> ShapeRuns();
+  /// left: what a window system's region is made of (every row whole while BackStyle is 1). Kept
+  /// between calls and made again only when the mask, its colour, the back style or the size
+  /// changed; valid until the next call.
+  const std::vector<ShapeRun>& ShapeRuns();
+  /// Whether the shape includes every pixel of the surface: a window needs no mask for it.
+  bool ShapeIsFull();
+  /// A number (never 0) that each call of ShapeRuns moves on when the runs it gives differ from
+  /// the last ones: a container that keeps a window region made from the shape rebuilds it only
+  /// when the number read after ShapeRuns is not the one it was made at.
+  uint64_t ShapeVersion() const;
   /// Whether the site was cut off from its window (Detach): every Host member then fails with
   /// HostError(E_UNEXPECTED) and no hook runs.
   bool Detached() const;
 
  protected:
   /// A surface of the given size filled with `fill` (non-positive sizes: no surface), a context
-  /// of `dpi` pixels per inch, which the control's fonts follow (larkspur/resolution.h).
+  /// of `dpi` pixels per inch, which the control's fonts follow (larkspur/resolution.h). A size
+  /// SurfaceSizeFits refuses throws std::invalid_argument (SurfaceSizeReason).
   HostBase(int width, int height, COLORREF fill, int dpi = gdi::kDefaultDpi);
   /// Gives the surface a new size, keeping what fits of the old pixels at the top-left and
-  /// filling the rest with the fill colour. An allocation the platform refuses leaves the site
-  /// without a surface (hDC null), and the control's drawing then fails by its results.
-  void ResizeSurface(int width, int height);
-  /// A new surface of the given size, every pixel `fill`, which also becomes the fill colour.
-  void ReplaceSurface(int width, int height, COLORREF fill);
+  /// filling the rest with the fill colour; false, with the surface as it was, for a size
+  /// SurfaceSizeFits refuses. An allocation the platform refuses leaves the site without a
+  /// surface (hDC null), and the control's drawing then fails by its results.
+  bool ResizeSurface(int width, int height);
+  /// A new surface of the given size, every pixel `fill`, which also becomes the fill colour;
+  /// false, with nothing changed, for a size SurfaceSizeFits refuses.
+  bool ReplaceSurface(int width, int height, COLORREF fill);
   /// The host-held properties, for a container that changes them itself: no hook hears of it.
   HostProperties& MutableProps();
   /// Cuts the site off from its window, which is going away while the control is still at work

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <larkspur/export.h>
 #include <larkspur/gdi.h>
@@ -76,10 +77,9 @@ LARKSPUR_API bool CopyBitmapRgb(gdi::HBITMAP bitmap, uint32_t* out, int width, i
 /// `out` do not overlap.
 LARKSPUR_API void CopySwappingRedBlue(const uint32_t* in, uint32_t* out, size_t count);
 
-/// `count` COLORREF pixels as the bytes R, G, B, A of a browser's canvas (ImageData): opaque
-/// where `shape` (one byte a pixel, as HostBase::Shape gives it) is not 0 or is null, fully
-/// see-through where it is 0. `in` and `out` do not overlap.
-LARKSPUR_API void CopyToRgba(const uint32_t* in, const uint8_t* shape, uint32_t* out, size_t count);
+/// `count` COLORREF pixels as the opaque bytes R, G, B, A of a browser's canvas (ImageData).
+/// `in` and `out` do not overlap.
+LARKSPUR_API void CopyToRgba(const uint32_t* in, uint32_t* out, size_t count);
 
 // ---------------------------------------------------------------------------------------------
 // The shape of a mask picture
@@ -98,16 +98,25 @@ struct MaskExtent {
 /// What `picture` offers as a mask.
 LARKSPUR_API MaskExtent ExtentOfMask(const Picture& picture);
 
-/// The shape `picture` gives a window of `width` x `height` pixels (one byte per pixel, rows
-/// `width` bytes apart): 1 where the picture's pixel is opaque and, when `hasKey`, its colour is
-/// not `key`; 0 where it is not. Only the part the picture covers is written; the rest of
-/// `shape` is left as it is. Returns whether any byte changed.
+/// Pixels x0 .. x1 - 1 of row y that a window's shape includes.
+struct ShapeRun {
+  int y = 0;   ///< the row
+  int x0 = 0;  ///< the first pixel included
+  int x1 = 0;  ///< one past the last pixel included
+  /// Compares every member.
+  friend bool operator==(const ShapeRun&, const ShapeRun&) = default;
+};
+
+/// The shape `picture` gives a window of `width` x `height` pixels, as the runs of pixels it
+/// includes, row by row from the top and each row's from the left, in place of what `runs`
+/// held: a pixel is included where the picture's pixel is opaque and, when `hasKey`, its colour
+/// is not `key`. Only the part the picture covers can be included.
 ///
 /// A bitmap's pixels are its colours (a monochrome one black and white), every one opaque; an
 /// icon's are opaque where its alpha is not 0 or, without alpha, where its AND mask is clear.
 /// Other pictures cover nothing.
-LARKSPUR_API bool ShapeOfPicture(const Picture& picture, bool hasKey, COLORREF key,
-                                 uint8_t* shape, int width, int height);
+LARKSPUR_API void ShapeOfPicture(const Picture& picture, bool hasKey, COLORREF key, int width,
+                                 int height, std::vector<ShapeRun>& runs);
 
 // ---------------------------------------------------------------------------------------------
 // Files

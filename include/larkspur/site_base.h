@@ -325,10 +325,14 @@ class LARKSPUR_API SiteBase : public HostBase {
   struct Followed {
     bool resized = false;     ///< the surface took the new size
     bool resolution = false;  ///< the surface draws at the new resolution
+    /// The size is larger than a surface may be (SurfaceSizeFits): the surface kept its size,
+    /// and the control heard nothing of it. SurfaceSizeRefusal says why, for the host to report.
+    bool refused = false;
   };
   /// The window's size (device pixels) and resolution, as the window system reports them: a new
   /// size gives the surface that size and sends the resize notification; a new resolution alone
-  /// repaints, drawn for the new screen. The same as SurfaceToWindow, then NotifyFollowed.
+  /// repaints, drawn for the new screen. The same as SurfaceToWindow, then NotifyFollowed. A size
+  /// larger than a surface may be is refused (Followed::refused), the last one kept.
   Followed FollowWindow(int width, int height, int dpi);
   /// FollowWindow in two steps, for a host with work of its own in between: the surface takes
   /// the size and the resolution, then the control hears of what changed.

@@ -341,6 +341,20 @@ TEST_F(Designer, TheReadmeWalkThroughMakesTheExampleDialogWithAPicture) {
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// Each side within range but more pixels than a button can be drawn with: refused with the
+// reason, the button as it was.
+TEST_F(Designer, TheBrowserRefusesAButtonSizeBeyondTheSurfaceLimit) {
+  DragNewButton({32, 56}, {112, 80});
+  ClickOn("Command1");
+  TypeInto("Height", "9000");
+  EXPECT_EQ(BoundsOf("Command1").height, 9000);
+  TypeInto("Width", "9000");
+  EXPECT_EQ(browser->ErrorText().toStdString(),
+            "A button of 9000 x 9000 pixels cannot be drawn: at most 67108864 pixels in all.");
+  EXPECT_EQ(BoundsOf("Command1").width, 80);
+  EXPECT_EQ(BoundsOf("Command1").height, 9000);
+}
+
 // Several buttons edited at once, and the form's own properties, through the browser.
 TEST_F(Designer, TheBrowserEditsSeveralButtonsAtOnceAndTheFormsProperties) {
   DragNewButton({32, 56}, {112, 80});

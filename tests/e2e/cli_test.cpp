@@ -596,6 +596,10 @@ TEST_F(CliTest, BadFormsGiveOneLineNamingWhereAndWriteNothing) {
       {"deep",
        head + std::string(200000, '[') + std::string(200000, ']') + "]}",
        {"deep.json", "line 1", "nested deeper"}},
+      // Each side within range, but no surface could hold it: never a picture without it.
+      {"toolarge",
+       head + R"({"type": "Larkspur.Button", "name": "B6", "width": 9000, "height": 9000}]})",
+       {"toolarge.json", "B6", "9000 x 9000", "67108864 pixels"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

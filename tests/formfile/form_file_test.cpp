@@ -342,6 +342,13 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
                     "name": "A", "width": 100000, "height": 1}]})",
                 ", line 2: control \"A\", key \"width\": 100000 is out of range (1 to 16384)"},
+        // Each side within bounds, but more pixels than a surface may hold: no surface, so
+        // the load is refused rather than giving a form with the button missing.
+        BadForm{"ControlBeyondSurfaceLimit",
+                R"({"form": {"width": 9, "height": 9}, "controls": [
+                    {"type": "Larkspur.Button", "name": "Big", "width": 9000, "height": 9000}]})",
+                ", line 2: control \"Big\", 9000 x 9000 pixels is larger than a button can be "
+                "drawn (at most 16384 pixels a side and 67108864 pixels in all)"},
         BadForm{"BadState",
                 R"({"form": {"width": 9, "height": 9}, "controls": [{"type": "Larkspur.Button",
                     "name": "A", "width": 1, "height": 1, "state": {"focus": true,

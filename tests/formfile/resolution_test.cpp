@@ -77,5 +77,22 @@ TEST(FormFileResolution, RefusesResolutionsOutOfRangeAndFormsTooLargeAtTheirs) {
   }
 }
 
+// The surface limit is in pixels at the form's resolution: a control that fits at 96 dpi may
+// not at 192, and is then refused with the control and the limit named.
+TEST(FormFileResolution, RefusesControlsLargerThanASurfaceAtTheirResolution) {
+  const std::string form = R"({"form": {"width": 10, "height": 10}, "controls": [
+      {"type": "Larkspur.Button", "name": "Big", "width": 6000, "height": 6000}]})";
+  EXPECT_NO_THROW(ParseForm(form, ".", "big.json", {.dpi = 96}));
+  try {
+    ParseForm(form, ".", "big.json", {.dpi = 192});
+    ADD_FAILURE() << "a control of 12000 x 12000 pixels was loaded";
+  } catch (const FormFileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "big.json, line 2: control \"Big\", at 192 dpi, 12000 x 12000 pixels is larger "
+              "than a button can be drawn (at most 16384 pixels a side and 67108864 pixels in "
+              "all)");
+  }
+}
+
 }  // namespace
 }  // namespace larkspur::formfile

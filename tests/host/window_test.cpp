@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,6 +159,79 @@ TEST(WindowTree, ShapeFollowsEveryNewMask) {
   }
 }
 
+// The runs of `included` over a width x height window, found pixel by pixel.
+std::vector<ShapeRun> RunsByPixel(int width, int height,
+                                  const std::function<bool(int, int)>& included) {
+  std::vector<ShapeRun> runs;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (included(x, y) && (x == 0 || !included(x - 1, y) || runs.empty() || runs.back().y != y))
+        runs.push_back({y, x, x + 1});
+      else if (included(x, y))
+        runs.back().x1 = x + 1;
+  return runs;
+}
+
+// The runs are found edge by edge, eight pixels a step: against the pixel-by-pixel runs for
+// every width around a step's size and masks with edges anywhere, and whole rows tell a full
+// shape (no window mask needed) from one that leaves a single pixel out.
+TEST(WindowTree, ShapeRunsAreThePixelsRunsAndTellAFullShape) {
+  constexpr COLORREF kKey = 0x00FF00;
+  uint32_t seed = 12345;
+  const auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 67}) {
+    FormRig rig;
+    Site& s = rig.Add("S", 0, 0, width, 6);
+    s.SetBackStyle(0);
+    s.SetMaskColor(kKey);
+    std::vector<uint8_t> keyed(size_t(width) * 6);
+    // Sparse edges, dense edges, a whole surface, one pixel out.
+    for (int density : {12, 2, 0, -1}) {
+      for (size_t i = 0; i < keyed.size(); ++i)
+        keyed[i] = density > 0 ? next() % uint32_t(density) == 0
+                               : uint8_t(density < 0 && i == keyed.size() / 2);
+      const auto included = [&](int x, int y) {
+        return !keyed[size_t(y) * size_t(width) + size_t(x)];
+      };
+      s.SetMaskPicture(MaskPicture(width, 6, [&](int x, int y) {
+        return included(x, y) ? 0x77000000u | (next() & 0x00FF00FFu) : 0xAA000000u | kKey;
+      }));
+      SCOPED_TRACE("width " + std::to_string(width) + ", density " + std::to_string(density));
+      EXPECT_EQ(s.ShapeRuns(), RunsByPixel(width, 6, included));
+      EXPECT_EQ(s.ShapeIsFull(), density == 0);
+    }
+  }
+}
+
+// A site holds no surface until its control draws on it or the host reads it: a form of buttons
+// never shown holds none, and what it reads before is the fill colour a new surface has.
+TEST(Surface, IsMadeAtTheFirstRepaintOrRead) {
+  headless::Form form(200, 100);
+  Site& hidden = form.AddControl<ProbeControl>("Hidden", 0, 0, 40, 20);
+  Site& shown = form.AddControl<ProbeControl>("Shown", 50, 0, 40, 20);
+  Site& read = form.AddControl<ProbeControl>("Read", 100, 0, 40, 20);
+  for (Site* s : {&hidden, &shown, &read}) s->InitNew();
+  FormRig::Probe(hidden).draws = false;
+  hidden.Resize(60, 30);  // a size alone makes nothing
+  FormRig::Probe(hidden).draws = true;
+  EXPECT_FALSE(hidden.HoldsSurface());
+  EXPECT_FALSE(shown.HoldsSurface());
+  shown.Show();
+  EXPECT_TRUE(shown.HoldsSurface());
+  COLORREF face = 0;
+  ASSERT_EQ(OleTranslateColor(0x8000000F, gdi::HPALETTE{}, &face), S_OK);
+  EXPECT_FALSE(read.HoldsSurface());
+  EXPECT_EQ(read.SurfacePixel(39, 19), face);
+  EXPECT_TRUE(read.HoldsSurface());
+  (void)form.Compose();
+  EXPECT_FALSE(hidden.HoldsSurface()) << "composing the form reads only what is shown";
+  hidden.Show();
+  const SurfacePixels p = hidden.Pixels();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p.width, 60);
+  EXPECT_EQ(p.height, 30);
+}
+
 TEST(Surface, ImageIsACopyOfTheSurfaceWhileAutoRedrawIsOn) {
   FormRig rig;
   Site& s = rig.Add("S", 0, 0, 20, 10);
@@ -253,6 +327,46 @@ TEST(Surface, ResizeKeepsThePictureAndTellsTheControl) {
   ASSERT_TRUE(p);
   EXPECT_EQ(p.width, 40);
   EXPECT_EQ(p.height, 5);
+}
+
+// Each side within 16384 but more pixels than a surface may hold: never a site without a
+// surface. Adding one is refused, and so is a resize, which keeps the site as it was and tells
+// the control nothing.
+TEST(Surface, SizesBeyondTheSurfaceLimitAreRefusedNamingTheControlAndTheLimit) {
+  const std::string limit =
+      " pixels is larger than a button can be drawn (at most 16384 pixels a side and 67108864 "
+      "pixels in all)";
+  FormRig rig;
+  const auto added = [&](int w, int h) {
+    try {
+      rig.Add("Big", 0, 0, w, h);
+      return std::string("added");
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_EQ(added(9000, 9000), "control \"Big\": 9000 x 9000" + limit);
+  EXPECT_EQ(added(16384, 4097), "control \"Big\": 16384 x 4097" + limit);
+  EXPECT_EQ(rig.form.FindSite("Big"), nullptr);
+  static_assert(SurfaceSizeFits(16384, 4096) && SurfaceSizeFits(0, 0));  // the limit is a size
+
+  Site& s = rig.Add("S", 0, 0, 20, 10);
+  ProbeControl& probe = FormRig::Probe(s);
+  probe.log.clear();
+  s.FillSurface(0x112233);
+  for (const auto& [w, h] : {std::pair{9000, 9000}, {16385, 1}, {1, 20000}}) {
+    try {
+      s.Resize(w, h);
+      ADD_FAILURE() << w << " x " << h << " was taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "control \"S\": " + std::to_string(w) + " x " + std::to_string(h) + limit);
+    }
+    EXPECT_EQ(s.Width(), 20);
+    EXPECT_EQ(s.Height(), 10);
+    EXPECT_EQ(s.SurfacePixel(19, 9), 0x112233u);
+  }
+  EXPECT_TRUE(probe.log.empty());
 }
 
 // The composed form at two resolutions: a shaped probe shows only its face, whose border of

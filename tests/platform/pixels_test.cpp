@@ -17,33 +17,28 @@ std::vector<uint32_t> Pixels(size_t count) {
   return in;
 }
 
-TEST(WindowSystemPixels, SwappingRedBlueGivesOpaqueRgb) {
-  for (size_t count = 0; count <= 80; ++count) {
-    const std::vector<uint32_t> in = Pixels(count);
-    std::vector<uint32_t> out(count + 1, 0x12345678u);
-    CopySwappingRedBlue(in.data(), out.data(), count);
-    for (size_t i = 0; i < count; ++i)
-      ASSERT_EQ(out[i], 0xFF000000u | (in[i] & 0xFF) << 16 | (in[i] & 0xFF00) | (in[i] >> 16 & 0xFF))
-          << "pixel " << i << " of " << count;
-    EXPECT_EQ(out[count], 0x12345678u) << "written past the end at " << count;
-  }
-}
+// Each copy, and the pixel it must make of one COLORREF pixel: Qt's opaque 0xFFRRGGBB, and a
+// canvas's bytes R, G, B, A (the colour with alpha 255).
+struct Copy {
+  const char* name;
+  void (*copy)(const uint32_t*, uint32_t*, size_t);
+  uint32_t (*pixel)(uint32_t);
+};
+const Copy kCopies[] = {
+    {"CopySwappingRedBlue", CopySwappingRedBlue,
+     [](uint32_t c) { return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); }},
+    {"CopyToRgba", CopyToRgba, [](uint32_t c) { return (c & 0xFFFFFF) | 0xFF000000u; }},
+};
 
-// The bytes R, G, B, A of a canvas: the colour with alpha 255, or nothing at all outside the
-// shape.
-TEST(WindowSystemPixels, ToRgbaIsOpaqueInsideTheShapeAndSeeThroughOutside) {
-  for (const bool shaped : {false, true}) {
+TEST(WindowSystemPixels, EachCopyMakesOpaquePixelsAndWritesNothingPastTheEnd) {
+  for (const Copy& c : kCopies) {
     for (size_t count = 0; count <= 80; ++count) {
       const std::vector<uint32_t> in = Pixels(count);
-      std::vector<uint8_t> shape(count);
-      for (size_t i = 0; i < count; ++i) shape[i] = uint8_t((i * 7 + 3) % 5 ? 1 : 0);
       std::vector<uint32_t> out(count + 1, 0x12345678u);
-      CopyToRgba(in.data(), shaped ? shape.data() : nullptr, out.data(), count);
-      for (size_t i = 0; i < count; ++i) {
-        const uint32_t expected = !shaped || shape[i] ? (in[i] & 0xFFFFFF) | 0xFF000000u : 0;
-        ASSERT_EQ(out[i], expected) << (shaped ? "shaped, " : "") << "pixel " << i << " of " << count;
-      }
-      EXPECT_EQ(out[count], 0x12345678u) << "written past the end at " << count;
+      c.copy(in.data(), out.data(), count);
+      for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(out[i], c.pixel(in[i])) << c.name << ", pixel " << i << " of " << count;
+      EXPECT_EQ(out[count], 0x12345678u) << c.name << " wrote past the end at " << count;
     }
   }
 }

@@ -343,6 +343,31 @@ TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
   EXPECT_TRUE(b.mask().isEmpty());
 }
 
+// A transparent button whose shape covers its whole rectangle needs no window mask, so Qt clips
+// no sibling for it; a shaped one has its mask and is not opaque to Qt, so Qt paints the form
+// below it instead of taking its region out of every sibling's.
+TEST(ShapedButton, AFullShapeSetsNoMaskAndAShapedOneIsNotOpaque) {
+  App();
+  FormWidget form;
+  form.setBackColor(qt::toQColor(0x30A050));
+  ButtonWidget& b = form.addButton("Square", 10, 10, 90, 30);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_EQ(b.button().get_Appearance(), 0);  // 3d: square corners
+  ASSERT_EQ(b.hostProperties().backStyle, 0) << "transparent";
+  EXPECT_TRUE(b.mask().isEmpty());
+  EXPECT_TRUE(b.testAttribute(Qt::WA_OpaquePaintEvent));
+  b.button().put_Appearance(2);  // XP Standard: rounded corners
+  EXPECT_FALSE(b.mask().isEmpty());
+  EXPECT_FALSE(b.testAttribute(Qt::WA_OpaquePaintEvent));
+  int w = 0;
+  const std::vector<uint32_t> shown = OnScreen(form, &w);
+  EXPECT_EQ(shown[size_t(10) * size_t(w) + 10], 0x30A050u) << "the form below the corner";
+  b.button().put_Appearance(0);
+  EXPECT_TRUE(b.mask().isEmpty());
+  EXPECT_TRUE(b.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 // A paint into a 32-bit raster image copies the surface straight into it; any other paint draws
 // it through QPainter. Every way shows the same pixels, and the shape's corners show the form.
 TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
@@ -461,6 +486,44 @@ TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
         ASSERT_EQ(shown[size_t(y) * 120 + size_t(x)], want) << "at " << x << "," << y;
       }
   }
+}
+
+// A widget Qt makes larger than a surface may be (each side within 16384, more pixels than
+// 67108864) keeps its last surface, says so once through hostFailure naming the button and the
+// limit, and shows the form where the surface does not reach, never black.
+TEST(ButtonWidgetSize, ASizeBeyondTheSurfaceLimitIsReportedOnceAndKeepsTheLastSurface) {
+  App();
+  FormWidget form;
+  form.resize(200, 100);
+  form.setBackColor(qt::toQColor(0x30A050));
+  ButtonWidget& b = form.addButton("Big", 10, 10, 90, 30);
+  b.button().put_BeTransparent(kFalse);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QSignalSpy failures(&b, &ButtonWidget::hostFailure);
+  b.resize(9000, 9000);
+  b.update();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(failures.count(), 1);
+  EXPECT_EQ(failures[0][0].toString(), "Resize");
+  EXPECT_EQ(failures[0][1].toString().toStdString(),
+            "control \"Big\": 9000 x 9000 pixels is larger than a button can be drawn (at most "
+            "16384 pixels a side and 67108864 pixels in all)");
+  EXPECT_EQ(b.surfaceWidth(), 90);
+  EXPECT_EQ(b.surfaceHeight(), 30);
+  for (bool painted : {false, true}) {
+    int w = 0;
+    const std::vector<uint32_t> shown = painted ? Grab(form, &w) : OnScreen(form, &w);
+    EXPECT_EQ(shown[size_t(20) * size_t(w) + 50], b.pixels().data[10 * 90 + 40] & 0xFFFFFF);
+    EXPECT_EQ(shown[size_t(60) * size_t(w) + 150], 0x30A050u) << "the form beyond the surface";
+  }
+  EXPECT_EQ(failures.count(), 1) << "a paint at the same size is no new failure";
+
+  b.resize(100, 30);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(b.surfaceWidth(), 100);
+  EXPECT_EQ(failures.count(), 1);
+  EXPECT_TRUE(b.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {

@@ -93,14 +93,18 @@ class RecordingSink : public EventSink {
 // The host-held properties are HostBase's own, seen through the fields of the same names.
 class FakeHost : public HostBase {
  public:
+  // A test host holds its surface from the start (a site makes it at the first repaint), so
+  // the drawing objects counted around a repaint are the repaint's own.
   FakeHost(int width, int height) : HostBase(width, height, kDefaultFill) {
     maskColor = 0;  // a test host starts from a zero mask colour
+    SurfaceDC();
   }
   ~FakeHost() override = default;
 
   // Replaces the surface by a new one of the given size, filled with `fill`.
   void Resize(int width, int height, COLORREF fill = kDefaultFill) {
     ReplaceSurface(width, height, fill);
+    SurfaceDC();
   }
   COLORREF Pixel(int x, int y) { return gdi::GetPixel(SurfaceDC(), x, y) & 0xFFFFFF; }
   const platform::Bitmap* Surface() {

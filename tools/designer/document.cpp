@@ -193,10 +193,12 @@ std::string Document::NextFreeName() const {
 }
 
 headless::Site& Document::AddButton(const Rect& bounds) {
+  const int width = std::clamp(bounds.width, 1, kMaxSide);
+  // No taller than a surface of that width can be, so that the button is drawn.
+  const int tallest = int(std::min<int64_t>(kMaxSide, kMaxSurfacePixels / width));
   headless::Site& site = doc_.form->AddControl<Button>(
       NextFreeName(), std::clamp(bounds.left, -kMaxPlace, kMaxPlace),
-      std::clamp(bounds.top, -kMaxPlace, kMaxPlace), std::clamp(bounds.width, 1, kMaxSide),
-      std::clamp(bounds.height, 1, kMaxSide));
+      std::clamp(bounds.top, -kMaxPlace, kMaxPlace), width, std::clamp(bounds.height, 1, tallest));
   indexed_ = false;
   site.InitNew();
   site.Show();
@@ -218,7 +220,9 @@ void Document::SetBounds(headless::Site& site, const Rect& bounds) {
   const int width = std::clamp(bounds.width, 1, kMaxSide);
   const int height = std::clamp(bounds.height, 1, kMaxSide);
   if (left != site.Left() || top != site.Top()) site.Move(left, top);
-  if (width != site.Width() || height != site.Height()) site.Resize(width, height);
+  // A size no surface can hold keeps the last one: a button is never left undrawn.
+  if ((width != site.Width() || height != site.Height()) && SurfaceSizeFits(width, height))
+    site.Resize(width, height);
 }
 
 Rect Document::Bounds(const headless::Site& site) {

@@ -74,7 +74,7 @@ class Document {
   // A new instance named NextFreeName(): its caption starts as that name.
   headless::Site& AddButton(const Rect& bounds);
   void Remove(headless::Site& site);
-  // Within what a form file accepts.
+  // Within what a form file accepts; a size larger than a surface may be keeps the last size.
   void SetBounds(headless::Site& site, const Rect& bounds);
   static Rect Bounds(const headless::Site& site);
   // Renames through the form's text, since a site's name is fixed when it is made; false when

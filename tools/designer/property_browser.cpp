@@ -447,6 +447,11 @@ void PropertyBrowser::ApplyText(const Row& row, const QString& text) {
         if (row.kind == RowKind::Top) r.top = n;
         if (row.kind == RowKind::Width) r.width = n;
         if (row.kind == RowKind::Height) r.height = n;
+        if (!SurfaceSizeFits(r.width, r.height))
+          return tr("A button of %1 x %2 pixels cannot be drawn: at most %3 pixels in all.")
+              .arg(r.width)
+              .arg(r.height)
+              .arg(kMaxSurfacePixels);
         document_->SetBounds(*site, r);
         return {};
       });

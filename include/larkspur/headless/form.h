@@ -201,7 +201,8 @@ class LARKSPUR_API Site final : public SiteBase {
   void Move(int left, int top);
   /// Gives the surface the new size (keeping what fits of the old picture at the top-left, the
   /// rest filled with the button-face colour), then sends the resize notification. A size that
-  /// does not change sends nothing.
+  /// does not change sends nothing. A size larger than a surface may be (SurfaceSizeFits)
+  /// throws std::invalid_argument naming the site and the limit, and the site keeps its size.
   void Resize(int width, int height);
 
   // ---- Lifecycle notifications (each throws on what the control lets through) ---------------
@@ -252,7 +253,7 @@ class LARKSPUR_API Site final : public SiteBase {
   void FillSurface(COLORREF color);             ///< fills the whole surface with one colour
   /// Writes the surface exactly as the control painted it; false with `error` on failure.
   bool WritePng(const std::string& path, std::string* error = nullptr) const;
-  // Pixels, ShapeContains and Shape (HostBase) give the surface and the window's shape.
+  // Pixels, ShapeContains and ShapeRuns (HostBase) give the surface and the window's shape.
 
   // ---- Host (the surface and the host-held properties are HostBase's) -----------------------
   FontRef AmbientFont() override;
@@ -339,7 +340,9 @@ class LARKSPUR_API Form {
 
   // ---- Sites ---------------------------------------------------------------------------------
   /// Adds a site on top of the z-order and last in the tab order, and makes its control with
-  /// `factory`. Names should be unique (FindSite returns the first).
+  /// `factory`. Names should be unique (FindSite returns the first). A size larger than a
+  /// surface may be (SurfaceSizeFits) throws std::invalid_argument naming the site and the
+  /// limit, and nothing is added.
   Site& AddSite(std::string name, int left, int top, int width, int height,
                 const ControlFactory& factory);
   /// The same for a control type constructed from a Host& (for example larkspur::Button).
