@@ -245,7 +245,23 @@ void ToRgbaPlain(const uint32_t* __restrict__ in, uint32_t* __restrict__ out, si
 }
 
 #ifdef LARKSPUR_WASM_SIMD
-// WebAssembly's vectors: four pixels a step.
+// WebAssembly's vectors: eight pixels a step, the compares' bits saying at once whether the
+// edge is among them.
+size_t NextKeyEdgeWasm(const uint32_t* in, size_t from, size_t count, COLORREF key, bool findKey) {
+  const v128_t colour = wasm_i32x4_splat(0x00FFFFFF), k = wasm_i32x4_splat(int32_t(key));
+  const uint32_t flip = findKey ? 0u : 0xFFu;  // set bits: pixels that end the search
+  const auto keyed = [&](size_t at) {
+    return uint32_t(wasm_i32x4_bitmask(wasm_i32x4_eq(wasm_v128_and(wasm_v128_load(in + at), colour), k)));
+  };
+  size_t x = from;
+  for (; x + 8 <= count; x += 8) {
+    if (const uint32_t edge = (keyed(x) | keyed(x + 4) << 4) ^ flip)
+      return x + size_t(__builtin_ctz(edge));
+  }
+  return NextKeyEdgePlain(in, x, count, key, findKey);
+}
+
+// Four pixels a step.
 void ToRgbaWasm(const uint32_t* in, uint32_t* out, size_t count) {
   const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000u));
   size_t x = 0;
@@ -305,7 +321,11 @@ size_t NextKeyEdge(const uint32_t* in, size_t from, size_t count, COLORREF key, 
 #ifdef LARKSPUR_FILL_AVX2
   if (HasAvx2()) return NextKeyEdgeAvx2(in, from, count, key, findKey);
 #endif
+#ifdef LARKSPUR_WASM_SIMD
+  return NextKeyEdgeWasm(in, from, count, key, findKey);
+#else
   return NextKeyEdgePlain(in, from, count, key, findKey);
+#endif
 }
 
 void ToRgba(const uint32_t* in, uint32_t* out, size_t count) {
