@@ -30,6 +30,7 @@
 
 #include "platform/pixel_pool.h"
 #include "platform/raster.h"
+#include "platform/text.h"
 
 namespace larkspur::platform {
 
@@ -679,6 +680,33 @@ ObjectCounts LiveObjects() {
   c.icons = p.icons.CountLive(0, 0);
   return c;
 }
+
+// dlclose of a library built on us (a plugin, the component server) runs this, as exit does.
+// With no object alive but the stock ones, the tables and the font engine go with the library,
+// so that a plugin loaded and unloaded again and again keeps nothing of each load. While
+// anything is alive (a form never destroyed, a thread still drawing at exit) all of it stays:
+// whoever holds it may still reach it.
+struct Teardown {
+  Teardown() = default;
+  Teardown(const Teardown&) = delete;
+  Teardown& operator=(const Teardown&) = delete;
+  ~Teardown() {
+    if (LiveObjects() != ObjectCounts{}) return;
+    Platform& p = P();
+    for (Bitmap* stock : {p.monoBitmapObject, p.screenBitmapObject})
+      if (stock != nullptr) BitmapStorage::Retire(*stock);
+    auto& t = detail::objectTables;
+    t.dcs.FreeAll();
+    t.bitmaps.FreeAll();
+    t.pens.FreeAll();
+    t.brushes.FreeAll();
+    t.fonts.FreeAll();
+    t.palettes.FreeAll();
+    t.icons.FreeAll();
+    text::ReleaseEngine();
+  }
+};
+Teardown teardown;
 
 std::string Describe(const ObjectCounts& c) {
   char text[200];

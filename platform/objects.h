@@ -186,6 +186,16 @@ class SlotTable {
     if (mine.count > 0) Spill(mine, mine.count);
   }
 
+  // Frees every chunk, objects and all, for the library's unloading: a later lookup finds no
+  // object, and any thread that still keeps slots of the table must never use them.
+  void FreeAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& entry : chunks_) delete[] entry.exchange(nullptr, std::memory_order_acq_rel);
+    freeHead_ = kNoSlot;
+    freeCount_ = 0;
+    chunkCount_ = 0;
+  }
+
   // Live objects from slot `firstCounted` on, those whose tag is `tag`. Exact once every thread
   // that makes or deletes objects of this table has handed its work over to the caller.
   int CountLive(uint32_t firstCounted, uint8_t tag) const {

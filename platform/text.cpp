@@ -101,18 +101,25 @@ struct Engine {
 
 using EngineLock = std::lock_guard<std::recursive_mutex>;
 
-// The engine is never destroyed: font objects in the platform's tables may outlive any static
-// of ours, and their instances must still be able to release their sizes at exit.
-Engine& TheEngine() {
-  static Engine* engine = [] {
-    auto* e = new Engine;
-    if (FT_Init_FreeType(&e->library) != 0) e->library = nullptr;
+// The engine outlives every static of ours: font objects in the platform's tables may outlive
+// them, and their instances must still be able to release their sizes at exit. Only
+// ReleaseEngine, once nothing holds an instance, takes it down.
+Engine* MakeEngine() {
+  auto* e = new Engine;
+  if (FT_Init_FreeType(&e->library) != 0) e->library = nullptr;
 #ifndef LARKSPUR_BUNDLED_FONTS
-    e->config = FcInitLoadConfigAndFonts();
+  e->config = FcInitLoadConfigAndFonts();
 #endif
-    return e;
-  }();
-  return *engine;
+  return e;
+}
+
+Engine*& EnginePointer() {
+  static Engine* engine = MakeEngine();
+  return engine;
+}
+
+Engine& TheEngine() {
+  return *EnginePointer();
 }
 
 int RoundHalfEven(double v) {
@@ -128,6 +135,36 @@ CacheStats Stats() {
   stats.instancesCached = int(engine.instances.size());
   stats.sizedFacesCached = int(engine.sized.size());
   return stats;
+}
+
+bool ReleaseEngine() {
+  Engine*& pointer = EnginePointer();
+  if (pointer == nullptr) return true;
+  Engine& engine = *pointer;
+  {
+    EngineLock lock(engine.mutex);
+    auto heldElsewhere = [](const auto& map) {
+      return std::any_of(map.begin(), map.end(),
+                         [](const auto& entry) { return entry.second.use_count() > 1; });
+    };
+    // Stock fonts' instances are pinned as well as cached, and lent only for a call.
+    engine.pinned.clear();
+    if (heldElsewhere(engine.instances)) return false;
+    engine.instances.clear();
+    // A size is held by instances alone; one still held belongs to a thread's copy.
+    if (heldElsewhere(engine.sized)) return false;
+    engine.sized.clear();
+    for (auto& [key, face] : engine.faces)
+      if (face != nullptr) FT_Done_Face(face);
+    engine.faces.clear();
+  }
+  if (engine.library != nullptr) FT_Done_FreeType(engine.library);
+#ifndef LARKSPUR_BUNDLED_FONTS
+  if (engine.config != nullptr) FcConfigDestroy(engine.config);
+#endif
+  delete pointer;
+  pointer = nullptr;
+  return true;
 }
 
 // =============================================================================================

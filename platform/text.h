@@ -143,4 +143,9 @@ struct CacheStats {
 };
 CacheStats Stats();
 
+// Frees the font engine (FreeType, the font configuration and every cache) when nothing outside
+// it holds an instance any more, and says whether it did. For the library's unloading only:
+// nothing may use fonts afterwards.
+bool ReleaseEngine();
+
 }  // namespace larkspur::platform::text

@@ -83,4 +83,17 @@ fi
 if [ -e "$libdir/liblarkspur_qt.so.$major" ]; then
   LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" bash scripts/qt_example.sh "$stage"
 fi
+
+# A plugin of a plugin-loading program, on the shared library: unloading the plugin unloads the
+# library too (no symbol of it is marked unique, which would keep it loaded for good).
+unload=build/shared-unload
+rm -rf "$unload" && mkdir -p "$unload"
+pc_dir=$(dirname "$(find "$stage" -name larkspur.pc | head -n1)")
+# shellcheck disable=SC2046
+c++ -std=c++20 -O1 -shared -fPIC -fvisibility=hidden tests/unload/plugin/render_plugin.cpp \
+  -o "$unload/plugin.so" -Wl,-rpath,"$libdir" $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs larkspur)
+c++ -std=c++20 -O1 -I. tests/unload/unload_test.cpp -o "$unload/unload_test" \
+  -DLARKSPUR_UNLOAD_PLUGIN='""' -DLARKSPUR_SOURCE_DIR="\"$PWD\"" -lgtest -lgtest_main -pthread -ldl
+LARKSPUR_UNLOAD_PLUGIN="$PWD/$unload/plugin.so" LARKSPUR_UNLOAD_LIBRARY="liblarkspur.so.$major" \
+  "$unload/unload_test"
 echo "shared: $(printf "lib%s.so.$major " "${names[@]}")export only the public API"
