@@ -154,10 +154,22 @@ struct Bitmap {
   bool HoldBackBlock(const Clip& c, uint32_t pixel) {
     if ((held_ & kPending) == 0 || !mayHoldFigures_) return false;
     // The common case of a repaint: more figures over a surface whose every row still waits.
-    if (figures_ != nullptr && pendingRows_.empty() && figures_->figures.size() < maxFigures_ &&
-        !Covers(c)) {
-      figures_->figures.push_back(Figure{c.top, c.bottom, c.left, c.right, pixel, 0, -1});
-      return true;
+    if (figures_ != nullptr && pendingRows_.empty() && !Covers(c)) {
+      std::vector<Figure>& held = figures_->figures;
+      // A block right below the last one, of its columns and colour (a gradient's next row of
+      // the same shade), grows that one: nothing was drawn between them, so no pixel changes.
+      if (!held.empty()) {
+        Figure& last = held.back();
+        if (last.round < 0 && last.bottom == c.top && last.left == c.left &&
+            last.right == c.right && last.pen == pixel) {
+          last.bottom = c.bottom;
+          return true;
+        }
+      }
+      if (held.size() < maxFigures_) {
+        held.push_back(Figure{c.top, c.bottom, c.left, c.right, pixel, 0, -1});
+        return true;
+      }
     }
     return HoldBackBlockSlow(c, pixel);
   }
