@@ -320,8 +320,8 @@ FormDescription ParseFormDescription(std::string_view text, const fs::path& fold
 
   // The file's geometry is in pixels at 96 dpi; the form keeps its proportions at its own.
   const int dpi = options.dpi;
-  if (!gdi::ValidDpi(dpi))
-    top.Fail("", "dpi must be between " + std::to_string(gdi::kMinDpi) + " and " +
+  if (dpi < gdi::kMinFormDpi || !gdi::ValidDpi(dpi))
+    top.Fail("", "dpi must be between " + std::to_string(gdi::kMinFormDpi) + " and " +
                      std::to_string(gdi::kMaxDpi));
   if (ScaleDesignLength(d.width, dpi) > kMaxSize || ScaleDesignLength(d.height, dpi) > kMaxSize)
     atForm.Fail("", "larger than " + std::to_string(kMaxSize) + " pixels a side at " +

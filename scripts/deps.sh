@@ -20,10 +20,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fontconfig
   libx11-dev doxygen
-  # The real-window tests: an X server of their own, real input, and screenshots.
-  xvfb xdotool imagemagick
-  # The Qt host (hosts/qt), its tests and `larkspur show`.
-  qt6-base-dev
+  # The real-window tests: an X server of their own, real input, screenshots, and the cursor read
+  # back (XFixes).
+  xvfb xdotool imagemagick libxfixes-dev
+  # The Qt host (hosts/qt), its tests and `larkspur show`; its Qt Designer plugin, QUiLoader and
+  # QFormBuilder (the Designer module needs Qt's OpenGL modules), and Qt Designer itself for the
+  # test that runs it.
+  qt6-base-dev qt6-tools-dev libqt6opengl6-dev designer-qt6
   # The clang build and the fuzz targets (libFuzzer and the sanitizers' runtimes).
   clang libclang-rt-14-dev
   # The shared libraries' binary interface against its baseline (scripts/abi.sh).

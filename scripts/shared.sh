@@ -83,6 +83,16 @@ fi
 if [ -e "$libdir/liblarkspur_qt.so.$major" ]; then
   LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" bash scripts/qt_example.sh "$stage"
 fi
+# The installed Qt Designer plugin, when Qt's Designer module was found, loads the installed
+# Qt library wherever the prefix is.
+plugin="$libdir/qt6/plugins/designer/liblarkspur_designer.so"
+if [ -e "$plugin" ]; then
+  if ! ldd "$plugin" | grep -q "liblarkspur_qt.so.$major => $libdir/"; then
+    echo "shared: the Designer plugin does not find the installed liblarkspur_qt.so.$major:" >&2
+    ldd "$plugin" | grep larkspur >&2
+    exit 1
+  fi
+fi
 
 # A plugin of a plugin-loading program, on the shared library: unloading the plugin unloads the
 # library too (no symbol of it is marked unique, which would keep it loaded for good).

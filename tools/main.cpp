@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   renderCmd->add_option("--advance", render.advanceMs, "Run the clock this many milliseconds")
       ->check(CLI::Range(0, 3600000));
   renderCmd->add_option("--dpi", render.dpi, "The form's resolution in dots per inch")
-      ->check(CLI::Range(larkspur::gdi::kMinDpi, larkspur::gdi::kMaxDpi))
+      ->check(CLI::Range(larkspur::gdi::kMinFormDpi, larkspur::gdi::kMaxDpi))
       ->capture_default_str();
   AddScale(*renderCmd, render.scale);
   renderCmd->add_flag("--allow-outside-pictures", render.allowOutsidePictures,

@@ -66,7 +66,7 @@ void RenderEachIteration(benchmark::State& state, QWidget& w) {
 void BM_QtPaint(benchmark::State& state) {
   App();
   qt::FormWidget form;
-  qt::ButtonWidget& w = form.AddButton("Command1", 0, 0, 120, 32);
+  qt::ButtonWidget& w = form.addButton("Command1", 0, 0, 120, 32);
   w.button().put_Appearance(kXPStandard);
   form.show();
   QCoreApplication::processEvents();
@@ -113,7 +113,7 @@ BENCHMARK(BM_QtPaintFloor)->Name("Floor/QWidget::render/120x32");
 void QtPaintFloorShaped(benchmark::State& state, Draw draw) {
   App();
   qt::FormWidget form;
-  qt::ButtonWidget& button = form.AddButton("Command1", 0, 0, 120, 32);
+  qt::ButtonWidget& button = form.addButton("Command1", 0, 0, 120, 32);
   button.button().put_Appearance(kXPStandard);
   ImageWidget w(&form, draw);
   w.setMask(button.mask());
@@ -151,11 +151,11 @@ void QtFadeRound(benchmark::State& state, bool transparent) {
   qt::FormWidget form;
   form.resize(kColumns * 120, (kButtons / kColumns) * 32);
   for (int i = 0; i < kButtons; ++i)
-    form.AddButton("Command" + std::to_string(i + 1), (i % kColumns) * 120, (i / kColumns) * 32,
+    form.addButton("Command" + std::to_string(i + 1), (i % kColumns) * 120, (i / kColumns) * 32,
                    120, 32);
   form.show();
   QCoreApplication::processEvents();
-  for (qt::ButtonWidget* b : form.Buttons()) {
+  for (qt::ButtonWidget* b : form.buttons()) {
     if (!transparent) b->button().put_BeTransparent(kFalse);
     ButtonProbe{b->button()}.FadeCycle() = -1;  // fading without end
     b->button().StartFading();

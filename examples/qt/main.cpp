@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
   }
   try {
     larkspur::qt::FormWidget form(file);
-    for (larkspur::qt::ButtonWidget* button : form.Buttons()) {
-      QObject::connect(button, &larkspur::qt::ButtonWidget::Click, [button] {
+    for (larkspur::qt::ButtonWidget* button : form.buttons()) {
+      QObject::connect(button, &larkspur::qt::ButtonWidget::onClick, [button] {
         std::printf("%s clicked\n", button->name().c_str());
         std::fflush(stdout);
       });

@@ -1,6 +1,9 @@
 // The cursor table and the pictures of the cursors a window system has none of.
 #include "larkspur/cursors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "larkspur/gdi.h"
 #include "larkspur/pixels.h"
 
@@ -86,6 +89,44 @@ CursorImage CursorImageOf(const PictureRef& picture) {
     if (gray > 127) image.argb[i] = 0;
   }
   return image;
+}
+
+CursorImage FitCursorImage(CursorImage image, int largest) {
+  largest = std::clamp(largest, 1, kLargestCursor);
+  const int w = image.width, h = image.height;
+  if (!image || (w <= largest && h <= largest)) return image;
+  const double f = double(largest) / double(std::max(w, h));
+  const int fw = std::clamp(int(std::lround(w * f)), 1, largest);
+  const int fh = std::clamp(int(std::lround(h * f)), 1, largest);
+  CursorImage fitted{fw, fh, std::min(int(image.hotX * f), fw - 1),
+                     std::min(int(image.hotY * f), fh - 1),
+                     std::vector<uint32_t>(size_t(fw) * size_t(fh))};
+  // Each new pixel averages the old ones it covers, weighted by their alpha, so that the colour
+  // of see-through pixels does not bleed into the edge.
+  for (int y = 0; y < fh; ++y) {
+    const int y0 = int(int64_t(y) * h / fh), y1 = std::max(y0 + 1, int(int64_t(y + 1) * h / fh));
+    for (int x = 0; x < fw; ++x) {
+      const int x0 = int(int64_t(x) * w / fw), x1 = std::max(x0 + 1, int(int64_t(x + 1) * w / fw));
+      uint64_t a = 0, r = 0, g = 0, b = 0;
+      for (int sy = y0; sy < y1; ++sy) {
+        const uint32_t* row = image.argb.data() + size_t(sy) * size_t(w);
+        for (int sx = x0; sx < x1; ++sx) {
+          const uint32_t p = row[sx], pa = p >> 24;
+          a += pa;
+          r += pa * ((p >> 16) & 0xFF);
+          g += pa * ((p >> 8) & 0xFF);
+          b += pa * (p & 0xFF);
+        }
+      }
+      const uint64_t n = uint64_t(y1 - y0) * uint64_t(x1 - x0);
+      uint32_t out = 0;
+      if (a != 0)
+        out = uint32_t((a + n / 2) / n) << 24 | uint32_t((r + a / 2) / a) << 16 |
+              uint32_t((g + a / 2) / a) << 8 | uint32_t((b + a / 2) / a);
+      fitted.argb[size_t(y) * size_t(fw) + size_t(x)] = out;
+    }
+  }
+  return fitted;
 }
 
 }  // namespace larkspur

@@ -20,7 +20,8 @@ namespace larkspur {
 // =============================================================================================
 struct HostBase::State {
   // What every host call reads comes first, within one cache line.
-  bool hooked = true;  // BeforeHostCall runs
+  bool hooked = true;     // BeforeHostCall runs
+  bool detached = false;  // the window is gone (Detach)
   int dpi;
   int width = 0, height = 0;
   gdi::HDC dc;
@@ -144,7 +145,15 @@ gdi::HDC HostBase::hDC() {
 }
 
 void HostBase::SurfaceUpdated(const RECT& area) {
-  SurfaceChanged(area);
+  if (!state_->detached) SurfaceChanged(area);
+}
+
+bool HostBase::Detached() const {
+  return state_->detached;
+}
+
+void HostBase::Detach() {
+  state_->detached = true;
 }
 
 int HostBase::Dpi() {
@@ -156,6 +165,8 @@ void HostBase::SetHostCallHook(bool on) {
 }
 
 void HostBase::HostCall(std::string_view member) {
+  if (state_->detached)
+    throw HostError(std::string(member) + ": the control's window is gone", E_UNEXPECTED);
   if (state_->hooked) BeforeHostCall(member);
 }
 
@@ -219,7 +230,7 @@ void HostBase::Assign(HostProperty which, T HostProperties::*field, T value) {
   }
   const HostProperties before = props;
   props.*field = std::move(value);
-  HostPropertyChanged(which, before);
+  if (!state_->detached) HostPropertyChanged(which, before);
 }
 
 const HostProperties& HostBase::Props() const {

@@ -183,81 +183,51 @@ NotificationArgs Args(Notification what, int16_t code = 0, int16_t shift = 0, fl
 }
 
 // Hands each event to the host's journal, the program's sink and handlers and the host's
-// delivery, in turn; each sees the arguments as the one before it left them.
+// delivery, in turn; each sees the arguments as the one before it left them. A handler may
+// delete the site's window (or the whole form): once the site is detached, the rest hear
+// nothing, as they may be gone with it.
 class FanOut final : public EventSink {
  public:
-  explicit FanOut(EventHandlers& handlers) : h(handlers) {}
+  FanOut(const HostBase& site, EventHandlers& handlers) : site_(site), h(handlers) {}
   EventSink* before = nullptr;
   EventSink* sink = nullptr;
   EventSink* after = nullptr;
-  EventHandlers& h;
 
-  void Click() override {
-    if (before) before->Click();
-    if (sink) sink->Click();
-    if (h.Click) h.Click();
-    if (after) after->Click();
-  }
-  void DblClick() override {
-    if (before) before->DblClick();
-    if (sink) sink->DblClick();
-    if (h.DblClick) h.DblClick();
-    if (after) after->DblClick();
-  }
-  void FadeCycleEnd() override {
-    if (before) before->FadeCycleEnd();
-    if (sink) sink->FadeCycleEnd();
-    if (h.FadeCycleEnd) h.FadeCycleEnd();
-    if (after) after->FadeCycleEnd();
-  }
-  void MouseOver() override {
-    if (before) before->MouseOver();
-    if (sink) sink->MouseOver();
-    if (h.MouseOver) h.MouseOver();
-    if (after) after->MouseOver();
-  }
-  void MouseOut() override {
-    if (before) before->MouseOut();
-    if (sink) sink->MouseOut();
-    if (h.MouseOut) h.MouseOut();
-    if (after) after->MouseOut();
-  }
-  void KeyDown(int16_t& k, int16_t& s) override {
-    if (before) before->KeyDown(k, s);
-    if (sink) sink->KeyDown(k, s);
-    if (h.KeyDown) h.KeyDown(k, s);
-    if (after) after->KeyDown(k, s);
-  }
-  void KeyPress(int16_t& k) override {
-    if (before) before->KeyPress(k);
-    if (sink) sink->KeyPress(k);
-    if (h.KeyPress) h.KeyPress(k);
-    if (after) after->KeyPress(k);
-  }
-  void KeyUp(int16_t& k, int16_t& s) override {
-    if (before) before->KeyUp(k, s);
-    if (sink) sink->KeyUp(k, s);
-    if (h.KeyUp) h.KeyUp(k, s);
-    if (after) after->KeyUp(k, s);
-  }
+  void Click() override { Each(&EventSink::Click, h.Click); }
+  void DblClick() override { Each(&EventSink::DblClick, h.DblClick); }
+  void FadeCycleEnd() override { Each(&EventSink::FadeCycleEnd, h.FadeCycleEnd); }
+  void MouseOver() override { Each(&EventSink::MouseOver, h.MouseOver); }
+  void MouseOut() override { Each(&EventSink::MouseOut, h.MouseOut); }
+  void KeyDown(int16_t& k, int16_t& s) override { Each(&EventSink::KeyDown, h.KeyDown, k, s); }
+#pragma push_macro("KeyPress")
+#undef KeyPress
+  void KeyPress(int16_t& k) override { Each(&EventSink::KeyPress, h.KeyPress, k); }
+#pragma pop_macro("KeyPress")
+  void KeyUp(int16_t& k, int16_t& s) override { Each(&EventSink::KeyUp, h.KeyUp, k, s); }
   void MouseDown(int16_t& b, int16_t& s, float& x, float& y) override {
-    if (before) before->MouseDown(b, s, x, y);
-    if (sink) sink->MouseDown(b, s, x, y);
-    if (h.MouseDown) h.MouseDown(b, s, x, y);
-    if (after) after->MouseDown(b, s, x, y);
+    Each(&EventSink::MouseDown, h.MouseDown, b, s, x, y);
   }
   void MouseMove(int16_t& b, int16_t& s, float& x, float& y) override {
-    if (before) before->MouseMove(b, s, x, y);
-    if (sink) sink->MouseMove(b, s, x, y);
-    if (h.MouseMove) h.MouseMove(b, s, x, y);
-    if (after) after->MouseMove(b, s, x, y);
+    Each(&EventSink::MouseMove, h.MouseMove, b, s, x, y);
   }
   void MouseUp(int16_t& b, int16_t& s, float& x, float& y) override {
-    if (before) before->MouseUp(b, s, x, y);
-    if (sink) sink->MouseUp(b, s, x, y);
-    if (h.MouseUp) h.MouseUp(b, s, x, y);
-    if (after) after->MouseUp(b, s, x, y);
+    Each(&EventSink::MouseUp, h.MouseUp, b, s, x, y);
   }
+
+ private:
+  // One event through the four in turn, stopping when one of them detached the site.
+  template <typename... Args>
+  void Each(void (EventSink::*event)(Args&...), const std::function<void(Args&...)>& handler,
+            Args&... args) {
+    if (site_.Detached()) return;
+    if (before) (before->*event)(args...);
+    if (sink && !site_.Detached()) (sink->*event)(args...);
+    if (handler && !site_.Detached()) handler(args...);
+    if (after && !site_.Detached()) (after->*event)(args...);
+  }
+
+  const HostBase& site_;
+  EventHandlers& h;
 };
 
 }  // namespace
@@ -267,6 +237,8 @@ struct SiteBase::State {
   gdi::HWND window;
   std::unique_ptr<Control> control;
   FanOut events;
+  int holds = 0;                    // Holds alive: notifications and host handlers under way
+  std::unique_ptr<SiteBase> keep;   // a site Dispose detached, destroyed with the last Hold
   HostTimer fading;
   HostTimer over;
   bool started = false;
@@ -278,7 +250,7 @@ struct SiteBase::State {
 
   State(SiteBase& site, std::string n)
       : name(std::move(n)),
-        events(site.handlers),
+        events(site, site.handlers),
         fading(site, TimerId::Fading),
         over(site, TimerId::Over) {}
 };
@@ -288,6 +260,30 @@ SiteBase::SiteBase(std::string name, int width, int height, COLORREF fill, int d
 
 SiteBase::~SiteBase() {
   DestroyControl();
+}
+
+// A handler of the program may delete the window of the site whose event it hears, or the whole
+// form, from inside any notification: the control is then in the middle of a procedure that goes
+// on once the handler returns. Dispose keeps the site and its control alive, detached from the
+// window (every host call fails, which the control survives as any host failure), until the
+// last Hold, the outermost notification's or the host handler's, lets go.
+SiteBase::Hold::Hold(SiteBase& site) : site_(site) {
+  ++site_.state_->holds;
+}
+
+SiteBase::Hold::~Hold() {
+  State& s = *site_.state_;
+  if (--s.holds == 0 && s.keep) {
+    const std::unique_ptr<SiteBase> last = std::move(s.keep);  // the site goes with it
+  }
+}
+
+void SiteBase::Dispose(std::unique_ptr<SiteBase> site) {
+  if (!site) return;
+  State& s = *site->state_;
+  if (s.holds == 0) return;  // nothing of it is under way: it goes now
+  site->Detach();
+  s.keep = std::move(site);
 }
 
 void SiteBase::SetControl(const ControlFactory& factory) {
@@ -366,13 +362,16 @@ void SiteBase::Deliver(const NotificationArgs& args, SendAction send) {
   try {
     send();
   } catch (const std::exception& e) {
-    NotificationFailed(args, e.what());
+    if (!Detached()) NotificationFailed(args, e.what());  // no one is left to hear it
   } catch (...) {
-    NotificationFailed(args, "unknown failure");
+    if (!Detached()) NotificationFailed(args, "unknown failure");
   }
 }
 
+// A detached site's window is gone: nothing more is sent to its control.
 void SiteBase::Send(const NotificationArgs& args, SendAction send) {
+  if (Detached()) return;
+  const Hold hold(*this);
   Deliver(args, send);
 }
 
@@ -414,8 +413,9 @@ void SiteBase::AmbientChanged(std::string_view name) {
 
 void SiteBase::Terminate() {
   if (state_->terminated) return;
+  const Hold hold(*this);
   state_->terminated = true;
-  Terminating();
+  if (!Detached()) Terminating();
   auto send = [&] { state_->control->OnTerminate(); };
   Send(Args(Notification::Terminate), send);
 }
@@ -479,18 +479,20 @@ void SiteBase::DoubleClick(int16_t button) {
 
 void SiteBase::MouseUp(int16_t button, int16_t shift, float x, float y,
                        const std::function<bool()>& overWindow) {
+  const Hold hold(*this);
   const bool wasDouble = (state_->doublePresses & button) != 0;
   state_->doublePresses = int16_t(state_->doublePresses & ~button);
   const NotificationArgs args = Args(Notification::MouseUp, button, shift, x, y);
   auto up = [&] { state_->control->OnMouseUp(button, shift, x, y); };
   Send(args, up);
   // A click needs the press and the release on the same window, the release over it.
-  if (wasDouble || state_->terminated || !overWindow()) return;
+  if (wasDouble || state_->terminated || Detached() || !overWindow()) return;
   auto click = [&] { state_->control->OnClick(); };
   Send(Args(Notification::Click), click);
 }
 
 void SiteBase::AccessiblePress() {
+  const Hold hold(*this);
   const float x = float(SurfaceWidth() / 2), y = float(SurfaceHeight() / 2);
   MouseDown(kLeftButton, 0, x, y);
   MouseUp(kLeftButton, 0, x, y, [] { return true; });
@@ -547,6 +549,7 @@ bool SiteBase::Tick(TimerId timer) {
 // [SECTION] The window's size and resolution
 // =============================================================================================
 SiteBase::Followed SiteBase::FollowWindow(int width, int height, int dpi) {
+  const Hold hold(*this);
   const Followed f = SurfaceToWindow(width, height, dpi);
   NotifyFollowed(f);
   return f;

@@ -54,7 +54,7 @@ class ButtonAccessible final : public QAccessibleWidget {
     s.hotTracked = (bits & kAccHot) != 0;
     s.checkable = (bits & kAccCheckable) != 0;
     s.checked = (bits & kAccChecked) != 0;
-    s.focusable = Widget().isEnabled() && Widget().TabStop();
+    s.focusable = Widget().isEnabled() && Widget().tabStop();
     return s;
   }
 
@@ -63,7 +63,7 @@ class ButtonAccessible final : public QAccessibleWidget {
     return {pressAction()};
   }
   void doAction(const QString& name) override {
-    if (name == pressAction() && Widget().isEnabled()) Widget().AccessiblePress();
+    if (name == pressAction() && Widget().isEnabled()) Widget().click();
   }
   QStringList keyBindingsForAction(const QString& name) const override {
     if (name != pressAction()) return {};
@@ -108,7 +108,7 @@ QString AccessibleName(const QString& caption) {
 }
 
 QString AccessibleShortcut(ButtonWidget& widget) {
-  const String& keys = widget.Props().accessKeys;
+  const String& keys = widget.hostProperties().accessKeys;
   if (keys.empty()) return {};
   return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(QChar(keys[0]).toUpper().unicode())))
       .toString(QKeySequence::PortableText);

@@ -1,6 +1,7 @@
 // ButtonWidget: Qt's events for a Button, and its surface on screen.
 //
 // [SECTION] Construction and the program side
+// [SECTION] Size hints
 // [SECTION] Qt's events
 // [SECTION] Mouse
 // [SECTION] Keyboard and focus
@@ -9,12 +10,17 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <QTimerEvent>
 #include <QTransform>
 #include <cmath>
+#include <optional>
 
 #include "hosts/qt/accessible.h"
 #include "hosts/qt/button_site.h"
@@ -23,9 +29,53 @@
 
 namespace larkspur::qt {
 
+// Every handler that reaches the button may find, when a notification returns, that a slot
+// deleted this widget (or its form) meanwhile. Each holds the site for its length and asks it,
+// after every step that may have raised an event, whether the widget is still there; once it is
+// not, the handler touches nothing of it again (the site, held, stays valid to the end).
+namespace {
+
+class Guard {
+ public:
+  explicit Guard(ButtonSite& site) : site_(site), hold_(site) {}
+  ButtonSite* operator->() const { return &site_; }
+  ButtonSite& site() const { return site_; }
+  bool Gone() const { return site_.Detached(); }
+
+ private:
+  ButtonSite& site_;
+  SiteBase::Hold hold_;
+};
+
+}  // namespace
+
 // =============================================================================================
 // [SECTION] Construction and the program side
 // =============================================================================================
+namespace {
+
+// The first of Command1, Command2, ... that no ButtonWidget among `parent`'s children has.
+std::string FreeName(const QWidget* parent) {
+  QStringList taken;
+  if (parent)
+    for (const auto* b : parent->findChildren<ButtonWidget*>(Qt::FindDirectChildrenOnly))
+      taken << b->objectName() << QString::fromStdString(b->name());
+  for (int n = 1;; ++n) {
+    const QString name = QStringLiteral("Command%1").arg(n);
+    if (!taken.contains(name)) return name.toStdString();
+  }
+}
+
+}  // namespace
+
+ButtonWidget::ButtonWidget(QWidget* parent) : ButtonWidget(FreeName(parent), parent) {}
+
+ButtonWidget::ButtonWidget(const QString& name, QWidget* parent, PropertyBag* store)
+    : ButtonWidget(name.toStdString(), parent, store) {}
+
+ButtonWidget::ButtonWidget(const char* name, QWidget* parent, PropertyBag* store)
+    : ButtonWidget(std::string(name ? name : ""), parent, store) {}
+
 ButtonWidget::ButtonWidget(const std::string& name, QWidget* parent, PropertyBag* store)
     : QWidget(parent), site_(std::make_unique<ButtonSite>(*this, name)) {
   InstallAccessibility();
@@ -35,6 +85,8 @@ ButtonWidget::ButtonWidget(const std::string& name, QWidget* parent, PropertyBag
   setFocusPolicy(Qt::TabFocus);
   setMouseTracking(true);  // the button polls hover from its moves
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // As a QPushButton: as wide as its contents or wider, as high as they need.
+  setSizePolicy(QSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed, QSizePolicy::PushButton));
   resize(90, 30);
   site_->FollowWidget();
   // On a form, the button asks the form for its ambient properties from the start.
@@ -45,13 +97,12 @@ ButtonWidget::ButtonWidget(const std::string& name, QWidget* parent, PropertyBag
   site_->Start(store);
 }
 
+// A slot may delete this widget from inside one of its button's events: the site then outlives
+// it, detached, until the notification under way has returned (SiteBase::Dispose).
 ButtonWidget::~ButtonWidget() {
   if (FormWidget* form = site_->Form()) form->Forget(*this);
   site_->Finish();
-}
-
-QSize ButtonWidget::sizeHint() const {
-  return {90, 30};
+  SiteBase::Dispose(std::move(site_));
 }
 
 Button& ButtonWidget::button() {
@@ -61,48 +112,54 @@ const std::string& ButtonWidget::name() const {
   return site_->Name();
 }
 
-HRESULT ButtonWidget::GetProperty(std::string_view member, Variant* value,
+HRESULT ButtonWidget::getProperty(std::string_view member, Variant* value,
                                   dispatch::ExcepInfo* excep) {
   return dispatch::GetProperty(button(), member, value, excep);
 }
-HRESULT ButtonWidget::PutProperty(std::string_view member, const Variant& value,
+HRESULT ButtonWidget::putProperty(std::string_view member, const Variant& value,
                                   dispatch::ExcepInfo* excep) {
+  const SiteBase::Hold hold(*site_);
   return dispatch::PutProperty(button(), member, value, excep);
 }
-HRESULT ButtonWidget::CallMethod(std::string_view member, Variant* result,
+HRESULT ButtonWidget::callMethod(std::string_view member, Variant* result,
                                  dispatch::ExcepInfo* excep) {
+  const SiteBase::Hold hold(*site_);
   return dispatch::CallMethod(button(), member, result, excep);
 }
 
-void ButtonWidget::SetEventSink(EventSink* sink) {
+void ButtonWidget::setEventSink(EventSink* sink) {
   site_->SetEventSink(sink);
 }
-void ButtonWidget::Save(PropertyBag& store) {
+void ButtonWidget::save(PropertyBag& store) {
   site_->Save(store);
 }
-void ButtonWidget::AccessiblePress() {
-  site_->AccessiblePress();
+void ButtonWidget::click() {
+  if (isEnabled()) site_->AccessiblePress();
 }
-void ButtonWidget::AmbientChanged(std::string_view name) {
+void ButtonWidget::animateClick() {
+  if (!isEnabled() || site_->AnimatingClick()) return;
+  const Guard site(*site_);
+  site->PressForAnimatedClick();
+  if (site.Gone()) return;
+  QTimer::singleShot(100, this, [this] { site_->ReleaseForAnimatedClick(); });
+}
+void ButtonWidget::sendAmbientChanged(std::string_view name) {
   site_->AmbientChanged(name);
 }
 
-const HostProperties& ButtonWidget::Props() const {
+const HostProperties& ButtonWidget::hostProperties() const {
   return site_->Props();
 }
-void ButtonWidget::SetEnabledState(Bool16 value) {
-  site_->SetEnabledState(value);
-}
-SurfacePixels ButtonWidget::Pixels() const {
+SurfacePixels ButtonWidget::pixels() const {
   return site_->Pixels();
 }
-int ButtonWidget::SurfaceWidth() const {
+int ButtonWidget::surfaceWidth() const {
   return site_->SurfaceWidth();
 }
-int ButtonWidget::SurfaceHeight() const {
+int ButtonWidget::surfaceHeight() const {
   return site_->SurfaceHeight();
 }
-int ButtonWidget::SurfaceDpi() const {
+int ButtonWidget::surfaceDpi() const {
   return site_->SurfaceDpi();
 }
 Timer& ButtonWidget::timerFading() {
@@ -112,36 +169,127 @@ Timer& ButtonWidget::timerOver() {
   return site_->timerOver();
 }
 
-void ButtonWidget::SetTabStop(bool tabStop) {
+void ButtonWidget::setTabStop(bool tabStop) {
   setFocusPolicy(tabStop ? Qt::TabFocus : Qt::NoFocus);
 }
-bool ButtonWidget::TabStop() const {
+bool ButtonWidget::tabStop() const {
   return focusPolicy() != Qt::NoFocus;
 }
-gdi::HWND ButtonWidget::Handle() const {
+gdi::HWND ButtonWidget::handle() const {
   return site_->WindowHandle();
+}
+
+// =============================================================================================
+// [SECTION] Size hints
+// =============================================================================================
+// As QPushButton computes its hint: the contents (the caption, measured in the button's own font
+// at the surface's resolution by the platform that draws it, and the picture, placed as
+// CaptionPosition places it), then the style's push-button frame round them; the button's own
+// borders beyond one pixel and its drop depth on top.
+namespace {
+
+// The caption's extent in surface pixels, access-key marks left out; empty for no caption.
+QSize CaptionExtent(Button& button, int dpi) {
+  const String caption = button.get_Caption();
+  if (caption.empty()) return {};
+  const gdi::HDC dc = gdi::CreateCompatibleDCAt(dpi, dpi);
+  if (!dc) return {};
+  gdi::LOGFONTA logFont{};
+  if (const FontRef font = button.get_Font()) {
+    std::string face;
+    for (char16_t c : font->Name.substr(0, gdi::LF_FACESIZE - 1)) face += c < 0x80 ? char(c) : '?';
+    face.copy(logFont.lfFaceName, face.size());
+    logFont.lfHeight = -gdi::MulDiv(int(std::nearbyint(font->Size)), dpi, 72);
+    logFont.lfWeight = font->Bold ? gdi::FW_BOLD : gdi::FW_NORMAL;
+    logFont.lfItalic = font->Italic ? 255 : 0;
+  }
+  const gdi::HFONT font = gdi::CreateFontIndirectA(&logFont);
+  const gdi::HFONT old = gdi::SelectObject(dc, font);
+  RECT r{0, 0, 0x4000, 0};
+  gdi::DrawTextA(dc, caption, -1, &r, gdi::DT_CALCRECT);
+  if (old) gdi::SelectObject(dc, old);
+  if (font) gdi::DeleteObject(font);
+  gdi::DeleteDC(dc);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// The contents' size in logical pixels: caption and picture, side by side, stacked or one over
+// the other as CaptionPosition says.
+QSize ContentsSize(const ButtonWidget& w, Button& button) {
+  const qreal dpr = w.devicePixelRatioF() > 0 ? w.devicePixelRatioF() : 1;
+  const int dpi = w.surfaceDpi();
+  const QSize text = CaptionExtent(button, dpi) / dpr;
+  QSize picture;
+  if (const PictureRef p = button.get_Picture(); p && p->Type() != PICTYPE_NONE)
+    picture = QSize(p->PixelWidth(), p->PixelHeight()) / dpr;
+  if (picture.isEmpty()) return text;
+  if (text.isEmpty()) return picture;
+  constexpr int kSpacing = 4;  // as QPushButton leaves between its icon and its text
+  switch (button.get_CaptionPosition()) {
+    case ButtonWidget::LeftOfPicture:
+    case ButtonWidget::RightOfPicture:
+      return {text.width() + kSpacing + picture.width(), std::max(text.height(), picture.height())};
+    case ButtonWidget::TopOfPicture:
+    case ButtonWidget::BottomOfPicture:
+      return {std::max(text.width(), picture.width()), text.height() + kSpacing + picture.height()};
+    default:  // over the picture
+      return picture.expandedTo(text);
+  }
+}
+
+}  // namespace
+
+QSize ButtonWidget::sizeHint() const {
+  ensurePolished();
+  Button& b = const_cast<ButtonWidget*>(this)->button();
+  const QSize contents = ContentsSize(*this, b);
+  QStyleOptionButton option;
+  option.initFrom(this);
+  option.text = caption();
+  option.rect.setSize(contents);
+  const int extra = 2 * std::max(0, b.get_BorderWidth() - 1) + std::max<int>(0, b.get_DropDepth());
+  return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this) +
+         QSize(extra, extra);
+}
+
+QSize ButtonWidget::minimumSizeHint() const {
+  ensurePolished();
+  Button& b = const_cast<ButtonWidget*>(this)->button();
+  const QSize contents = ContentsSize(*this, b);
+  const int frame = 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) +
+                         std::max<int>(1, b.get_BorderWidth())) +
+                    std::max<int>(0, b.get_DropDepth());
+  return contents + QSize(frame, frame);
 }
 
 // =============================================================================================
 // [SECTION] Qt's events
 // =============================================================================================
 bool ButtonWidget::event(QEvent* event) {
-  // Alt+character and Enter/Escape must be seen before Qt's shortcut handling takes them.
-  if (event->type() == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & Qt::AltModifier) {
-      event->accept();
+  switch (event->type()) {
+    case QEvent::Shortcut: {  // Alt + an access key, from anywhere in the window
+      const auto* shortcut = static_cast<QShortcutEvent*>(event);
+      const Guard site(*site_);
+      site->ShortcutPressed(shortcut->shortcutId(), shortcut->isAmbiguous());
       return true;
     }
+    case QEvent::CursorChange: {
+      const bool handled = QWidget::event(event);
+      site_->WidgetCursorChanged();
+      return handled;
+    }
+    default:
+      return QWidget::event(event);
   }
-  return QWidget::event(event);
 }
 
 void ButtonWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;  // a window coming back from minimised is an expose only
-  site_->FollowWidget();
-  site_->NotifyShow();
+  const Guard site(*site_);
+  site->FollowWidget();
+  if (site.Gone()) return;
+  site->NotifyShow();
 }
 
 void ButtonWidget::hideEvent(QHideEvent* event) {
@@ -155,19 +303,34 @@ void ButtonWidget::resizeEvent(QResizeEvent* event) {
   site_->FollowWidget();
 }
 
+// QWidget would repaint and recompute the size hint here; the button repaints when its setter
+// says so (a window disabled around it keeps its look until then, as on every host), and the
+// hint follows the property reports.
 void ButtonWidget::changeEvent(QEvent* event) {
-  if (event->type() != QEvent::EnabledChange) {
+  if (event->type() != QEvent::EnabledChange && event->type() != QEvent::FontChange) {
     QWidget::changeEvent(event);
     return;
   }
-  // Qt would repaint here; the button keeps its look until something repaints it, as it does on
-  // every host. Screen readers still hear of the change at once.
-  site_->ApplyCursor();
-  ReportAccessibleChanges(*this, site_->AccessibleBits());
+  const Guard site(*site_);
+  switch (event->type()) {
+    case QEvent::EnabledChange:
+      // As the button's own Enabled: its setter repaints, the cursor and screen readers follow.
+      site->WidgetEnabledChanged();
+      if (site.Gone()) return;
+      site->ApplyCursor();
+      ReportAccessibleChanges(*this, site->AccessibleBits());
+      break;
+    case QEvent::FontChange:
+      site->WidgetFontChanged();
+      break;
+    default:
+      break;
+  }
 }
 
 void ButtonWidget::timerEvent(QTimerEvent* event) {
-  if (site_->TimerFired(event->timerId())) return;
+  const Guard site(*site_);
+  if (site->TimerFired(event->timerId()) || site.Gone()) return;
   QWidget::timerEvent(event);
 }
 
@@ -195,11 +358,15 @@ void ButtonWidget::mousePressEvent(QMouseEvent* event) {
   const int16_t b = MouseButtonCode(event->button());
   if (b == 0) return;
   const int16_t s = ShiftState(event->modifiers());
-  site_->PointerBefore(event->position().toPoint(), HeldButtons(event->buttons() & ~event->button()),
-                       s);
+  const Guard site(*site_);
+  const QPointF at = site->ToSurface(event->position());
+  const float x = float(at.x()), y = float(at.y());
+  site->PointerBefore(event->position().toPoint(), HeldButtons(event->buttons() & ~event->button()),
+                      s);
+  if (site.Gone()) return;
   if (b == kLeftButton && !hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
-  site_->MouseDown(b, s, site_->ToSurface(event->position().x()),
-                   site_->ToSurface(event->position().y()));
+  if (site.Gone()) return;
+  site->MouseDown(b, s, x, y);
 }
 
 // Qt reports the second press of a double click as a double-click event: the button hears of
@@ -207,45 +374,47 @@ void ButtonWidget::mousePressEvent(QMouseEvent* event) {
 void ButtonWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   const int16_t b = MouseButtonCode(event->button());
   if (b == 0) return;
+  const Guard site(*site_);
   if (b == kLeftButton && !hasFocus() && isEnabled()) setFocus(Qt::MouseFocusReason);
-  site_->DoubleClick(b);
+  if (site.Gone()) return;
+  site->DoubleClick(b);
 }
 
 void ButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
   const int16_t b = MouseButtonCode(event->button());
   if (b == 0) return;
-  // A click needs the release over this window (its shape, nothing on top of it).
+  // A click needs the release over this window (its shape, nothing on top of it). The site
+  // asks only while the widget is there.
   const QPoint global = event->globalPosition().toPoint();
-  site_->MouseUp(b, ShiftState(event->modifiers()), site_->ToSurface(event->position().x()),
-                 site_->ToSurface(event->position().y()), [&] {
-                   return site_->WindowFromPoint(POINT{global.x(), global.y()}) == Handle();
-                 });
+  const Guard site(*site_);
+  ButtonSite& s = site.site();
+  const QPointF at = s.ToSurface(event->position());
+  s.MouseUp(b, ShiftState(event->modifiers()), float(at.x()), float(at.y()), [&s, global] {
+    return s.WindowFromPoint(POINT{global.x(), global.y()}) == s.WindowHandle();
+  });
 }
 
 // =============================================================================================
 // [SECTION] Keyboard and focus
 // =============================================================================================
-// Alt + character goes to the form's router (or, alone, to this button's own access keys);
-// Enter, Escape and Tab to the form's; the rest is the button's.
+// Enter, Escape and Tab go to the form's router; the rest is the button's. Alt + an access key
+// never comes here: it is a shortcut of the window (event), so other widgets' mnemonics work
+// while a button has the focus.
 void ButtonWidget::keyPressEvent(QKeyEvent* event) {
   const int16_t code = KeyCodeOf(*event);
   const int16_t shift = ShiftState(event->modifiers());
   const QString text = event->text();
-  const char16_t typed = text.isEmpty() ? CharOfKey(code) : char16_t(text.at(0).unicode());
-  FormWidget* form = site_->Form();
-  if ((shift & kAltMask) && typed != 0 && !event->isAutoRepeat()) {
-    if (form ? form->AltKey(typed) : HoldsAccessKey(Props().accessKeys, typed)) {
-      if (!form) site_->AccessKeyPress(int16_t(typed));
-      return;
-    }
-  }
+  const Guard site(*site_);
+  FormWidget* form = site->Form();
   if (form && form->TakeKey(code, shift)) return;
+  if (site.Gone()) return;
   if (code == 0) {
     QWidget::keyPressEvent(event);
     return;
   }
-  site_->KeyDown(code, shift);
-  if (!text.isEmpty() && !site_->Terminated()) site_->KeyPress(int16_t(text.at(0).unicode()));
+  site->KeyDown(code, shift);
+  if (!text.isEmpty() && !site->Terminated() && !site.Gone())
+    site->KeyPress(int16_t(text.at(0).unicode()));
 }
 
 void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
@@ -260,12 +429,12 @@ void ButtonWidget::keyReleaseEvent(QKeyEvent* event) {
 
 void ButtonWidget::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  site_->GotFocus();
+  if (site_) site_->GotFocus();  // focus can reach a widget while it is destroyed
 }
 
 void ButtonWidget::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  if (site_->Terminated()) return;
+  if (!site_ || site_->Terminated()) return;
   site_->LostFocus();
 }
 
@@ -334,6 +503,21 @@ void CopyThroughClip(QImage& image, const QRegion& clip, QPoint origin, const Su
   }
 }
 
+// The scale a painter on a device of ratio `dpr` applies (PaintsUnscaled).
+qreal PainterScale(qreal dpr) {
+  return PaintsUnscaled(dpr) ? 1.0 : dpr;
+}
+
+// Where the surface's top-left pixel goes for a widget `offset` logical pixels into the device,
+// or nothing when that falls between device pixels (the paint then takes a painter's general
+// path). Below a ratio of 1 it is the device pixel Qt's clip starts the widget at.
+std::optional<QPoint> DeviceOriginOf(QPointF offset, qreal dpr) {
+  if (PaintsUnscaled(dpr)) return DeviceOrigin(offset.toPoint(), dpr);
+  const qreal left = offset.x() * dpr, top = offset.y() * dpr;
+  if (left != std::floor(left) || top != std::floor(top)) return std::nullopt;
+  return QPoint(int(left), int(top));
+}
+
 // Without a painter of our own. During a paint the widget is redirected to the device it
 // paints on, whose engine holds the paint's clip in device pixels; a painter opened now would
 // place the widget at the redirection offset, scaled by the device's ratio. QWidget::render
@@ -351,14 +535,15 @@ bool CopyToDevice(QPaintDevice* device, QPoint redirection, const QPainter* shar
   if (shared) {
     if (!shared->isActive() || shared->paintEngine() != engine || !DrawsUnchanged(*shared))
       return false;
-    if (!redirection.isNull() || shared->deviceTransform() != QTransform::fromScale(dpr, dpr))
+    const qreal scale = PainterScale(dpr);
+    if (!redirection.isNull() || shared->deviceTransform() != QTransform::fromScale(scale, scale))
       return false;
   } else if (engine->isActive()) {
     return false;  // another painter has the device: a painter of ours would get nowhere
   }
-  const qreal left = -redirection.x() * dpr, top = -redirection.y() * dpr;
-  if (left != std::floor(left) || top != std::floor(top)) return false;
-  CopyThroughClip(*image, engine->systemClip(), QPoint(int(left), int(top)), p);
+  const std::optional<QPoint> origin = DeviceOriginOf(-redirection, dpr);
+  if (!origin) return false;
+  CopyThroughClip(*image, engine->systemClip(), *origin, p);
   return true;
 }
 
@@ -369,10 +554,11 @@ bool CopyToRaster(QPainter& painter, qreal dpr, const SurfacePixels& p) {
   QImage* image = DirectImage(engine->paintDevice());
   if (!image || !DrawsUnchanged(painter)) return false;
   const QTransform t = painter.deviceTransform();
-  if (t.type() > QTransform::TxScale || t.m11() != dpr || t.m22() != dpr ||
-      t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
-    return false;
-  CopyThroughClip(*image, engine->systemClip(), QPoint(int(t.dx()), int(t.dy())), p);
+  const qreal scale = PainterScale(dpr);
+  if (t.type() > QTransform::TxScale || t.m11() != scale || t.m22() != scale) return false;
+  const std::optional<QPoint> origin = DeviceOriginOf(QPointF(t.dx(), t.dy()) / scale, dpr);
+  if (!origin) return false;
+  CopyThroughClip(*image, engine->systemClip(), *origin, p);
   return true;
 }
 
@@ -392,9 +578,12 @@ void ConvertForScreen(QImage& shown, qreal dpr, const SurfacePixels& p, const QR
 }  // namespace
 
 void ButtonWidget::paintEvent(QPaintEvent* event) {
-  site_->FollowWidget();  // a move to a screen of another ratio arrives as a paint
-  site_->PaintForExpose();
-  const SurfacePixels p = Pixels();
+  const Guard site(*site_);
+  site->FollowWidget();  // a move to a screen of another ratio arrives as a paint
+  if (site.Gone()) return;
+  site->PaintForExpose();
+  if (site.Gone()) return;
+  const SurfacePixels p = pixels();
   if (!p) return;
   const qreal dpr = site_->SurfaceRatio();
   QPoint redirection;
@@ -406,11 +595,19 @@ void ButtonWidget::paintEvent(QPaintEvent* event) {
   // The exposed rectangle in surface pixels, rounded outwards (and a pixel more at a fractional
   // ratio) so that every device pixel the clip lets through is converted.
   const int margin = dpr == std::floor(dpr) ? 0 : 1;
-  ConvertForScreen(site_->Shown(), dpr, p,
-                   QRect(QPoint(int(std::floor(exposed.left() * dpr)) - margin,
-                                int(std::floor(exposed.top() * dpr)) - margin),
-                         QPoint(int(std::ceil((exposed.right() + 1) * dpr)) + margin,
-                                int(std::ceil((exposed.bottom() + 1) * dpr)) + margin)));
+  const QRect area(QPoint(int(std::floor(exposed.left() * dpr)) - margin,
+                          int(std::floor(exposed.top() * dpr)) - margin),
+                   QPoint(int(std::ceil((exposed.right() + 1) * dpr)) + margin,
+                          int(std::ceil((exposed.bottom() + 1) * dpr)) + margin));
+  const QTransform t = painter.deviceTransform();
+  if (PaintsUnscaled(dpr) && t.type() <= QTransform::TxTranslate) {
+    // One surface pixel on one device pixel, at the device pixel the widget starts on.
+    ConvertForScreen(site_->Shown(), 1, p, QRect(0, 0, p.width, p.height));
+    const QPoint origin = DeviceOrigin(QPointF(t.dx(), t.dy()).toPoint(), dpr);
+    painter.drawImage(QPointF(origin.x() - t.dx(), origin.y() - t.dy()), site_->Shown());
+    return;
+  }
+  ConvertForScreen(site_->Shown(), dpr, p, area);
   painter.drawImage(QPointF(0, 0), site_->Shown());  // the paint's clip keeps it to the exposed part
 }
 

@@ -1,8 +1,12 @@
 // Qt input as the button's notifications carry it: key codes, shift state, buttons, cursors.
 #include "hosts/qt/input.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QLibrary>
 #include <QPixmap>
+#include <algorithm>
+#include <cmath>
 
 #include <larkspur/keys.h>
 
@@ -128,6 +132,26 @@ QCursor CursorFrom(const CursorImage& image) {
   const QImage pixels(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
                       image.width * 4, QImage::Format_ARGB32);
   return QCursor(QPixmap::fromImage(pixels.copy()), image.hotX, image.hotY);
+}
+
+// X servers show a cursor of any size they are given, and break the connection on a very large
+// one; the cursor theme's size is what the screen's own cursors have. libXcursor tells it
+// (XCURSOR_SIZE, the Xcursor.size resource, or one from the screen's resolution), loaded as Qt's
+// X11 support loads it, with no link to it. Elsewhere XCURSOR_SIZE, or the platform's 32 pixels
+// at the screen's ratio.
+int CursorSize(const QWidget& widget) {
+  int size = 0;
+#if QT_CONFIG(xcb)
+  if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+    using DefaultSize = int (*)(Display*);
+    static const auto defaultSize =
+        reinterpret_cast<DefaultSize>(QLibrary::resolve("Xcursor", 1, "XcursorGetDefaultSize"));
+    if (defaultSize && x11->display()) size = defaultSize(x11->display());
+  }
+#endif
+  if (size <= 0) size = qEnvironmentVariableIntValue("XCURSOR_SIZE");
+  if (size <= 0) size = int(std::lround(32 * widget.devicePixelRatioF()));
+  return std::clamp(size, 1, kLargestCursor);
 }
 
 }  // namespace larkspur::qt

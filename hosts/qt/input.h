@@ -3,6 +3,7 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <larkspur/cursors.h>
 
@@ -24,5 +25,8 @@ char16_t CharOfKey(int16_t code);
 Qt::CursorShape QtShapeOf(Cursor cursor);
 // A cursor of a picture (larkspur/cursors.h).
 QCursor CursorFrom(const CursorImage& image);
+// The size, in device pixels, of the cursors of the screen `widget` is on (at most
+// kLargestCursor): a MouseIcon larger than that is scaled down to it.
+int CursorSize(const QWidget& widget);
 
 }  // namespace larkspur::qt

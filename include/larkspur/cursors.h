@@ -37,8 +37,9 @@ enum class Cursor : uint8_t {
 /// The shape MousePointer `value` chooses.
 LARKSPUR_API Cursor CursorOf(int16_t value);
 
-/// A cursor's picture: its size, its hot spot and its pixels, 0xAARRGGBB with alpha 0 or 255,
-/// top-down and packed.
+/// A cursor's picture: its size, its hot spot and its pixels, 0xAARRGGBB (not premultiplied),
+/// top-down and packed. A picture at its own size has alpha 0 or 255 only; a scaled one
+/// (FitCursorImage) blends at its edges.
 struct CursorImage {
   /// The size in pixels.
   ///@{
@@ -61,7 +62,18 @@ LARKSPUR_API CursorImage IconCursorImage();
 
 /// The picture of a MouseIcon: a bitmap's pixels as they are (hot spot at the top-left); an
 /// icon's, transparent where its AND mask is set, with the icon's hot spot. None for another
-/// picture or one without pixels.
+/// picture or one without pixels. It has the picture's own size: a host fits it to its cursors
+/// with FitCursorImage.
 LARKSPUR_API CursorImage CursorImageOf(const PictureRef& picture);
+
+/// The largest cursor a host makes: window systems refuse larger ones, or fail on them.
+inline constexpr int kLargestCursor = 256;
+
+/// A cursor picture no larger than `largest` pixels a side (at least 1, at most kLargestCursor):
+/// one larger is scaled down to fit, its proportions and its hot spot's place kept, each new
+/// pixel the average of the pixels it covers; one that fits is returned as it is. A window
+/// system shows cursors at its cursor theme's size: a picture of any size a form may hold
+/// becomes a cursor of that size.
+LARKSPUR_API CursorImage FitCursorImage(CursorImage image, int largest);
 
 }  // namespace larkspur

@@ -10,8 +10,9 @@
 ///
 /// Hooks a container may override:
 /// @verbatim
-///   BeforeHostCall     before every Host member HostBase answers (the headless host's failure
-///                      injection lives here; a HostError thrown from it reaches the control)
+///   BeforeHostCall     before every Host member HostBase answers, through HostCall (the
+///                      headless host's failure injection lives here; a HostError thrown from it
+///                      reaches the control)
 ///   HostPropertyChanged after a host-held property changed (cursor, mask, enabled state)
 ///   SurfaceChanged     after the control copied pixels onto the surface
 ///   Dpi                the resolution ScaleX and ScaleY convert at (default: the surface's)
@@ -161,6 +162,9 @@ class LARKSPUR_API HostBase : public Host {
   /// The shape as runs of included pixels, row by row from the top, each row's runs from the
   /// left: what a window system's region is made of.
   std::vector<ShapeRun> ShapeRuns();
+  /// Whether the site was cut off from its window (Detach): every Host member then fails with
+  /// HostError(E_UNEXPECTED) and no hook runs.
+  bool Detached() const;
 
  protected:
   /// A surface of the given size filled with `fill` (non-positive sizes: no surface), a context
@@ -174,6 +178,10 @@ class LARKSPUR_API HostBase : public Host {
   void ReplaceSurface(int width, int height, COLORREF fill);
   /// The host-held properties, for a container that changes them itself: no hook hears of it.
   HostProperties& MutableProps();
+  /// Cuts the site off from its window, which is going away while the control is still at work
+  /// (SiteBase::Dispose): from now on the control's host calls fail, which it survives as it
+  /// survives any host failure, and no hook runs. There is no way back.
+  void Detach();
 
   /// Runs before every Host member HostBase answers, named as the control calls it, while the
   /// hook is on; a HostError thrown here reaches the control as that member's failure.
@@ -181,8 +189,9 @@ class LARKSPUR_API HostBase : public Host {
   /// Whether BeforeHostCall runs (default: it does). A host without a hook of its own, or whose
   /// hook has nothing to do for now, turns it off, and the control's calls skip it.
   void SetHostCallHook(bool on);
-  /// BeforeHostCall for `member` while the hook is on: what a derived host's own Host members
-  /// call first.
+  /// What every Host member runs first: fails once the site is detached (Detach), then
+  /// BeforeHostCall for `member` while the hook is on. A derived host's own Host members call it
+  /// first too, so that none reaches a window that is gone.
   void HostCall(std::string_view member);
   /// A host-held property changed; `before` holds the values from before the change.
   virtual void HostPropertyChanged(HostProperty /*which*/, const HostProperties& /*before*/) {}

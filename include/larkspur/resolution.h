@@ -23,8 +23,12 @@ namespace larkspur::gdi {
 
 /// The resolution of the screen, and of form files' geometry.
 inline constexpr int kDefaultDpi = 96;
-/// The lowest resolution a context or a form may have.
-inline constexpr int kMinDpi = 72;
+/// The lowest resolution a context or a headless form may have: a screen at half the default
+/// (a device-pixel ratio of 0.5).
+inline constexpr int kMinDpi = 48;
+/// The lowest resolution a form file is loaded at: below it a control one pixel wide at 96 dpi
+/// would have no pixel left.
+inline constexpr int kMinFormDpi = 72;
 /// The highest resolution a context or a form may have.
 inline constexpr int kMaxDpi = 480;
 

@@ -237,6 +237,30 @@ class LARKSPUR_API SiteBase : public HostBase {
   bool Started() const;     ///< whether InitNew or Load was sent
   bool Terminated() const;  ///< whether Terminate was sent
 
+  // ---- Lifetime ------------------------------------------------------------------------------
+  /// Keeps a site alive while it lives, even if Dispose is called meanwhile. Every notification
+  /// holds its site; a host holds it across a handler of its own that goes on after one (a key
+  /// press followed by the character it types) and checks Detached after each step.
+  class LARKSPUR_API Hold {
+   public:
+    explicit Hold(SiteBase& site);  ///< holds `site`
+    ~Hold();                        ///< destroys a disposed site when this was its last Hold
+    /// One Hold per scope.
+    ///@{
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ///@}
+
+   private:
+    SiteBase& site_;
+  };
+  /// Destroys a site whose window is going away (terminate it first). A program's handler may
+  /// delete the window, or the whole form, from inside one of the site's own events, while the
+  /// control is still in the middle of a procedure: then the site is detached instead (every
+  /// host call of the control fails, no event reaches anyone, nothing more is sent) and
+  /// destroyed, control and all, when its last Hold lets go.
+  static void Dispose(std::unique_ptr<SiteBase> site);
+
   // ---- The program side ----------------------------------------------------------------------
   /// Receives every event first, with by-reference arguments (not owned; null for none).
   void SetEventSink(EventSink* sink);
@@ -355,8 +379,9 @@ class LARKSPUR_API SiteBase : public HostBase {
   ///@}
 
   /// Sends one notification: `send` calls the control. By default a failure the control lets
-  /// through is given to NotificationFailed and goes no further, as an event loop needs; a host
-  /// that passes failures on to its caller (the headless one) lets them through instead.
+  /// through is given to NotificationFailed (unless the site is detached) and goes no further,
+  /// as an event loop needs; a host that passes failures on to its caller (the headless one)
+  /// lets them through instead.
   virtual void Deliver(const NotificationArgs& args, SendAction send);
   /// A notification failed with `message`; the default does nothing.
   virtual void NotificationFailed(const NotificationArgs& /*args*/, const std::string& /*message*/) {}

@@ -174,7 +174,7 @@ TEST_F(Designer, RunModeShowsLiveEventsAndKeepsTheDesign) {
   ASSERT_NE(live, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window->RunningForm()));
   QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(10, 10));
-  live->PutProperty("Caption", Variant(String(u"changed by the run")));
+  live->putProperty("Caption", Variant(String(u"changed by the run")));
   const QString events = window->eventsPane()->text()->toPlainText();
   EXPECT_TRUE(events.contains(QRegularExpression("Command1  MouseDown  Button=1 Shift=0 X=10 Y=10")))
       << events.toStdString();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "hosts/headless/journal.h"
+#include "hosts/qt/button_site.h"
 #include "larkspur/qt/form_widget.h"
 #include "tests/qt/qt_app.h"
 #include "tests/scripts/interaction_scripts.h"
@@ -143,34 +144,34 @@ struct QtStage {
   }
 
   ButtonWidget& Add(const char* name, int left, int top) {
-    return form.AddButton(name, left, top, 120, 32);
+    return form.addButton(name, left, top, 120, 32);
   }
   ButtonWidget& Named(const std::string& name) { return name == "B2" ? b2 : b1; }
 
   void Watch(ButtonWidget& w) {
     const std::string n = w.name() + ".";
     auto add = [this, n](const std::string& text) { journal.push_back(n + text); };
-    QObject::connect(&w, &ButtonWidget::Click, [add] { add("Click"); });
-    QObject::connect(&w, &ButtonWidget::DblClick, [add] { add("DblClick"); });
-    QObject::connect(&w, &ButtonWidget::MouseOver, [add] { add("MouseOver"); });
-    QObject::connect(&w, &ButtonWidget::MouseOut, [add] { add("MouseOut"); });
-    QObject::connect(&w, &ButtonWidget::FadeCycleEnd, [add] { add("FadeCycleEnd"); });
-    QObject::connect(&w, &ButtonWidget::KeyDown, [add](int k, int s) {
+    QObject::connect(&w, &ButtonWidget::onClick, [add] { add("Click"); });
+    QObject::connect(&w, &ButtonWidget::onDblClick, [add] { add("DblClick"); });
+    QObject::connect(&w, &ButtonWidget::onMouseOver, [add] { add("MouseOver"); });
+    QObject::connect(&w, &ButtonWidget::onMouseOut, [add] { add("MouseOut"); });
+    QObject::connect(&w, &ButtonWidget::onFadeCycleEnd, [add] { add("FadeCycleEnd"); });
+    QObject::connect(&w, &ButtonWidget::onKeyDown, [add](int k, int s) {
       add("KeyDown " + std::to_string(k) + " " + std::to_string(s));
     });
-    QObject::connect(&w, &ButtonWidget::KeyUp, [add](int k, int s) {
+    QObject::connect(&w, &ButtonWidget::onKeyUp, [add](int k, int s) {
       add("KeyUp " + std::to_string(k) + " " + std::to_string(s));
     });
-    QObject::connect(&w, &ButtonWidget::KeyPress,
+    QObject::connect(&w, &ButtonWidget::onKeyPress,
                      [add](int k) { add("KeyPress " + std::to_string(k)); });
     const auto mouse = [add](const char* name) {
       return [add, name](int b, int s, float x, float y) {
         add(std::string(name) + " " + headless::MouseArgs(int16_t(b), int16_t(s), x, y));
       };
     };
-    QObject::connect(&w, &ButtonWidget::MouseDown, mouse("MouseDown"));
-    QObject::connect(&w, &ButtonWidget::MouseMove, mouse("MouseMove"));
-    QObject::connect(&w, &ButtonWidget::MouseUp, mouse("MouseUp"));
+    QObject::connect(&w, &ButtonWidget::onMouseDown, mouse("MouseDown"));
+    QObject::connect(&w, &ButtonWidget::onMouseMove, mouse("MouseMove"));
+    QObject::connect(&w, &ButtonWidget::onMouseUp, mouse("MouseUp"));
   }
 
   // Delivers what is queued: the platform's pointer moves, paints, the queued keystrokes.
@@ -248,10 +249,13 @@ struct QtStage {
       else
         QTest::sendKeyEvent(QTest::Press, Window(), Qt::Key_Backtab, QString(), Qt::ShiftModifier);
     } else if (verb == "alt") {
-      // The access key as the form takes it, as the headless step does.
+      // Alt + the character as the window's shortcuts take it, as the headless step gives it
+      // to the form's router: Qt's shortcut machinery hands it to the button that holds it.
       std::string c;
       in >> c;
-      form.AltKey(char16_t(c.at(0)));
+      const QString typed = QString::fromUtf8(c.data(), qsizetype(c.size()));
+      QTest::sendKeyEvent(QTest::Shortcut, Window(), Qt::Key(typed.at(0).toUpper().unicode()),
+                          typed, Qt::AltModifier);
     } else if (verb == "wait") {
       for (const std::string& tick : ticks) {
         ButtonWidget& w = Named(tick.substr(0, tick.find('.')));
@@ -297,9 +301,9 @@ struct QtStage {
       } else if (verb == "show") {
         w.show();
       } else if (verb == "disable") {
-        w.SetEnabledState(kFalse);
+        qt::ButtonSite::Of(w).SetEnabledState(kFalse);  // the window, as the headless step
       } else if (verb == "enable") {
-        w.SetEnabledState(kTrue);
+        qt::ButtonSite::Of(w).SetEnabledState(kTrue);
       } else if (verb == "startfading") {
         w.button().StartFading();
       } else if (verb == "stopfading") {
@@ -307,9 +311,9 @@ struct QtStage {
       } else if (verb == "refresh") {
         w.button().Refresh();
       } else if (verb == "default") {
-        form.SetDefault(&w);
+        form.setDefaultButton(&w);
       } else if (verb == "cancel") {
-        form.SetCancel(&w);
+        form.setCancelButton(&w);
       } else {
         ADD_FAILURE() << "unknown script step: " << step;
       }
@@ -347,7 +351,7 @@ std::optional<std::string> FirstPixelDifference(const std::vector<uint32_t>& qt,
 }
 
 std::vector<uint32_t> SurfaceOf(const ButtonWidget& w) {
-  const SurfacePixels p = w.Pixels();
+  const SurfacePixels p = w.pixels();
   return p ? std::vector<uint32_t>(p.data, p.data + size_t(p.width) * size_t(p.height))
            : std::vector<uint32_t>{};
 }
@@ -398,10 +402,10 @@ Outcome Compare(const std::function<void(ButtonProbe&)>& setup, const std::strin
     if (!onlyAtEnd)
       if (const auto e = FirstEventDifference(qt.journal, seen)) d.push_back(at + *e);
     if (const auto e = FirstPixelDifference(SurfaceOf(qt.b1), headless.b1.SurfacePixels(),
-                                            qt.b1.SurfaceWidth()))
+                                            qt.b1.surfaceWidth()))
       d.push_back(at + "B1's surface, " + *e);
     if (const auto e = FirstPixelDifference(SurfaceOf(qt.b2), headless.b2.SurfacePixels(),
-                                            qt.b2.SurfaceWidth()))
+                                            qt.b2.surfaceWidth()))
       d.push_back(at + "B2's surface, " + *e);
     if (const auto e = FirstPixelDifference(qt_test::OnScreen(qt.form), headless.form.Compose(), 200))
       d.push_back(at + "the form on screen, " + *e);

@@ -15,9 +15,17 @@
 #include <tuple>
 #include <vector>
 
+#include "larkspur/button.h"
+#include "larkspur/formfile/description.h"
+#include "larkspur/headless/form.h"
+#include "larkspur/property_bag.h"
 #include "larkspur/resolution.h"
 #include "platform/png.h"
 #include "tests/support/process.h"
+
+// Last: Xlib's macros (None, Status, ...) would collide with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace larkspur::desktop {
 namespace {
@@ -80,7 +88,11 @@ class RealWindow : public ::testing::Test {
 
   // Qt takes the screen's logical resolution from QT_FONT_DPI (or Xft.dpi), not its size.
   std::vector<std::string> Env() const {
-    return {display_->Env(), "QT_QPA_PLATFORM=xcb", "QT_FONT_DPI=" + std::to_string(dpi_)};
+    std::vector<std::string> env{display_->Env(), "QT_QPA_PLATFORM=xcb",
+                                 "QT_FONT_DPI=" + std::to_string(dpi_)};
+    if (!scale_.empty()) env.push_back("QT_SCALE_FACTOR=" + scale_);
+    if (!cursorSize_.empty()) env.push_back("XCURSOR_SIZE=" + cursorSize_);
+    return env;
   }
 
   // Runs `tool` with `args` on the test's display; its output, or a failure of the test.
@@ -96,6 +108,7 @@ class RealWindow : public ::testing::Test {
 
   // Opens the form in a window and finds where it lies on the screen.
   void Open(const fs::path& form) {
+    form_ = form;
     show_.emplace(std::vector<std::string>{LARKSPUR_CLI, "show", form.string()}, Env());
     ASSERT_TRUE(show_->Started()) << show_->Failure();
     std::string why;
@@ -182,7 +195,7 @@ class RealWindow : public ::testing::Test {
   }
   Pixels Render(const std::vector<std::string>& flags) {
     const fs::path png = dir_ / "render.png";
-    std::vector<std::string> args{"render", kDialog.string(), "-o", png.string()};
+    std::vector<std::string> args{"render", form_.string(), "-o", png.string()};
     args.insert(args.end(), flags.begin(), flags.end());
     std::string why;
     std::vector<std::string> argv{LARKSPUR_CLI};
@@ -216,6 +229,9 @@ class RealWindow : public ::testing::Test {
   std::optional<VirtualDisplay> display_;
   std::optional<Child> show_;
   std::string window_;
+  fs::path form_ = kDialog;  // the form Open showed
+  std::string scale_;        // QT_SCALE_FACTOR, when set
+  std::string cursorSize_;   // XCURSOR_SIZE, when set
   std::pair<int, int> origin_;
   std::map<std::string, std::tuple<int, int, int, int>> controls_;
   size_t mark_ = 0;
@@ -361,6 +377,110 @@ TEST_F(RealWindow, AtTwiceTheResolutionEqualsTheRenderAt192Dpi) {
   Mark();
   Xdo({"click", "1"});
   EXPECT_TRUE(WaitEvent("Cancel", "Click"));
+}
+
+// Below a device-pixel ratio of 1 Qt paints a window without scaling and clips each widget to its
+// device rectangle, each edge rounded: every button still shows whole in its place, as the
+// headless host draws it at that size and resolution, and the form's colour fills the rest, with
+// no black band. The geometry falls on whole device pixels at every ratio here.
+TEST_F(RealWindow, BelowARatioOfOneEveryButtonShowsWholeInItsPlace) {
+  const fs::path form = dir_ / "ratio.json";
+  std::ofstream(form) << R"({"form": {"width": 240, "height": 100, "backColor": 3186768},
+    "controls": [
+      {"type": "Larkspur.Button", "name": "A", "left": 20, "top": 20, "width": 100, "height": 40,
+       "properties": {"Appearance": "XP Office", "Caption": "&Apply"}},
+      {"type": "Larkspur.Button", "name": "B", "left": 120, "top": 20, "width": 100, "height": 40,
+       "properties": {"Caption": "Close"}}]})";
+  const std::tuple<const char*, double, int> ratios[] = {
+      {"0.5", 0.5, 48}, {"0.75", 0.75, 72}, {"0.9", 0.9, 86}};
+  const formfile::FormDescription description = formfile::ReadFormDescription(form);
+  for (const auto& [scale, ratio, dpi] : ratios) {
+    SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
+    scale_ = scale;
+    Open(form);
+    if (HasFatalFailure()) return;
+    // Each button as the headless host draws it at its size and resolution on that screen.
+    struct Drawn {
+      int left, top, right, bottom;
+      std::vector<uint32_t> pixels;
+    };
+    std::vector<Drawn> buttons;
+    for (const formfile::ControlDescription& c : description.controls) {
+      const auto d = [at = dpi](int length) { return ScaleDesignLength(length, at); };
+      headless::Form alone(d(c.width), d(c.height), dpi);
+      headless::Site& site = alone.AddControl<Button>(c.name, 0, 0, d(c.width), d(c.height));
+      MemoryPropertyBag properties = c.PropertiesToLoad();
+      site.Load(properties);
+      site.Show();
+      buttons.push_back({d(c.left), d(c.top), d(c.left) + d(c.width), d(c.top) + d(c.height),
+                         site.SurfacePixels()});
+    }
+    const uint32_t back = 0x30A050;
+    std::optional<std::string> difference;
+    for (const auto deadline = Clock::now() + milliseconds(3000);;) {
+      const Pixels seen = Screenshot();
+      difference.reset();
+      if (seen.width != int(std::lround(240 * ratio)) || seen.height != int(std::lround(100 * ratio)))
+        difference = "the window is " + std::to_string(seen.width) + " x " + std::to_string(seen.height);
+      for (int y = 0; !difference && y < seen.height; ++y)
+        for (int x = 0; !difference && x < seen.width; ++x) {
+          bool inButton = false;
+          uint32_t want = back;
+          for (const Drawn& b : buttons)
+            if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) {
+              inButton = true;
+              want = b.pixels[size_t(y - b.top) * size_t(b.right - b.left) + size_t(x - b.left)] &
+                     0xFFFFFF;
+            }
+          const uint32_t got = seen.rgb[size_t(y) * size_t(seen.width) + size_t(x)];
+          if (got != want) {
+            std::ostringstream m;
+            m << "first differing pixel (" << x << ", " << y << "): window 0x" << std::hex << got
+              << ", wanted 0x" << want << (inButton ? " (a button's)" : " (the form's)");
+            difference = m.str();
+          }
+        }
+      if (!difference || Clock::now() > deadline) break;
+      show_->Lines(milliseconds(100));
+    }
+    EXPECT_FALSE(difference) << *difference;
+    EXPECT_FALSE(show_->Ended()) << "larkspur show ended: " << show_->Errors();
+    show_.reset();
+  }
+}
+
+// A MouseIcon of 2,048 x 2,048 pixels (a few kilobytes of PNG) with MousePointer 99: the cursor is
+// made at the size of the screen's cursor theme, and the window system keeps its connection.
+TEST_F(RealWindow, AHugeMouseIconBecomesACursorOfTheThemesSize) {
+  std::vector<uint32_t> pixels(size_t(2048) * 2048, 0x0000C0FF);
+  ASSERT_TRUE(platform::WritePngFile((dir_ / "huge.png").string(), 2048, 2048, pixels.data()));
+  const fs::path form = dir_ / "cursor.json";
+  std::ofstream(form) << R"({"form": {"width": 200, "height": 80},
+    "controls": [
+      {"type": "Larkspur.Button", "name": "A", "left": 20, "top": 20, "width": 160, "height": 40,
+       "properties": {"MousePointer": 99, "MouseIcon": "huge.png"}}]})";
+  cursorSize_ = "48";
+  Open(form);
+  if (HasFatalFailure()) return;
+  MoveTo(On("A"));
+  Mark();
+  MoveTo(On("A", 5, 3));
+  EXPECT_TRUE(WaitEvent("A", "MouseOver")) << show_->Errors();
+  Settle();
+  EXPECT_FALSE(show_->Ended()) << "larkspur show ended: " << show_->Errors();
+
+  // The cursor the X server shows over the button (XFixes reads it back).
+  Display* x = XOpenDisplay(display_->Name().c_str());
+  ASSERT_NE(x, nullptr) << "the test's own display cannot be opened";
+  int event = 0, error = 0;
+  ASSERT_TRUE(XFixesQueryExtension(x, &event, &error)) << "the X server has no XFixes";
+  XFixesCursorImage* cursor = XFixesGetCursorImage(x);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->width, 48);
+  EXPECT_EQ(cursor->height, 48);
+  EXPECT_EQ(cursor->pixels[24 * 48 + 24] & 0xFFFFFFFF, 0xFFFFC000u) << "the picture's colour";
+  XFree(cursor);
+  XCloseDisplay(x);
 }
 
 // What a user who cannot start the display is told.

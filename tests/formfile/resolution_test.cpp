@@ -32,7 +32,7 @@ Geometry Saved(const json& saved, size_t index) {
 }
 
 TEST(FormFileResolution, GeometryIsScaledOnLoadingAndWrittenBackAt96) {
-  for (int dpi = gdi::kMinDpi; dpi <= gdi::kMaxDpi; dpi += 4) {
+  for (int dpi = gdi::kMinFormDpi; dpi <= gdi::kMaxDpi; dpi += 4) {
     SCOPED_TRACE(dpi);
     FormDocument doc = ParseForm(kForm, ".", "form.json", {.dpi = dpi});
     const auto s = [dpi](int length) { return ScaleDesignLength(length, dpi); };

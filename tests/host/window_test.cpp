@@ -353,7 +353,7 @@ TEST(Composition, PngOfTheFormAndOfOneSurface) {
 }
 
 TEST(Form, RejectsUnsupportedResolutionsAndScalesAtItsOwn) {
-  for (int dpi : {71, 481, 0, -96})
+  for (int dpi : {47, 481, 0, -96})
     EXPECT_THROW(headless::Form(10, 10, dpi), std::invalid_argument);
   EXPECT_THROW(headless::Form(0, 10), std::invalid_argument);
   for (int dpi : {72, 96, 100, 120, 144, 192, 480}) {

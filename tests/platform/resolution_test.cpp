@@ -50,7 +50,7 @@ TEST(Resolution, PassesFromContextToContextAndThroughBitmaps) {
   EXPECT_EQ(CapsOf(memory), (Caps{192, 144}));
   SelectObject(memory, keptMemory);
 
-  for (const Caps bad : {Caps{71, 96}, Caps{96, 481}, Caps{0, 0}, Caps{-96, 96}}) {
+  for (const Caps bad : {Caps{47, 96}, Caps{96, 481}, Caps{0, 0}, Caps{-96, 96}}) {
     EXPECT_FALSE(CreateCompatibleDCAt(bad.x, bad.y)) << bad.x << " x " << bad.y;
     EXPECT_FALSE(SetDCResolution(host, bad.x, bad.y)) << bad.x << " x " << bad.y;
   }

@@ -38,8 +38,8 @@ void Listen(QAccessibleEvent& event) {
 struct Accessibility : ::testing::Test {
   QApplication& app = App();
   FormWidget form;
-  ButtonWidget& one = form.AddButton("Command1", 10, 10, 90, 30);
-  ButtonWidget& two = form.AddButton("Command2", 110, 10, 90, 30);
+  ButtonWidget& one = form.addButton("Command1", 10, 10, 90, 30);
+  ButtonWidget& two = form.addButton("Command2", 110, 10, 90, 30);
   std::vector<Heard> events;
 
   void SetUp() override {
@@ -127,7 +127,7 @@ TEST_F(Accessibility, StatesFollowFocusPressHoverToggleAndEnabled) {
 
 TEST_F(Accessibility, ThePressActionClicks) {
   int clicks = 0;
-  QObject::connect(&two, &ButtonWidget::Click, [&] { ++clicks; });
+  QObject::connect(&two, &ButtonWidget::onClick, [&] { ++clicks; });
   QAccessibleInterface& face = Face(two);
   ASSERT_NE(face.actionInterface(), nullptr);
   EXPECT_EQ(face.actionInterface()->actionNames(),

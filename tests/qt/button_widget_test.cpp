@@ -16,7 +16,10 @@
 #include "hosts/qt/button_site.h"
 #include "larkspur/formfile.h"
 #include "larkspur/headless/form.h"
+#include "larkspur/qt/conversions.h"
 #include "larkspur/qt/form_widget.h"
+#include "platform/picture_io.h"
+#include "platform/png.h"
 #include "qt_app.h"
 
 namespace larkspur::qt_test {
@@ -40,18 +43,18 @@ struct Journal {
   void Watch(ButtonWidget& w) {
     const std::string n = w.name() + ".";
     auto add = [this, n](std::string text) { lines.push_back(n + text); };
-    QObject::connect(&w, &ButtonWidget::Click, [add] { add("Click"); });
-    QObject::connect(&w, &ButtonWidget::DblClick, [add] { add("DblClick"); });
-    QObject::connect(&w, &ButtonWidget::MouseOver, [add] { add("MouseOver"); });
-    QObject::connect(&w, &ButtonWidget::MouseOut, [add] { add("MouseOut"); });
-    QObject::connect(&w, &ButtonWidget::FadeCycleEnd, [add] { add("FadeCycleEnd"); });
-    QObject::connect(&w, &ButtonWidget::KeyDown, [add](int k, int s) {
+    QObject::connect(&w, &ButtonWidget::onClick, [add] { add("Click"); });
+    QObject::connect(&w, &ButtonWidget::onDblClick, [add] { add("DblClick"); });
+    QObject::connect(&w, &ButtonWidget::onMouseOver, [add] { add("MouseOver"); });
+    QObject::connect(&w, &ButtonWidget::onMouseOut, [add] { add("MouseOut"); });
+    QObject::connect(&w, &ButtonWidget::onFadeCycleEnd, [add] { add("FadeCycleEnd"); });
+    QObject::connect(&w, &ButtonWidget::onKeyDown, [add](int k, int s) {
       add("KeyDown " + std::to_string(k) + " " + std::to_string(s));
     });
-    QObject::connect(&w, &ButtonWidget::KeyUp, [add](int k, int s) {
+    QObject::connect(&w, &ButtonWidget::onKeyUp, [add](int k, int s) {
       add("KeyUp " + std::to_string(k) + " " + std::to_string(s));
     });
-    QObject::connect(&w, &ButtonWidget::KeyPress,
+    QObject::connect(&w, &ButtonWidget::onKeyPress,
                      [add](int k) { add("KeyPress " + std::to_string(k)); });
     auto mouse = [add](const char* name) {
       return [add, name](int b, int s, float x, float y) {
@@ -59,8 +62,8 @@ struct Journal {
             std::to_string(int(x)) + " " + std::to_string(int(y)));
       };
     };
-    QObject::connect(&w, &ButtonWidget::MouseDown, mouse("MouseDown"));
-    QObject::connect(&w, &ButtonWidget::MouseUp, mouse("MouseUp"));
+    QObject::connect(&w, &ButtonWidget::onMouseDown, mouse("MouseDown"));
+    QObject::connect(&w, &ButtonWidget::onMouseUp, mouse("MouseUp"));
   }
   std::vector<std::string> Take() { return std::exchange(lines, {}); }
 };
@@ -80,8 +83,8 @@ bool WaitFor(Pred done, int ms = 2000) {
 struct DialogForm : ::testing::Test {
   QApplication& app = App();
   FormWidget form{kDialog};
-  ButtonWidget& ok = *form.Find("OK");
-  ButtonWidget& cancel = *form.Find("Cancel");
+  ButtonWidget& ok = *form.find("OK");
+  ButtonWidget& cancel = *form.find("Cancel");
   Journal journal;
   void SetUp() override {
     form.show();
@@ -94,7 +97,7 @@ struct DialogForm : ::testing::Test {
 
 TEST_F(DialogForm, LoadsTheFileAndLooksExactlyLikeTheHeadlessRender) {
   EXPECT_EQ(ok.geometry(), QRect(30, 56, 84, 26));
-  EXPECT_EQ(form.Default(), &ok);
+  EXPECT_EQ(form.defaultButton(), &ok);
   EXPECT_EQ(form.size(), QSize(240, 96));
   EXPECT_TRUE(IsTrue(HostOf(ok).AmbientDisplayAsDefault()));
   EXPECT_FALSE(IsTrue(HostOf(cancel).AmbientDisplayAsDefault()));
@@ -154,7 +157,7 @@ struct Rewriter : EventSink {
 
 TEST_F(DialogForm, HandlersChangeByReferenceArgumentsAndTheButtonActsOnThem) {
   Rewriter rewriter;
-  ok.SetEventSink(&rewriter);
+  ok.setEventSink(&rewriter);
   QTest::mousePress(&ok, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   EXPECT_FALSE(ok.button().ShowsPressed()) << "the handler made it a right-button press";
   QTest::mouseRelease(&ok, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
@@ -163,7 +166,7 @@ TEST_F(DialogForm, HandlersChangeByReferenceArgumentsAndTheButtonActsOnThem) {
   EXPECT_THAT(journal.Take(), ElementsAre("OK.MouseDown 2 0 77 10", "OK.MouseUp 1 0 10 10",
                                           "OK.KeyDown 81 0",
                                           "OK.KeyPress 122", "OK.KeyUp 81 0"));
-  ok.SetEventSink(nullptr);
+  ok.setEventSink(nullptr);
 }
 
 TEST_F(DialogForm, KeysBecomeThePlatformsCodesWithTheShiftState) {
@@ -218,7 +221,7 @@ TEST_F(DialogForm, EnterEscapeAndAccessKeysReachTheirButtons) {
   QTest::keyClick(&cancel, Qt::Key_Return);
   EXPECT_THAT(journal.Take(), ElementsAre("OK.KeyDown 13 0", "OK.Click", "Cancel.KeyUp 13 0"));
   // Escape: the cancel button.
-  form.SetCancel(&cancel);
+  form.setCancelButton(&cancel);
   QTest::keyClick(&cancel, Qt::Key_Escape);
   EXPECT_THAT(journal.Take(), ElementsAre("Cancel.Click", "Cancel.KeyUp 27 0"));
 
@@ -258,7 +261,7 @@ TEST_F(DialogForm, TheHoverTimerIsRealAndReEnablingDoesNotPostponeIt) {
   QElapsedTimer t;
   t.start();
   bool left = false;
-  QObject::connect(&ok, &ButtonWidget::MouseOut, [&] { left = true; });
+  QObject::connect(&ok, &ButtonWidget::onMouseOut, [&] { left = true; });
   while (!left && t.elapsed() < 2000) {
     ok.timerOver().SetEnabled(true);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
@@ -284,6 +287,16 @@ TEST_F(DialogForm, MousePointerSetsTheWidgetsCursor) {
     ok.button().put_MousePointer(unset);  // 99 without a MouseIcon has no picture to show
     EXPECT_FALSE(ok.testAttribute(Qt::WA_SetCursor)) << unset;
   }
+
+  // A MouseIcon as large as a picture may be: a cursor of the platform's size (without a
+  // cursor theme, 32 pixels at this ratio), not a cursor of 2,048 x 2,048.
+  std::vector<uint32_t> pixels(size_t(2048) * 2048, 0x00FF8000);
+  std::string png;
+  ASSERT_TRUE(platform::EncodePng(2048, 2048, pixels.data(), png));
+  ok.button().putref_MouseIcon(platform::LoadPictureFromMemory(png));
+  ok.button().put_MousePointer(99);
+  ASSERT_TRUE(ok.testAttribute(Qt::WA_SetCursor));
+  EXPECT_EQ(ok.cursor().pixmap().size(), QSize(32, 32));
 }
 
 }  // namespace
@@ -297,24 +310,24 @@ namespace {
 TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
   App();
   FormWidget form;
-  form.SetBackColor(0x30A050);
-  ButtonWidget& b = form.AddButton("Round", 10, 10, 90, 30);
+  form.setBackColor(qt::toQColor(0x30A050));
+  ButtonWidget& b = form.addButton("Round", 10, 10, 90, 30);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   b.button().put_Appearance(2);
-  ASSERT_EQ(b.Props().backStyle, 0);
+  ASSERT_EQ(b.hostProperties().backStyle, 0);
   EXPECT_FALSE(b.mask().contains(QPoint(0, 0)));
   EXPECT_TRUE(b.mask().contains(QPoint(45, 15)));
 
   const QPoint corner = b.mapToGlobal(QPoint(0, 0)), middle = b.mapToGlobal(QPoint(45, 15));
   Host& host = HostOf(b);
-  EXPECT_EQ(qt::ButtonWidget::WidgetOf(host.WindowFromPoint({corner.x(), corner.y()})), &form);
-  EXPECT_EQ(qt::ButtonWidget::WidgetOf(host.WindowFromPoint({middle.x(), middle.y()})), &b);
+  EXPECT_EQ(qt::ButtonWidget::widgetOf(host.WindowFromPoint({corner.x(), corner.y()})), &form);
+  EXPECT_EQ(qt::ButtonWidget::widgetOf(host.WindowFromPoint({middle.x(), middle.y()})), &b);
 
   int w = 0;
   const std::vector<uint32_t> shown = Grab(form, &w);
   EXPECT_EQ(shown[size_t(10) * size_t(w) + 10], 0x30A050u) << "the form shows through";
-  EXPECT_EQ(shown[size_t(25) * size_t(w) + 55], b.Pixels().data[15 * 90 + 45] & 0xFFFFFF);
+  EXPECT_EQ(shown[size_t(25) * size_t(w) + 55], b.pixels().data[15 * 90 + 45] & 0xFFFFFF);
 
   Journal journal;
   journal.Watch(b);
@@ -326,7 +339,7 @@ TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
 
   // Opaque again: the whole rectangle.
   b.button().put_BeTransparent(kFalse);
-  EXPECT_EQ(b.Props().backStyle, 1);
+  EXPECT_EQ(b.hostProperties().backStyle, 1);
   EXPECT_TRUE(b.mask().isEmpty());
 }
 
@@ -335,13 +348,13 @@ TEST(ShapedButton, TheMaskFollowsTheDrawnShape) {
 TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
   App();
   FormWidget form;
-  form.SetBackColor(0x30A050);
+  form.setBackColor(qt::toQColor(0x30A050));
   form.resize(160, 60);
-  ButtonWidget& b = form.AddButton("Round", 13, 7, 120, 32);
+  ButtonWidget& b = form.addButton("Round", 13, 7, 120, 32);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   b.button().put_Appearance(2);
-  ASSERT_EQ(b.Props().backStyle, 0);
+  ASSERT_EQ(b.hostProperties().backStyle, 0);
 
   // A format the direct copy does not write: QPainter's drawing is the reference.
   QImage reference(form.size(), QImage::Format_RGB888);
@@ -350,7 +363,7 @@ TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
   const std::vector<uint32_t> expected = ToColorRefs(reference);
   const int w = form.width();
   ASSERT_EQ(expected[size_t(7) * size_t(w) + 13], 0x30A050u) << "the form shows at the corner";
-  ASSERT_EQ(expected[size_t(23) * size_t(w) + 73], b.Pixels().data[16 * 120 + 60] & 0xFFFFFF);
+  ASSERT_EQ(expected[size_t(23) * size_t(w) + 73], b.pixels().data[16 * 120 + 60] & 0xFFFFFF);
 
   const QSize size = form.size();
   const QPoint offset(5, 9);
@@ -444,7 +457,7 @@ TEST(ShapedButton, EveryWayOfPaintingShowsTheSamePixels) {
         const QPoint from = QPoint(x, y) + a.area.topLeft() - a.moved;
         const bool written = a.area.contains(from) && b.mask().contains(from) &&
                              (a.painterClip.isEmpty() || a.painterClip.contains(x, y));
-        const uint32_t want = written ? b.Pixels().data[from.y() * 120 + from.x()] & 0xFFFFFF : 0u;
+        const uint32_t want = written ? b.pixels().data[from.y() * 120 + from.x()] & 0xFFFFFF : 0u;
         ASSERT_EQ(shown[size_t(y) * 120 + size_t(x)], want) << "at " << x << "," << y;
       }
   }
@@ -456,16 +469,16 @@ TEST(ButtonWidgetAlone, WorksWithoutAFormAndTerminatesItsButtonWhenDeleted) {
   w->resize(120, 32);
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-  EXPECT_EQ(w->SurfaceWidth(), 120);
+  EXPECT_EQ(w->surfaceWidth(), 120);
   EXPECT_EQ(w->button().get_Caption(), u"Solo");
   Variant caption;
-  ASSERT_EQ(w->GetProperty("caption", &caption), S_OK) << "dispatch by name";
+  ASSERT_EQ(w->getProperty("caption", &caption), S_OK) << "dispatch by name";
   EXPECT_EQ(std::get<String>(caption), u"Solo");
-  ASSERT_EQ(w->PutProperty("Caption", Variant{String(u"&Go")}), S_OK);
-  EXPECT_EQ(w->Props().accessKeys, u"G");
+  ASSERT_EQ(w->putProperty("Caption", Variant{String(u"&Go")}), S_OK);
+  EXPECT_EQ(w->hostProperties().accessKeys, u"G");
   // Alt+G on a button of its own: the access key clicks it.
   int clicks = 0;
-  QObject::connect(w, &ButtonWidget::Click, [&] { ++clicks; });
+  QObject::connect(w, &ButtonWidget::onClick, [&] { ++clicks; });
   QTest::keyClick(w, Qt::Key_G, Qt::AltModifier);
   EXPECT_EQ(clicks, 1);
   // The hover timer is running (access keys start hover polling); deleting must stop it.
@@ -484,10 +497,10 @@ TEST(FormFileOnQt, MakesEachButtonOnce) {
   App();
   const uint64_t before = SiteBase::Initialisations();
   FormWidget form{std::filesystem::path(kDialog)};
-  EXPECT_EQ(SiteBase::Initialisations() - before, form.Buttons().size())
+  EXPECT_EQ(SiteBase::Initialisations() - before, form.buttons().size())
       << "a button of the form was initialised more than once";
-  ASSERT_EQ(form.Buttons().size(), 2u);
-  EXPECT_EQ(form.button("Cancel").get_Caption(), u"&Cancel");
+  ASSERT_EQ(form.buttons().size(), 2u);
+  EXPECT_EQ(form.at("Cancel").button().get_Caption(), u"&Cancel");
 }
 
 TEST(FormFileOnQt, TakesTheFilesCancelButtonAndTabOrder) {
@@ -504,20 +517,20 @@ TEST(FormFileOnQt, TakesTheFilesCancelButtonAndTabOrder) {
       {"type": "Larkspur.Button", "name": "C", "left": 200, "top": 0, "width": 90, "height": 30,
        "tabIndex": 1}]})";
   FormWidget form{std::filesystem::path(path)};
-  ASSERT_EQ(form.TabOrder().size(), 3u);
-  EXPECT_EQ(form.TabOrder()[0]->name(), "B");
-  EXPECT_EQ(form.TabOrder()[1]->name(), "C");
-  EXPECT_EQ(form.TabOrder()[2]->name(), "A");
-  EXPECT_EQ(form.Buttons()[0]->name(), "A") << "z-order stays the file's order";
-  EXPECT_EQ(form.Cancel(), form.Find("C"));
+  ASSERT_EQ(form.tabOrder().size(), 3u);
+  EXPECT_EQ(form.tabOrder()[0]->name(), "B");
+  EXPECT_EQ(form.tabOrder()[1]->name(), "C");
+  EXPECT_EQ(form.tabOrder()[2]->name(), "A");
+  EXPECT_EQ(form.buttons()[0]->name(), "A") << "z-order stays the file's order";
+  EXPECT_EQ(form.cancelButton(), form.find("C"));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  form.Find("B")->setFocus();
-  ASSERT_TRUE(WaitFor([&] { return form.Find("B")->hasFocus(); }));
-  QTest::keyClick(form.Find("B"), Qt::Key_Tab);
-  EXPECT_TRUE(form.Find("C")->hasFocus());
-  QTest::keyClick(form.Find("C"), Qt::Key_Tab);
-  EXPECT_TRUE(form.Find("A")->hasFocus());
+  form.find("B")->setFocus();
+  ASSERT_TRUE(WaitFor([&] { return form.find("B")->hasFocus(); }));
+  QTest::keyClick(form.find("B"), Qt::Key_Tab);
+  EXPECT_TRUE(form.find("C")->hasFocus());
+  QTest::keyClick(form.find("C"), Qt::Key_Tab);
+  EXPECT_TRUE(form.find("A")->hasFocus());
 }
 
 }  // namespace
@@ -529,27 +542,31 @@ namespace {
 TEST(FormAmbients, AFontChangeReachesEveryButtonAndTheDefaultDrawsAsDefault) {
   App();
   FormWidget form;
-  ButtonWidget& one = form.AddButton("One", 0, 0, 90, 30);
-  ButtonWidget& two = form.AddButton("Two", 100, 0, 90, 30);
+  ButtonWidget& one = form.addButton("One", 0, 0, 90, 30);
+  ButtonWidget& two = form.addButton("Two", 100, 0, 90, 30);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_EQ(HostOf(one).AmbientDisplayName(), u"One");
 
+  // QWidget::setFont on the form is the ambient font change: every button hears of it and
+  // keeps its own Font.
+  const FontRef before = one.button().get_Font();
   const FontRef big = MakeFont(u"MS Sans Serif", 14, true);
-  form.SetFont(big);
-  EXPECT_EQ(HostOf(one).AmbientFont(), big);
+  form.setFont(qt::toQFont(big));
+  EXPECT_EQ(*HostOf(one).AmbientFont(), *big);
+  EXPECT_EQ(*one.button().get_Font(), *before) << "an ambient change does not replace Font";
   // A new button takes the form's font as its own.
-  ButtonWidget& three = form.AddButton("Three", 200, 0, 90, 30);
+  ButtonWidget& three = form.addButton("Three", 200, 0, 90, 30);
   ASSERT_TRUE(three.button().get_Font());
   EXPECT_EQ(three.button().get_Font()->Size, big->Size);
   EXPECT_TRUE(three.button().get_Font()->Bold);
 
-  form.SetDefault(&two);
+  form.setDefaultButton(&two);
   EXPECT_TRUE(IsTrue(HostOf(two).AmbientDisplayAsDefault()));
   EXPECT_FALSE(IsTrue(HostOf(one).AmbientDisplayAsDefault()));
   delete &two;  // a button going away leaves the form with no default
-  EXPECT_EQ(form.Default(), nullptr);
-  EXPECT_EQ(form.Buttons().size(), 2u);
+  EXPECT_EQ(form.defaultButton(), nullptr);
+  EXPECT_EQ(form.buttons().size(), 2u);
 }
 
 }  // namespace

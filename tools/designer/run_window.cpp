@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <larkspur/headless/property_bag.h>
+#include <larkspur/qt/conversions.h>
 
 #include "tools/designer/events_pane.h"
 #include "tools/designer/values.h"
@@ -92,8 +93,8 @@ std::unique_ptr<QWidget> RunWindow::Start(Document& document, QWidget* designer,
   layout->addWidget(form);
   headless::Form& source = document.form();
   form->setFixedSize(source.Width(), source.Height());
-  if (source.Font()) form->SetFont(std::make_shared<Font>(*source.Font()));
-  form->SetBackColor(source.BackColor());
+  if (source.Font()) form->setFont(qt::toQFont(source.Font()));
+  form->setBackColor(qt::toQColor(source.BackColor()));
 
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
@@ -105,7 +106,7 @@ std::unique_ptr<QWidget> RunWindow::Start(Document& document, QWidget* designer,
       for (const auto& [key, value] : std::vector(store.Entries()))
         if (auto* font = std::get_if<FontRef>(&value); font && *font)
           store.Set(key, Variant(std::make_shared<Font>(**font)));  // fonts are shared objects
-      qt::ButtonWidget& b = form->AddButton(site->Name(), site->Left(), site->Top(),
+      qt::ButtonWidget& b = form->addButton(site->Name(), site->Left(), site->Top(),
                                             site->Width(), site->Height(), &store);
       const QString name = QString::fromStdString(site->Name());
       const auto log = [events, clock, name](const QString& event, const QString& args) {
@@ -126,26 +127,26 @@ std::unique_ptr<QWidget> RunWindow::Start(Document& document, QWidget* designer,
                          .arg(Number(x), Number(y)));
         };
       };
-      QObject::connect(&b, &qt::ButtonWidget::Click, events, [log] { log("Click", {}); });
-      QObject::connect(&b, &qt::ButtonWidget::DblClick, events, [log] { log("DblClick", {}); });
-      QObject::connect(&b, &qt::ButtonWidget::KeyDown, events, keys("KeyDown"));
-      QObject::connect(&b, &qt::ButtonWidget::KeyUp, events, keys("KeyUp"));
-      QObject::connect(&b, &qt::ButtonWidget::KeyPress, events, [log](int keyAscii) {
+      QObject::connect(&b, &qt::ButtonWidget::onClick, events, [log] { log("Click", {}); });
+      QObject::connect(&b, &qt::ButtonWidget::onDblClick, events, [log] { log("DblClick", {}); });
+      QObject::connect(&b, &qt::ButtonWidget::onKeyDown, events, keys("KeyDown"));
+      QObject::connect(&b, &qt::ButtonWidget::onKeyUp, events, keys("KeyUp"));
+      QObject::connect(&b, &qt::ButtonWidget::onKeyPress, events, [log](int keyAscii) {
         log("KeyPress", QStringLiteral("KeyAscii=%1").arg(keyAscii));
       });
-      QObject::connect(&b, &qt::ButtonWidget::MouseDown, events, mouse("MouseDown"));
-      QObject::connect(&b, &qt::ButtonWidget::MouseMove, events, mouse("MouseMove"));
-      QObject::connect(&b, &qt::ButtonWidget::MouseUp, events, mouse("MouseUp"));
-      QObject::connect(&b, &qt::ButtonWidget::FadeCycleEnd, events,
+      QObject::connect(&b, &qt::ButtonWidget::onMouseDown, events, mouse("MouseDown"));
+      QObject::connect(&b, &qt::ButtonWidget::onMouseMove, events, mouse("MouseMove"));
+      QObject::connect(&b, &qt::ButtonWidget::onMouseUp, events, mouse("MouseUp"));
+      QObject::connect(&b, &qt::ButtonWidget::onFadeCycleEnd, events,
                        [log] { log("FadeCycleEnd", {}); });
-      QObject::connect(&b, &qt::ButtonWidget::MouseOver, events, [log] { log("MouseOver", {}); });
-      QObject::connect(&b, &qt::ButtonWidget::MouseOut, events, [log] { log("MouseOut", {}); });
+      QObject::connect(&b, &qt::ButtonWidget::onMouseOver, events, [log] { log("MouseOver", {}); });
+      QObject::connect(&b, &qt::ButtonWidget::onMouseOut, events, [log] { log("MouseOut", {}); });
     }
     // The z-order is the design's, whatever order the tab order added the buttons in.
     for (headless::Site* site : source.Sites())
-      if (qt::ButtonWidget* b = form->Find(site->Name())) b->raise();
-    if (source.Default()) form->SetDefault(form->Find(source.Default()->Name()));
-    if (source.Cancel()) form->SetCancel(form->Find(source.Cancel()->Name()));
+      if (qt::ButtonWidget* b = form->find(site->Name())) b->raise();
+    if (source.Default()) form->setDefaultButton(form->find(source.Default()->Name()));
+    if (source.Cancel()) form->setCancelButton(form->find(source.Cancel()->Name()));
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return nullptr;

@@ -22,36 +22,36 @@ namespace {
 
 // Each line goes out at once, so a program reading the output sees events as they happen.
 void PrintEvents(qt::FormWidget& form, const QElapsedTimer& clock, const EventNames& events) {
-  for (qt::ButtonWidget* b : form.Buttons()) {
+  for (qt::ButtonWidget* b : form.buttons()) {
     const std::string name = b->name();
     auto print = [&clock, &events, name](std::string_view event, const nlohmann::json& args) {
       if (Prints(events, event))
         std::cout << EventLine(clock.elapsed(), name, event, args) << std::endl;
     };
     using W = qt::ButtonWidget;
-    QObject::connect(b, &W::Click, [print] { print("Click", nlohmann::json::object()); });
-    QObject::connect(b, &W::DblClick, [print] { print("DblClick", nlohmann::json::object()); });
-    QObject::connect(b, &W::FadeCycleEnd,
+    QObject::connect(b, &W::onClick, [print] { print("Click", nlohmann::json::object()); });
+    QObject::connect(b, &W::onDblClick, [print] { print("DblClick", nlohmann::json::object()); });
+    QObject::connect(b, &W::onFadeCycleEnd,
                      [print] { print("FadeCycleEnd", nlohmann::json::object()); });
-    QObject::connect(b, &W::MouseOver, [print] { print("MouseOver", nlohmann::json::object()); });
-    QObject::connect(b, &W::MouseOut, [print] { print("MouseOut", nlohmann::json::object()); });
-    QObject::connect(b, &W::KeyDown, [print](int code, int shift) {
+    QObject::connect(b, &W::onMouseOver, [print] { print("MouseOver", nlohmann::json::object()); });
+    QObject::connect(b, &W::onMouseOut, [print] { print("MouseOut", nlohmann::json::object()); });
+    QObject::connect(b, &W::onKeyDown, [print](int code, int shift) {
       print("KeyDown", KeyArgs(int16_t(code), int16_t(shift)));
     });
-    QObject::connect(b, &W::KeyUp, [print](int code, int shift) {
+    QObject::connect(b, &W::onKeyUp, [print](int code, int shift) {
       print("KeyUp", KeyArgs(int16_t(code), int16_t(shift)));
     });
-    QObject::connect(b, &W::KeyPress,
+    QObject::connect(b, &W::onKeyPress,
                      [print](int ascii) { print("KeyPress", KeyAsciiArgs(int16_t(ascii))); });
     auto mouse = [print](const char* event) {
       return [print, event](int button, int shift, float x, float y) {
         print(event, MouseArgs(int16_t(button), int16_t(shift), x, y));
       };
     };
-    QObject::connect(b, &W::MouseDown, mouse("MouseDown"));
-    QObject::connect(b, &W::MouseMove, mouse("MouseMove"));
-    QObject::connect(b, &W::MouseUp, mouse("MouseUp"));
-    QObject::connect(b, &W::HostFailure, [name](const QString& notification, const QString& what) {
+    QObject::connect(b, &W::onMouseDown, mouse("MouseDown"));
+    QObject::connect(b, &W::onMouseMove, mouse("MouseMove"));
+    QObject::connect(b, &W::onMouseUp, mouse("MouseUp"));
+    QObject::connect(b, &W::hostFailure, [name](const QString& notification, const QString& what) {
       std::cerr << "larkspur: " << name << ": " << notification.toStdString() << ": "
                 << what.toStdString() << std::endl;
     });

@@ -284,7 +284,7 @@ class LARKSPUR_API Site final : public SiteBase {
 /// A form: sites and plain windows in z-order, the pointer, the focus and the clock.
 class LARKSPUR_API Form {
  public:
-  /// `dpi` is the resolution of the form's screen, 72 to 480 (std::invalid_argument otherwise):
+  /// `dpi` is the resolution of the form's screen, 48 to 480 (std::invalid_argument otherwise):
   /// the sites' surfaces are contexts of that resolution, so the fonts the controls draw and
   /// ScaleX/ScaleY follow it, whatever other forms of the process use. Sizes are form pixels at
   /// that resolution; non-positive sizes are invalid too.
@@ -307,7 +307,7 @@ class LARKSPUR_API Form {
   /// A new client size (positive); sites keep their places and are not told.
   void Resize(int width, int height);
   int Dpi() const;  ///< the form's resolution
-  /// Another resolution (72 to 480) for the form and its sites' surfaces; controls are not told
+  /// Another resolution (48 to 480) for the form and its sites' surfaces; controls are not told
   /// (they measure on every repaint), and sites keep their pixel geometry.
   void SetDpi(int dpi);
   /// The size in form-file units, as for Site::SetDesign: the recorded width and height while

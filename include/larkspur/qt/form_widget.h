@@ -11,8 +11,10 @@
 /// DisplayName is the button's name, Font the form's font, DisplayAsDefault true for the default
 /// button. Its keys go through the keyboard router every host shares (larkspur/form_keys.h):
 /// Enter reaches the default button (unless it has the focus) and Escape the cancel button, each
-/// as the access-key notification 13 or 27; Alt+character reaches the first button in tab order
-/// whose access keys hold the character.
+/// as the access-key notification 13 or 27. Alt + a button's access key is a shortcut of the
+/// window (Qt's shortcut machinery), so it works wherever the focus is in the window, beside
+/// other widgets' mnemonics; a key two widgets hold moves the focus between them instead, as
+/// Qt's own buttons do.
 ///
 /// Geometry is in pixels of the form; a form file's positions and sizes are pixels at 96 dpi.
 #pragma once
@@ -26,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QColor>
+#include <QString>
 #include <QWidget>
 
 #include <larkspur/formfile/description.h>
@@ -37,6 +41,7 @@ namespace larkspur::qt {
 /// the ambient font and the background.
 class LARKSPUR_API FormWidget : public QWidget {
   Q_OBJECT
+  Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor)
 
  public:
   /// An empty form of 240 x 80 pixels with the default font ("MS Sans Serif" 8.25 pt) and the
@@ -44,7 +49,11 @@ class LARKSPUR_API FormWidget : public QWidget {
   explicit FormWidget(QWidget* parent = nullptr);
   /// Loads a form file; throws formfile::FormFileError (one line naming the file, the control
   /// and the key) when it cannot, before any widget exists.
+  ///@{
   explicit FormWidget(const std::filesystem::path& file, QWidget* parent = nullptr);
+  explicit FormWidget(const QString& file, QWidget* parent = nullptr);
+  explicit FormWidget(const char* file, QWidget* parent = nullptr);
+  ///@}
   /// A form built from a form file already read (larkspur/formfile/description.h), each button
   /// made once, its geometry scaled to the screen's logical resolution.
   explicit FormWidget(const formfile::FormDescription& description, QWidget* parent = nullptr);
@@ -54,47 +63,62 @@ class LARKSPUR_API FormWidget : public QWidget {
   /// A button on top of the z-order and last in the tab order, with its defaults or the
   /// properties of `store`; shown with the form. (A ButtonWidget made with the form as its
   /// parent joins it the same way.)
-  ButtonWidget& AddButton(const std::string& name, int left, int top, int width, int height,
+  ///@{
+  ButtonWidget& addButton(const std::string& name, int left, int top, int width, int height,
                           PropertyBag* store = nullptr);
-  ButtonWidget* Find(std::string_view name) const;  ///< the button of that name; null if none
+  ButtonWidget& addButton(const QString& name, int left, int top, int width, int height,
+                          PropertyBag* store = nullptr);
+  ButtonWidget& addButton(const char* name, int left, int top, int width, int height,
+                          PropertyBag* store = nullptr);
+  ///@}
+  /// The button of that name: find gives null when there is none, at throws std::out_of_range
+  /// (as std::map's find and at).
+  ///@{
+  ButtonWidget* find(std::string_view name) const;
+  ButtonWidget* find(const QString& name) const;
+  ButtonWidget* find(const char* name) const;
+  ButtonWidget& at(std::string_view name) const;
+  ButtonWidget& at(const QString& name) const;
+  ButtonWidget& at(const char* name) const;
+  ///@}
   /// In z-order, bottom first (a form file's order), and in tab order.
   ///@{
-  const std::vector<ButtonWidget*>& Buttons() const;
-  const std::vector<ButtonWidget*>& TabOrder() const;
+  const std::vector<ButtonWidget*>& buttons() const;
+  const std::vector<ButtonWidget*>& tabOrder() const;
   ///@}
-  /// Button `name`'s control; throws std::out_of_range when there is none of that name.
-  Button& button(std::string_view name) const;
 
   // ---- Form properties -----------------------------------------------------------------------
   /// The default button (Enter) and the cancel button (Escape); null for none. Changing the
   /// default sends the ambient change "DisplayAsDefault" to the old and the new one.
   ///@{
-  void SetDefault(ButtonWidget* button);
-  void SetCancel(ButtonWidget* button);
-  ButtonWidget* Default() const;
-  ButtonWidget* Cancel() const;
+  void setDefaultButton(ButtonWidget* button);
+  void setCancelButton(ButtonWidget* button);
+  ButtonWidget* defaultButton() const;
+  ButtonWidget* cancelButton() const;
   ///@}
-  /// The ambient font; changing it sends the ambient change "Font" to every button.
+  /// The ambient font is QWidget's font of the form: setFont sends the ambient change "Font" to
+  /// every button (which repaints; a button keeps its own Font) and a new button takes it.
+  /// ambientFont gives it as the buttons see it, the form file's character set kept.
+  FontRef ambientFont() const;
+  /// The background colour (a system colour as larkspur/qt/conversions.h writes it; default
+  /// the button face).
   ///@{
-  void SetFont(FontRef font);
-  const FontRef& Font() const;
-  ///@}
-  /// The background colour (OLE_COLOR, default the button face).
-  ///@{
-  void SetBackColor(OLE_COLOR color);
-  OLE_COLOR BackColor() const;
+  void setBackColor(const QColor& color);
+  QColor backColor() const;
   ///@}
 
-  // ---- Keyboard --------------------------------------------------------------------------------
-  /// Alt+character: focus and the access-key notification for the first visible, enabled
-  /// button in tab order whose AccessKeys hold the character; false when none does.
-  bool AltKey(char16_t character);
+  /// The form's own size (a form file's, 240 x 80 for an empty form): what a layout gives it
+  /// when it can.
+  QSize sizeHint() const override;
+  /// Enough to show every button whole.
+  QSize minimumSizeHint() const override;
 
  protected:
-  /// Qt's event handlers: the background, and the keys the form takes.
+  /// Qt's event handlers: the background, the keys the form takes, the ambient font.
   ///@{
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   ///@}
 
  private:
