@@ -235,7 +235,11 @@ void Apply(World& w, const Step& s) {
   }
 }
 
-TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
+// Runs `steps` random steps on both worlds for each seed; with `readEachStep` every bitmap is
+// read after each step (which settles it, and finds the first step that differs), else only at
+// the end, so that steps meet bitmaps that still hold their rows back (a whole copy of one above
+// all, which works the rows out straight into the copy).
+void RunRandomDrawing(bool readEachStep, int steps) {
   // Small bitmaps settle whole; large ones keep track of their rows and hold figures back (here
   // from the smallest size that keeps track of rows).
   struct HeldFromSmallSizes {
@@ -248,15 +252,16 @@ TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
   } sizes[] = {{7, 5, 200}, {130, 128, 25}};
   const platform::ObjectCounts before = platform::LiveObjects();
   for (const auto& size : sizes) {
-    for (uint32_t seed = 1; seed <= size.seeds; ++seed) {
+    for (uint32_t seed = 1; seed <= size.seeds * (readEachStep ? 1 : 4); ++seed) {
       SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " seed " << seed);
       std::mt19937 rng(seed);
       World deferred(true, size.w, size.h), plain(false, size.w, size.h);
-      for (int i = 0; i < 40; ++i) {
+      for (int i = 0; i < steps; ++i) {
         const Step step = RandomStep(rng, size.w, size.h);
         SCOPED_TRACE(i);
         Apply(deferred, step);
         Apply(plain, step);
+        if (!readEachStep) continue;
         for (int slot = 0; slot < kSlots; ++slot) {
           ASSERT_EQ(deferred.Peek(slot), plain.Peek(slot))
               << "slot " << slot << " step " << step.kind;
@@ -315,6 +320,14 @@ TEST(DeferredContents, AWholeCopyOfHeldBackRowsLeavesTwoIndependentBitmaps) {
     }
   }
   platform::HoldFiguresFrom(platform::kHoldFiguresFrom);
+}
+
+TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
+  RunRandomDrawing(/*readEachStep=*/true, 40);
+}
+
+TEST(DeferredContents, RandomDrawingReadOnlyAtTheEndMatchesPlainBitmaps) {
+  RunRandomDrawing(/*readEachStep=*/false, 12);
 }
 
 // A new bitmap is black to every reader, including a transfer that reads it as its source.
