@@ -91,10 +91,6 @@ struct Bitmap {
   // figures back; a smaller one is written out whole at its first partial write, which costs
   // less than keeping track.
   static constexpr size_t kTrackRowsFrom = 4096;
-  // From this size on (8 MB, a quarter of the last-level cache of the processors the platform
-  // is measured on) a surface holds even whole rows back, so that copying it to the host needs
-  // no second buffer of its size.
-  static constexpr size_t kHoldWholeRowsFrom = size_t(1) << 21;
 
   int width = 0;
   int height = 0;
@@ -157,15 +153,23 @@ struct Bitmap {
   // paints it (through ForPainting or ForEditing, as with any other bitmap).
   bool HoldBackBlock(const Clip& c, uint32_t pixel) {
     if ((held_ & kPending) == 0 || !mayHoldFigures_) return false;
-    // Whole rows of a surface that fits the cache twice over are painted at once: that writes
-    // them as few times, with nothing to work out later (a gradient's rows).
-    if (c.left == 0 && c.right == width && Count() < kHoldWholeRowsFrom && !Covers(c))
-      return false;
     // The common case of a repaint: more figures over a surface whose every row still waits.
-    if (figures_ != nullptr && pendingRows_.empty() && figures_->figures.size() < maxFigures_ &&
-        !Covers(c)) {
-      figures_->figures.push_back(Figure{c.top, c.bottom, c.left, c.right, pixel, 0, -1});
-      return true;
+    if (figures_ != nullptr && pendingRows_.empty() && !Covers(c)) {
+      std::vector<Figure>& held = figures_->figures;
+      // A block right below the last one, of its columns and colour (a gradient's next row of
+      // the same shade), grows that one: nothing was drawn between them, so no pixel changes.
+      if (!held.empty()) {
+        Figure& last = held.back();
+        if (last.round < 0 && last.bottom == c.top && last.left == c.left &&
+            last.right == c.right && last.pen == pixel) {
+          last.bottom = c.bottom;
+          return true;
+        }
+      }
+      if (held.size() < maxFigures_) {
+        held.push_back(Figure{c.top, c.bottom, c.left, c.right, pixel, 0, -1});
+        return true;
+      }
     }
     return HoldBackBlockSlow(c, pixel);
   }

@@ -316,11 +316,11 @@ bool ShareWholeCopy(const Transfer& t) {
       target->stock || !target->Covers(Clip{span.x0, span.y0, span.x1, span.y1}) || span.dx != 0 ||
       span.dy != 0 || source->width != target->width || source->height != target->height)
     return false;
-  // A surface still holding its figures back over most of its rows works them out straight into
-  // the copy, which then keeps a block of its own: the off-screen surface of a large repaint is
-  // written once, into the host's surface, and the two never need two full buffers between
-  // them. Any other is written out and shared, which copies nothing.
-  if (source->HoldsFigures()) {
+  // A surface still holding rows back works them out straight into the copy, which then keeps a
+  // block of its own: the off-screen surface of a repaint is written once, into the host's
+  // surface, and the two never need two full buffers between them. Any other is shared, which
+  // copies nothing.
+  if (source->HoldsBack()) {
     source->CopyWholeTo(*target);
   } else {
     ShareBitmap(*target, *source);

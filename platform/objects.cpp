@@ -491,7 +491,6 @@ bool Bitmap::HoldBackBlockSlow(const Clip& c, uint32_t pixel) {
     HoldBackFill(pixel);
     return true;
   }
-  if (c.left == 0 && c.right == width && Count() < kHoldWholeRowsFrom) return false;
   Figures();
   HoldBack(Figure{c.top, c.bottom, c.left, c.right, pixel, 0, -1});
   if (figures_->figures.empty()) DropFigures();

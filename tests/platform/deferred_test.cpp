@@ -235,7 +235,11 @@ void Apply(World& w, const Step& s) {
   }
 }
 
-TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
+// Runs `steps` random steps on both worlds for each seed; with `readEachStep` every bitmap is
+// read after each step (which settles it, and finds the first step that differs), else only at
+// the end, so that steps meet bitmaps that still hold their rows back (a whole copy of one above
+// all, which works the rows out straight into the copy).
+void RunRandomDrawing(bool readEachStep, int steps) {
   // Small bitmaps settle whole; large ones keep track of their rows and hold figures back (here
   // from the smallest size that keeps track of rows).
   struct HeldFromSmallSizes {
@@ -248,15 +252,16 @@ TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
   } sizes[] = {{7, 5, 200}, {130, 128, 25}};
   const platform::ObjectCounts before = platform::LiveObjects();
   for (const auto& size : sizes) {
-    for (uint32_t seed = 1; seed <= size.seeds; ++seed) {
+    for (uint32_t seed = 1; seed <= size.seeds * (readEachStep ? 1 : 4); ++seed) {
       SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " seed " << seed);
       std::mt19937 rng(seed);
       World deferred(true, size.w, size.h), plain(false, size.w, size.h);
-      for (int i = 0; i < 40; ++i) {
+      for (int i = 0; i < steps; ++i) {
         const Step step = RandomStep(rng, size.w, size.h);
         SCOPED_TRACE(i);
         Apply(deferred, step);
         Apply(plain, step);
+        if (!readEachStep) continue;
         for (int slot = 0; slot < kSlots; ++slot) {
           ASSERT_EQ(deferred.Peek(slot), plain.Peek(slot))
               << "slot " << slot << " step " << step.kind;
@@ -271,6 +276,58 @@ TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
     }
   }
   EXPECT_EQ(platform::LiveObjects(), before);
+}
+
+// A whole copy of a bitmap that still holds rows back (a repaint's off-screen surface copied to
+// the host) works them out straight into the copy; afterwards each of the two is drawn on alone.
+TEST(DeferredContents, AWholeCopyOfHeldBackRowsLeavesTwoIndependentBitmaps) {
+  const auto whole = [](int w, int h) { return RECT{0, 0, w, h}; };
+  for (const bool figures : {false, true}) {
+    platform::HoldFiguresFrom(figures ? 0 : platform::kHoldFiguresFrom);
+    for (const auto& [w, h] : {std::pair{7, 5}, std::pair{130, 128}}) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << (figures ? " holding figures" : ""));
+      World deferred(true, w, h), plain(false, w, h);
+      // Each step: kind, slot, other slot, rectangle, dx, dy, colour, raster operation.
+      const Step before[] = {
+          {2, 0, 0, whole(w, h), 0, 0, RGB(10, 20, 30), 0},         // the whole surface filled
+          {8, 0, 0, RECT{0, 3, w, 3}, 0, 0, RGB(200, 0, 0), 0},     // a whole row
+          {2, 0, 0, RECT{0, h - 2, w, h}, 0, 0, RGB(0, 90, 0), 0},  // whole rows
+      };
+      // Held figures keep the rows around a block or a caption pending; without them, writing
+      // part of a row settles every row.
+      const Step held[] = {
+          {2, 0, 0, RECT{2, 1, 5, h - 1}, 0, 0, RGB(0, 90, 0), 0},       // a block
+          {9, 0, 0, RECT{0, h / 3, w, h / 2}, 1, 0, RGB(0, 0, 250), 0},  // text settles its rows
+      };
+      const Step after[] = {
+          {5, 1, 0, whole(w, h), 0, 0, 0, SRCCOPY},                    // the whole copy
+          {2, 0, 0, RECT{1, 0, w, 2}, 0, 0, RGB(99, 99, 99), 0},       // the source drawn on
+          {4, 1, 0, RECT{w - 1, h - 1, w, h}, 0, 0, RGB(1, 2, 3), 0},  // the copy drawn on
+      };
+      auto run = [&](const auto& steps) {
+        for (const Step& step : steps) {
+          Apply(deferred, step);
+          Apply(plain, step);
+        }
+      };
+      run(before);
+      if (figures) run(held);
+      run(after);
+      for (int slot = 0; slot < 2; ++slot) {
+        EXPECT_EQ(deferred.Peek(slot), plain.Peek(slot)) << "slot " << slot;
+        EXPECT_EQ(deferred.Settled(slot), plain.Settled(slot)) << "slot " << slot;
+      }
+    }
+  }
+  platform::HoldFiguresFrom(platform::kHoldFiguresFrom);
+}
+
+TEST(DeferredContents, RandomDrawingMatchesPlainBitmaps) {
+  RunRandomDrawing(/*readEachStep=*/true, 40);
+}
+
+TEST(DeferredContents, RandomDrawingReadOnlyAtTheEndMatchesPlainBitmaps) {
+  RunRandomDrawing(/*readEachStep=*/false, 12);
 }
 
 // A new bitmap is black to every reader, including a transfer that reads it as its source.
