@@ -28,6 +28,7 @@
 
 #include "larkspur/formfile.h"
 #include "larkspur/headless/form.h"
+#include "platform/pixel_pool.h"
 #include "tools/commands.h"
 
 namespace {
@@ -91,9 +92,9 @@ BENCHMARK(BM_FormLoadAndRender)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Heap bytes in use, as the allocator counts them.
+// Heap bytes in use, as the allocator counts them, and the pixel blocks it does not see.
 double HeapBytes() {
-  return double(mallinfo2().uordblks);
+  return double(mallinfo2().uordblks) + double(larkspur::platform::ArenaBytes());
 }
 
 // 1,000 buttons of 120 x 32 loaded from a form file, opaque or transparent, shown or not: the

@@ -26,6 +26,24 @@ inline constexpr size_t kPoolMinBytes = 1024;
 inline constexpr size_t kPoolMaxBytes = 96 * 1024 * 1024;  // all free blocks of one thread
 inline constexpr size_t kPoolMaxBuffers = 16;              // per thread and element type
 
+// While a PixelArenaScope lives on a thread, the blocks of at most kArenaMaxBytes the thread
+// makes are cut in turn from chunks of kArenaChunkBytes that the kernel may back with huge
+// pages: a form of thousands of buttons then takes one page fault per chunk instead of one per
+// 4 KB of surface. A chunk goes back to the system only when the last block cut from it goes,
+// and its holes are not reused, so the scope is for work that makes many blocks at once and
+// lets them go together (rendering a whole form once); a host whose surfaces come and go one by
+// one stays with the allocator, which reuses what is freed.
+inline constexpr size_t kArenaChunkBytes = size_t(2) << 20;
+inline constexpr size_t kArenaMaxBytes = 64 * 1024;
+
+class PixelArenaScope {
+ public:
+  PixelArenaScope();
+  ~PixelArenaScope();  // the thread's chunk is let go of (blocks cut from it stay valid)
+  PixelArenaScope(const PixelArenaScope&) = delete;
+  PixelArenaScope& operator=(const PixelArenaScope&) = delete;
+};
+
 // A buffer of 32-bit pixels with a count of the bitmaps that hold it. Made and let go of only
 // through the functions below.
 class PixelBlock {
@@ -39,10 +57,12 @@ class PixelBlock {
 
  private:
   friend struct BlockOps;
-  PixelBlock(uint32_t* data, size_t capacity) : data_(data), capacity_(capacity) {}
+  PixelBlock(uint32_t* data, size_t capacity, bool inArena)
+      : data_(data), capacity_(capacity), inArena_(inArena) {}
   std::atomic<uint32_t> refs_{1};
   uint32_t* data_;
   size_t capacity_;
+  bool inArena_;  // cut from an arena chunk, not from the allocator
 };
 
 // A block of at least `count` pixels holding a copy of `source`, written once (not zeroed).
@@ -63,5 +83,8 @@ void ReleaseBits(std::vector<uint8_t>&& buffer);
 void TrimPixelPool();
 // The bytes the calling thread's pool keeps.
 size_t PooledBytes();
+// The bytes of the live blocks cut from arena chunks, on every thread: memory the allocator's
+// own statistics do not see.
+size_t ArenaBytes();
 
 }  // namespace larkspur::platform

@@ -6,6 +6,7 @@
 #include "larkspur/button.h"
 #include "larkspur/formfile.h"
 #include "larkspur/headless/form.h"
+#include "platform/pixel_pool.h"
 #include "tools/canvas.h"
 #include "tools/commands.h"
 
@@ -52,6 +53,8 @@ Canvas Annotated(const formfile::FormDocument& document, const Overrides& overri
 }  // namespace
 
 int RunRender(const RenderOptions& options) {
+  // Every surface of the form is made here and let go of together at the end.
+  const platform::PixelArenaScope arena;
   formfile::LoadOptions load;
   load.allowOutsidePictures = options.allowOutsidePictures;
   load.dpi = options.dpi;

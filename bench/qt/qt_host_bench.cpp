@@ -36,6 +36,7 @@
 #include "larkspur/button.h"
 #include "larkspur/headless/form.h"
 #include "larkspur/qt/form_widget.h"
+#include "platform/pixel_pool.h"
 #include "tests/support/button_probe.h"
 
 namespace larkspur {
@@ -263,7 +264,7 @@ BENCHMARK(BM_HeadlessFadeRoundOpaque)
 constexpr int kMemoryButtons = 2500, kMemoryColumns = 50;
 
 double HeapBytes() {
-  return double(mallinfo2().uordblks);
+  return double(mallinfo2().uordblks) + double(larkspur::platform::ArenaBytes());
 }
 
 void BM_QtButtonsMemory(benchmark::State& state) {
