@@ -67,6 +67,9 @@ for library in "${libraries[@]}"; do
   abidw --headers-dir "$includes" --drop-private-types --exported-interfaces-only \
     --drop-undefined-syms --no-corpus-path --no-show-locs --no-comp-dir-path \
     --out-file "$work/$library.abi" "$lib"
+  # Each translation unit is named by the path it was compiled from: keep it relative to the
+  # tree, so that no baseline names the folder it was written in.
+  sed -i "s|path='$PWD/|path='|" "$work/$library.abi"
   baseline=abi/$library.abi
   if [ "$renew" = yes ]; then
     cp "$work/$library.abi" "$baseline"
