@@ -68,18 +68,6 @@ struct Journal {
   std::vector<std::string> Take() { return std::exchange(lines, {}); }
 };
 
-// Runs the event loop until `done` holds or `ms` of real time pass.
-template <typename Pred>
-bool WaitFor(Pred done, int ms = 2000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
 struct DialogForm : ::testing::Test {
   QApplication& app = App();
   FormWidget form{kDialog};

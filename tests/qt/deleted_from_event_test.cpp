@@ -7,7 +7,6 @@
 // free crashes the optimised build too; the sanitizer build reports it.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,17 +25,6 @@ namespace {
 
 using qt::ButtonWidget;
 using qt::FormWidget;
-
-template <typename Pred>
-bool WaitFor(Pred done, int ms = 3000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 // A window holding a form of two buttons; the slot deletes the first button or the form.
 struct Scene {

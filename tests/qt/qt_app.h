@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
@@ -22,5 +23,17 @@ std::vector<uint32_t> Grab(QWidget& widget, int* width = nullptr, int* height = 
 std::vector<uint32_t> OnScreen(QWidget& window, int* width = nullptr, int* height = nullptr);
 // A QImage's pixels as COLORREF values (red in the low byte).
 std::vector<uint32_t> ToColorRefs(const QImage& image);
+
+// Runs the event loop until `done` holds or `ms` of real time pass; whether it held.
+template <typename Pred>
+bool WaitFor(Pred done, int ms = 3000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
 
 }  // namespace larkspur::qt_test
